@@ -1,0 +1,23 @@
+#pragma once
+// UTF-8 and UTF-16 conversions of the portable core. Text in memory is UTF-16, as on Windows.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quilvex {
+
+// Strict decoding: any byte sequence that is not well-formed UTF-8 (overlong forms, surrogates,
+// code points above U+10FFFF, truncated sequences) gives no result.
+std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes);
+
+// Encodes UTF-16 as UTF-8. A lone surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
+// ASCII or UTF-8 literal text to UTF-16 (invalid bytes become U+FFFD).
+std::u16string Utf16(std::string_view utf8);
+
+// Decimal digits of a signed integer, with a leading "-" when negative.
+std::u16string IntToText(long long value);
+
+}  // namespace quilvex

@@ -1,0 +1,32 @@
+#pragma once
+// What the portable core needs of the file system. win32/ implements it for real (with the
+// system's messages); tests implement it in memory.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilvex {
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+
+  // Whether a file (not a folder) of that path exists.
+  virtual bool FileExists(const std::u16string& path) = 0;
+
+  // The whole file, read at once while others may read it but not write it.
+  // Throws Error("Cannot open file \"<path>\". <reason>") when it cannot be opened.
+  virtual std::string ReadFile(const std::u16string& path) = 0;
+
+  // Replaces the file's content as one step: either the old file stays byte for byte, or the
+  // new content is complete. Throws Error("Cannot create file \"<path>\". <reason>").
+  virtual void WriteFile(const std::u16string& path, std::string_view bytes) = 0;
+
+  // Full paths of the files in `folder` (ending in a backslash) that match `mask` (such as
+  // "*.lng"), in the order the folder listing yields them; folders are skipped.
+  virtual std::vector<std::u16string> ListFiles(const std::u16string& folder,
+                                                const std::u16string& mask) = 0;
+};
+
+}  // namespace quilvex

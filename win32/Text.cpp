@@ -1,0 +1,27 @@
+#include "win32/Text.h"
+
+#include <vector>
+
+namespace quilvex::win32 {
+
+std::u16string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text = n != 0 && buffer ? U16(buffer, n) : std::u16string();
+  if (buffer)
+    ::LocalFree(buffer);
+  return text;
+}
+
+std::u16string WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  if (length <= 0)
+    return {};
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+  const int n = ::GetWindowTextW(window, buffer.data(), length + 1);
+  return U16(buffer.data(), static_cast<size_t>(n > 0 ? n : 0));
+}
+
+}  // namespace quilvex::win32
