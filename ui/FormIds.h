@@ -1,0 +1,42 @@
+#pragma once
+// Control identifiers of the settings window. Tests find the controls by them (the rows are
+// children of their frames, the frames and GroupBox1 children of ScrollBox1).
+
+namespace quilvex::form_ids {
+
+inline constexpr int kToolBar1 = 100;
+inline constexpr int kToolButton2 = 101;  // Save
+inline constexpr int kToolButton1 = 102;  // Clear
+inline constexpr int kToolButton3 = 103;  // Cancel changes
+inline constexpr int kScrollBox1 = 110;
+inline constexpr int kGroupBox1 = 111;
+inline constexpr int kMethod = 112;
+
+// Row controls of slot 1..100.
+constexpr int RowFrame(int slot) {
+  return 1000 + slot;
+}
+constexpr int RowEdit(int slot) {
+  return 2000 + slot;
+}
+constexpr int RowLabel(int slot) {
+  return 3000 + slot;
+}
+constexpr int RowHotKey(int slot) {
+  return 4000 + slot;
+}
+// The slot of a row control's identifier (0: not a row control).
+constexpr int SlotOfEdit(int id) {
+  return id > 2000 && id <= 2100 ? id - 2000 : 0;
+}
+constexpr int SlotOfHotKey(int id) {
+  return id > 4000 && id <= 4100 ? id - 4000 : 0;
+}
+
+// The tray icon's callback message (the shell posts it with the mouse event in lParam).
+inline constexpr unsigned kTrayCallbackMessage = 0x8000 + 1;  // WM_APP + 1
+
+// The commands of the Language submenu: the first language item, then one per language.
+inline constexpr unsigned kFirstLanguageCommand = 0x7200;
+
+}  // namespace quilvex::form_ids

@@ -1,0 +1,106 @@
+#pragma once
+// Move-only owners of Win32 handles, like unique_ptr with a deleter: each releases its handle
+// with the one call that matches how it was obtained.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <utility>
+
+namespace quilvex::win32 {
+
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Type = typename Traits::Type;
+
+  UniqueHandle() noexcept = default;
+  explicit UniqueHandle(Type handle) noexcept : handle_(handle) {}
+  ~UniqueHandle() { Reset(); }
+
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other)
+      Reset(other.Release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  Type Get() const noexcept { return handle_; }
+  explicit operator bool() const noexcept { return handle_ != Traits::Invalid(); }
+
+  // Gives up ownership without closing.
+  Type Release() noexcept { return std::exchange(handle_, Traits::Invalid()); }
+
+  void Reset(Type handle = Traits::Invalid()) noexcept {
+    const Type old = std::exchange(handle_, handle);
+    if (old != Traits::Invalid())
+      Traits::Close(old);
+  }
+
+ private:
+  Type handle_ = Traits::Invalid();
+};
+
+namespace traits {
+struct Window {
+  using Type = HWND;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DestroyWindow(h); }
+};
+struct Menu {
+  using Type = HMENU;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DestroyMenu(h); }
+};
+struct Icon {
+  using Type = HICON;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DestroyIcon(h); }
+};
+struct Font {
+  using Type = HFONT;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteObject(h); }
+};
+struct Bitmap {
+  using Type = HBITMAP;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteObject(h); }
+};
+struct ImageList {
+  using Type = HIMAGELIST;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::ImageList_Destroy(h); }
+};
+// Kernel objects that CreateXxx returns as NULL on failure (mutex, process, thread, event).
+struct Kernel {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::CloseHandle(h); }
+};
+struct RegKey {
+  using Type = HKEY;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::RegCloseKey(h); }
+};
+struct Global {
+  using Type = HGLOBAL;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::GlobalFree(h); }
+};
+}  // namespace traits
+
+using UniqueWindow = UniqueHandle<traits::Window>;
+using UniqueMenu = UniqueHandle<traits::Menu>;
+using UniqueIcon = UniqueHandle<traits::Icon>;
+using UniqueFont = UniqueHandle<traits::Font>;
+using UniqueBitmap = UniqueHandle<traits::Bitmap>;
+using UniqueImageList = UniqueHandle<traits::ImageList>;
+using UniqueKernelHandle = UniqueHandle<traits::Kernel>;
+using UniqueMutex = UniqueHandle<traits::Kernel>;
+using UniqueRegKey = UniqueHandle<traits::RegKey>;
+using UniqueGlobal = UniqueHandle<traits::Global>;
+
+}  // namespace quilvex::win32
