@@ -73,7 +73,7 @@ class LanguageManager {
   void SetCurrentLanguage(std::int32_t lcid, IFileSystem& fs, ITranslationTarget& target);
 
  private:
-  struct Constant {
+  struct ConstantText {
     std::u16string name;
     std::u16string builtIn;
     std::u16string current;
@@ -83,10 +83,10 @@ class LanguageManager {
     std::u16string path;
   };
 
-  Constant* FindConstant(std::u16string_view name);
-  const Constant* FindConstant(std::u16string_view name) const;
+  ConstantText* FindConstant(std::u16string_view name);
+  const ConstantText* FindConstant(std::u16string_view name) const;
 
-  std::vector<Constant> constants_;
+  std::vector<ConstantText> constants_;
   std::map<int, std::u16string> builtInProperties_;
   std::vector<Entry> languages_;
   std::int32_t current_ = kDefaultLanguage;
