@@ -4,6 +4,7 @@
 // taskbar restarts, and the decoding of its mouse callback.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstddef>
 #include <string>
@@ -41,6 +42,7 @@ class TrayIcon {
   void SetTip(const std::u16string& tip);
   void SetBalloon(const std::u16string& title, const std::u16string& text);
   const std::u16string& Tip() const { return tip_; }
+  HICON Icon() const { return icon_; }  // the loaded picture, owned by this object
 
   // Pops up the balloon (NIF_INFO, NIIF_INFO, 10000 ms) with the current title and text.
   bool ShowBalloonHint();
@@ -70,6 +72,7 @@ class TrayIcon {
   std::u16string tip_;
   std::u16string balloonTitle_;
   std::u16string balloonText_;
+  bool wanted_ = false;  // Add was called and Remove was not: shown again after a taskbar restart
   bool added_ = false;
   bool rightUpSeen_ = false;
 };
