@@ -1,6 +1,60 @@
-// Entry point of quilvex.exe. Replaced by the real application set-up.
+// Entry point of quilvex.exe: one copy per logon session, the application
+// set-up, the message loop. The program reads no command-line arguments.
 #include <windows.h>
 
+#include <memory>
+
+#include "engine/Error.h"
+#include "ui/Form1_win.h"
+#include "win32/Handles.h"
+#include "win32/MessageBox.h"
+
+namespace {
+
+// The single-instance mutex's name: fixed for the product, never to be changed.
+// Without a namespace prefix the object lives in the current logon session's
+// namespace.
+constexpr wchar_t kInstanceName[] = L"{6F3B2C1E-8A4D-4E7B-9C2F-5D1A0B7E3C94}";
+static_assert(sizeof kInstanceName / sizeof kInstanceName[0] - 1 == 38);
+
+quilvex::win32::UniqueMutex InstanceMutex;
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  using namespace quilvex;
+
+  InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, kInstanceName));
+  if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::MessageBoxW(nullptr, L"Another copy of this program is already running.",
+                  L"Error", MB_OK | MB_ICONERROR);
+    ::ExitProcess(0);
+  }
+
+  win32::SetApplicationTitle(u"TQ Quilvex");
+  std::unique_ptr<TForm1> form;
+  try {
+    form = std::make_unique<TForm1>();
+    form->CreateForm();
+  } catch (...) {
+    // The set-up itself failed (the window could not be made): give up the
+    // name, report, end.
+    InstanceMutex.Reset();
+    win32::ShowCurrentException();
+    return 1;
+  }
+
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (form->PreTranslateMessage(msg))
+      continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+
+  // The name is free for a new copy before this one's window (and tray icon)
+  // goes away.
+  InstanceMutex.Reset();
+  form.reset();
   return 0;
 }

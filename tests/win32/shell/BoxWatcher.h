@@ -40,6 +40,34 @@ inline HWND WaitForBox(const wchar_t* title, int timeoutMs = 5000) {
   return nullptr;
 }
 
+// The colour pixels of an icon (an icon of another process is compared by its picture, as its
+// handle differs from the one this process loads).
+inline std::vector<unsigned char> IconPixels(HICON icon) {
+  std::vector<unsigned char> bits;
+  ICONINFO ii{};
+  if (!icon || !::GetIconInfo(icon, &ii))
+    return bits;
+  HBITMAP bm = ii.hbmColor ? ii.hbmColor : ii.hbmMask;
+  BITMAP info{};
+  ::GetObjectW(bm, sizeof info, &info);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = info.bmWidth;
+  bi.bmiHeader.biHeight = info.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  bits.resize(static_cast<size_t>(info.bmWidth) * info.bmHeight * 4);
+  HDC dc = ::GetDC(nullptr);
+  ::GetDIBits(dc, bm, 0, static_cast<UINT>(info.bmHeight), bits.data(), &bi, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, dc);
+  if (ii.hbmColor)
+    ::DeleteObject(ii.hbmColor);
+  if (ii.hbmMask)
+    ::DeleteObject(ii.hbmMask);
+  return bits;
+}
+
 inline SeenBox Describe(HWND dlg) {
   SeenBox s;
   wchar_t title[512] = {};
@@ -67,7 +95,8 @@ inline SeenBox Describe(HWND dlg) {
   };
   HICON shown = nullptr;
   ::EnumChildWindows(dlg, &Find::Child, reinterpret_cast<LPARAM>(&shown));
-  s.errorIcon = shown && shown == ::LoadIconW(nullptr, IDI_HAND);
+  s.errorIcon = shown && (shown == ::LoadIconW(nullptr, IDI_HAND) ||
+                          IconPixels(shown) == IconPixels(::LoadIconW(nullptr, IDI_HAND)));
   s.anyIcon = shown != nullptr;
   return s;
 }

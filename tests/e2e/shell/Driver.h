@@ -1,0 +1,271 @@
+#pragma once
+// Drives quilvex.exe from outside, as a user and the shell would: starts the process, finds its
+// window by class, opens the settings through the tray icon's callback message, reads the
+// controls by their identifiers, types with synthesized input, and watches the settings file in
+// %APPDATA%\TQ Quilvex. No option or hook of the program is used.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ui/FormIds.h"
+
+namespace quilvex::e2e {
+
+namespace ids = form_ids;
+
+// Polls a condition until it holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    ::Sleep(10);
+  }
+  return true;
+}
+
+inline std::wstring QuilvexExe() {
+  std::string unix = QUILVEX_EXE_UNIX_PATH;
+  std::wstring path = L"Z:";
+  for (char c : unix)
+    path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+  return path;
+}
+
+inline std::wstring SettingsFolder() {
+  wchar_t buf[MAX_PATH] = {};
+  ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buf);
+  return std::wstring(buf) + L"\\TQ Quilvex";
+}
+
+inline std::wstring SettingsFilePath() {
+  return SettingsFolder() + L"\\quilvex.ini";
+}
+
+inline std::optional<std::string> ReadBytes(const std::wstring& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  std::string data;
+  char buf[65536];
+  DWORD n = 0;
+  while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+    data.append(buf, n);
+  ::CloseHandle(h);
+  return data;
+}
+
+inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD n = 0;
+  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  ::CloseHandle(h);
+}
+
+// Puts the user's settings file (or folder of that name) aside for one test and back after it.
+class SettingsFileGuard {
+ public:
+  SettingsFileGuard() {
+    backup_ = ReadBytes(SettingsFilePath());
+    Remove();
+  }
+  ~SettingsFileGuard() {
+    Remove();
+    if (backup_)
+      WriteBytes(SettingsFilePath(), *backup_);
+  }
+  static void Remove() {
+    ::SetFileAttributesW(SettingsFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(SettingsFilePath().c_str());
+    ::RemoveDirectoryW(SettingsFilePath().c_str());
+  }
+
+ private:
+  std::optional<std::string> backup_;
+};
+
+// The text of a window of another process: WM_GETTEXT (GetWindowTextW would read only the
+// caption the system keeps, not an edit control's text).
+inline std::wstring Text(HWND h) {
+  const LRESULT n = ::SendMessageW(h, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+  const LRESULT got = ::SendMessageW(h, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return s;
+}
+
+// A running quilvex.exe.
+class Quilvex {
+ public:
+  Quilvex() = default;
+  ~Quilvex() { Kill(); }
+
+  bool Start() {
+    std::wstring cmd = L"\"" + QuilvexExe() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &pi_))
+      return false;
+    ::CloseHandle(pi_.hThread);
+    pi_.hThread = nullptr;
+    return true;
+  }
+
+  // Starts and waits until the window exists and the program waits in its loop.
+  bool StartAndWait() {
+    if (!Start())
+      return false;
+    if (!WaitUntil([&] { return FindForm() != nullptr; }, 10000))
+      return false;
+    // The start-up sequence has set the caption with the version and made the last row; a sent
+    // message then comes back once the thread takes messages again (its loop, or a message box
+    // that the sequence shows).
+    if (!WaitUntil([&] { return Text(form_).size() > 11 && HotKey(100) != nullptr; }, 10000))
+      return false;
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+  }
+
+  HWND FindForm() {
+    form_ = nullptr;
+    for (HWND h = ::FindWindowW(L"TForm1", nullptr); h;
+         h = ::FindWindowExW(nullptr, h, L"TForm1", nullptr)) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(h, &pid);
+      if (pid == pi_.dwProcessId) {
+        form_ = h;
+        break;
+      }
+    }
+    return form_;
+  }
+
+  HWND Form() const { return form_; }
+  HANDLE Process() const { return pi_.hProcess; }
+  DWORD Pid() const { return pi_.dwProcessId; }
+
+  bool Running() const {
+    return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+  }
+
+  std::optional<DWORD> WaitExit(int timeoutMs = 10000) {
+    if (::WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+  }
+
+  void Kill() {
+    if (pi_.hProcess) {
+      if (Running()) {
+        ::TerminateProcess(pi_.hProcess, 1);
+        ::WaitForSingleObject(pi_.hProcess, 5000);
+      }
+      ::CloseHandle(pi_.hProcess);
+      pi_.hProcess = nullptr;
+    }
+  }
+
+  // The tray icon's double-click, as the shell reports it.
+  bool OpenSettings() {
+    ::PostMessageW(form_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
+  }
+
+  HWND Child(HWND parent, int id) const { return ::GetDlgItem(parent, id); }
+  HWND ToolBar() const { return Child(form_, ids::kToolBar1); }
+  HWND ScrollBox() const { return Child(form_, ids::kScrollBox1); }
+  HWND GroupBox1() const { return Child(ScrollBox(), ids::kGroupBox1); }
+  HWND Method() const { return Child(GroupBox1(), ids::kMethod); }
+  HWND Frame(int slot) const { return Child(ScrollBox(), ids::RowFrame(slot)); }
+  HWND Edit(int slot) const { return Child(Frame(slot), ids::RowEdit(slot)); }
+  HWND Label(int slot) const { return Child(Frame(slot), ids::RowLabel(slot)); }
+  HWND HotKey(int slot) const { return Child(Frame(slot), ids::RowHotKey(slot)); }
+
+  bool ButtonEnabled(int id) const {
+    return ::SendMessageW(ToolBar(), TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0) != 0;
+  }
+  bool SaveEnabled() const { return ButtonEnabled(ids::kToolButton2); }
+  bool CancelEnabled() const { return ButtonEnabled(ids::kToolButton3); }
+
+  // A click on a tool button, as the tool bar reports it to the window.
+  void ClickTool(int id) const {
+    ::PostMessageW(form_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(ToolBar()));
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  HWND form_ = nullptr;
+};
+
+// Synthesized input: a click at the centre of a window, keys.
+inline void ClickAt(HWND h) {
+  RECT rc{};
+  ::GetWindowRect(h, &rc);
+  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3] = {};
+  for (auto& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = x * 65535 / sw;
+    i.mi.dy = y * 65535 / sh;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
+inline void Key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  ::SendInput(1, &in, sizeof in);
+}
+
+inline void Press(WORD vk) {
+  Key(vk, false);
+  Key(vk, true);
+}
+
+inline void PressWith(WORD modifier, WORD vk) {
+  Key(modifier, false);
+  Press(vk);
+  Key(modifier, true);
+}
+
+// The focus window of the thread that owns `h`.
+inline HWND FocusOf(HWND h) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi))
+    return nullptr;
+  return gi.hwndFocus;
+}
+
+// Whether a combination is free to register (false: another process holds it).
+inline bool HotKeyFree(UINT modifiers, UINT vk) {
+  if (!::RegisterHotKey(nullptr, 0xB000, modifiers, vk))
+    return false;
+  ::UnregisterHotKey(nullptr, 0xB000);
+  return true;
+}
+
+}  // namespace quilvex::e2e

@@ -1,0 +1,23 @@
+// A tool for looking at the program by hand: opens the settings window of the running
+// quilvex.exe the way a double-click on its tray icon does, and scrolls it to a position if one
+// is given ("open-settings 4000").
+#include <windows.h>
+
+#include <cwchar>
+
+#include "ui/FormIds.h"
+
+int wmain(int argc, wchar_t** argv) {
+  HWND form = ::FindWindowW(L"TForm1", nullptr);
+  if (!form)
+    return 1;
+  ::PostMessageW(form, quilvex::form_ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  for (int i = 0; i < 300 && !::IsWindowVisible(form); ++i)
+    ::Sleep(10);
+  if (argc > 1) {
+    HWND box = ::GetDlgItem(form, quilvex::form_ids::kScrollBox1);
+    const int pos = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
+    ::SendMessageW(box, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+  }
+  return ::IsWindowVisible(form) ? 0 : 2;
+}

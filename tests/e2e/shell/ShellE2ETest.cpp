@@ -1,0 +1,425 @@
+// quilvex.exe end to end, driven from outside the way a user and the shell drive it: start-up,
+// the settings window and its rows, editing, saving, reverting, closing and the single copy.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/shell/Driver.h"
+#include "tests/win32/shell/BoxWatcher.h"
+
+namespace quilvex::e2e {
+namespace {
+
+using quilvex::testing::BoxAnswerer;
+using quilvex::testing::Describe;
+using quilvex::testing::WaitForBox;
+
+constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
+constexpr wchar_t kToken[] = L"{\\n}";
+// Ctrl+Alt+J as a shortcut code (0x4000 Ctrl, 0x8000 Alt, virtual key 'J').
+constexpr int kCtrlAltJ = 0x4000 | 0x8000 | 'J';
+
+std::string SettingsWithHotKey(int slot, int code, const std::string& text = "x") {
+  return "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n[String" + std::to_string(slot) +
+         "]\r\nText=" + text + "\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
+}
+
+std::string FileOrEmpty() {
+  return ReadBytes(SettingsFilePath()).value_or("");
+}
+
+bool Contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void Start() {
+    ASSERT_TRUE(q_.StartAndWait());
+    ASSERT_EQ(Text(q_.Form()), kCaption);
+  }
+  void OpenSettings() { ASSERT_TRUE(q_.OpenSettings()); }
+  // Clicks into a control and waits until it has the focus.
+  void Focus(HWND control) {
+    // A click that only activates the window (Wine sometimes lets the first one go to the
+    // activation) is repeated, as a user would.
+    bool focused = false;
+    for (int attempt = 0; attempt < 4 && !focused; ++attempt) {
+      ClickAt(control);
+      focused = WaitUntil([&] { return FocusOf(q_.Form()) == control; }, 1500);
+    }
+    ASSERT_TRUE(focused) << "focus did not reach the control";
+  }
+  void TypeInto(int slot, const char* letters) {
+    Focus(q_.Edit(slot));
+    for (const char* p = letters; *p; ++p)
+      Press(static_cast<WORD>(*p));
+    WaitUntil([&] { return Text(q_.Edit(slot)).size() >= std::string(letters).size(); });
+  }
+  // Types Ctrl+Alt+key into a slot's hotkey box and waits until the box holds all of it (the
+  // box reports every step, the modifiers alone included).
+  void TypeHotKey(int slot, WORD vk) {
+    Focus(q_.HotKey(slot));
+    Key(VK_CONTROL, false);
+    Key(VK_MENU, false);
+    Press(vk);
+    Key(VK_MENU, true);
+    Key(VK_CONTROL, true);
+    const LRESULT want = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | vk;
+    ASSERT_TRUE(
+        WaitUntil([&] { return ::SendMessageW(q_.HotKey(slot), HKM_GETHOTKEY, 0, 0) == want; }));
+    // The box also reports the releases of Ctrl and Alt. A click into the row's text box is
+    // input queued after them: once it has moved the focus, the releases have been handled.
+    Focus(q_.Edit(slot));
+  }
+  void CloseWithChanges(int answer);
+  void CloseWindow() { ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+  bool Shown() { return ::IsWindowVisible(q_.Form()) != FALSE; }
+  bool Changed() { return q_.SaveEnabled() && q_.CancelEnabled(); }
+  bool Saved() { return !q_.SaveEnabled() && !q_.CancelEnabled(); }
+
+  SettingsFileGuard guard_;
+  Quilvex q_;
+};
+
+TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption) {
+  Start();
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(::GetWindow(q_.Form(), GW_OWNER), nullptr);
+  // No window of the process is visible: nothing flashed up and nothing sits in the taskbar.
+  struct Probe {
+    DWORD pid;
+    int visible = 0;
+  } probe{q_.Pid()};
+  ::EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* p = reinterpret_cast<Probe*>(lp);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        if (pid == p->pid && ::IsWindowVisible(h))
+          ++p->visible;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&probe));
+  EXPECT_EQ(probe.visible, 0);
+  EXPECT_TRUE(Saved());
+  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kToolButton1));  // Clear
+  // Fixed border, minimize but no maximize.
+  const LONG style = ::GetWindowLongW(q_.Form(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+}
+
+TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
+  Start();
+  OpenSettings();
+  HDC dc = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  ::ReleaseDC(nullptr, dc);
+  if (dpi != 96)
+    GTEST_SKIP() << "the design geometry is checked at 96 dots per inch";
+
+  RECT client{};
+  ::GetClientRect(q_.Form(), &client);
+  EXPECT_EQ(client.right, 659);
+  EXPECT_EQ(client.bottom, 572);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);
+
+  auto rectIn = [](HWND h, HWND parent) {
+    RECT rc{};
+    ::GetWindowRect(h, &rc);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  HWND box = q_.ScrollBox();
+  const RECT boxRect = rectIn(box, q_.Form());
+  EXPECT_EQ(boxRect.top, 22);
+  EXPECT_EQ(boxRect.bottom, 572);
+  for (int i = 1; i <= 100; ++i) {
+    SCOPED_TRACE(i);
+    HWND frame = q_.Frame(i);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Text(frame), L"String " + std::to_wstring(i));
+    EXPECT_EQ(Text(q_.Label(i)), L"Hotkey:");
+    const RECT f = rectIn(frame, box);
+    EXPECT_EQ(f.left, 0);
+    EXPECT_EQ(f.top, 57 + 43 * (i - 1));  // scrolled to the top
+    EXPECT_EQ(f.right - f.left, 630);
+    EXPECT_EQ(f.bottom - f.top, 43);
+    const RECT e = rectIn(q_.Edit(i), frame);
+    EXPECT_EQ(e.left, 11);
+    EXPECT_EQ(e.top, 16);
+    EXPECT_EQ(e.right - e.left, 390);
+    EXPECT_EQ(e.bottom - e.top, 21);
+    const RECT l = rectIn(q_.Label(i), frame);
+    EXPECT_EQ(l.left, 413);
+    EXPECT_EQ(l.top, 18);
+    const RECT h = rectIn(q_.HotKey(i), frame);
+    EXPECT_EQ(h.left, 512);
+    EXPECT_EQ(h.top, 16);
+    EXPECT_EQ(h.right - h.left, 105);
+    EXPECT_EQ(h.bottom - h.top, 19);
+  }
+  // At the bottom row 100 ends exactly at the bottom of the view.
+  ::SendMessageW(box, WM_VSCROLL, SB_BOTTOM, 0);
+  RECT view{};
+  ::GetClientRect(box, &view);
+  EXPECT_EQ(rectIn(q_.Frame(100), box).bottom, view.bottom);
+}
+
+TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
+  Start();
+  OpenSettings();
+  // Shift+Tab from row 1's text box goes back to the method box.
+  Focus(q_.Edit(1));
+  PressWith(VK_SHIFT, VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Method(); }));
+  // Tab then walks each row: its text box, then its hotkey box; row 20 is far below the view.
+  for (int slot = 1; slot <= 20; ++slot) {
+    for (HWND next : {q_.Edit(slot), q_.HotKey(slot)}) {
+      if (slot == 20 && next == q_.HotKey(slot))
+        break;
+      Press(VK_TAB);
+      ASSERT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == next; })) << "slot " << slot;
+    }
+  }
+  // The focus moves before the box hears of it: wait for the scroll.
+  RECT frame{}, view{};
+  EXPECT_TRUE(WaitUntil([&] {
+    ::GetWindowRect(q_.Frame(20), &frame);
+    ::GetWindowRect(q_.ScrollBox(), &view);
+    return frame.top >= view.top && frame.bottom <= view.bottom;
+  })) << frame.top
+      << ".." << frame.bottom << " in " << view.top << ".." << view.bottom;
+}
+
+TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
+  Start();
+  OpenSettings();
+  TypeInto(1, "AB");
+  Press(VK_LEFT);
+  Press(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == std::wstring(L"a") + kToken + L"b"; }))
+      << "text: " << ::testing::PrintToString(Text(q_.Edit(1)));
+  EXPECT_TRUE(Changed());
+
+  ::SendMessageW(q_.Edit(1), EM_SETSEL, 0, -1);
+  Press(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == kToken; }));
+  // Enter in the method box inserts nothing and keeps the method.
+  Focus(q_.Method());
+  Press(VK_RETURN);
+  ::Sleep(100);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);
+  EXPECT_TRUE(Shown());
+}
+
+TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
+  Start();
+  OpenSettings();
+  ASSERT_TRUE(Saved());
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    std::string inFile;
+  };
+  const Case cases[] = {
+      {"a typed letter", [&] { TypeInto(4, "Q"); }, "Text=q"},
+      {"a hotkey",
+       [&] {
+         Focus(q_.HotKey(4));
+         Key(VK_CONTROL, false);
+         Key(VK_MENU, false);
+         Press('J');
+         Key(VK_MENU, true);
+         Key(VK_CONTROL, true);
+       },
+       "Hotkey=" + std::to_string(kCtrlAltJ)},
+      {"another method",
+       [&] {
+         Focus(q_.Method());
+         Press(VK_UP);
+       },
+       "Method=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit();
+    EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
+    q_.ClickTool(form_ids::kToolButton2);
+    EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
+    EXPECT_TRUE(Contains(FileOrEmpty(), c.inFile)) << FileOrEmpty().substr(0, 200);
+  }
+  EXPECT_TRUE(Shown());  // Save asks nothing and leaves the window as it is
+}
+
+TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, 0, "kept"));
+  const std::string before = FileOrEmpty();
+  Start();
+  OpenSettings();
+  ASSERT_EQ(Text(q_.Edit(2)), L"kept");
+  TypeInto(2, "Y");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  {
+    BoxAnswerer no(kCaption, IDNO);
+    q_.ClickTool(form_ids::kToolButton3);
+    ASSERT_TRUE(no.Answered());
+    EXPECT_EQ(no.Seen().text, L"Load the latest saved copy?");
+    EXPECT_TRUE(no.Seen().hasYes && no.Seen().hasNo);
+  }
+  ::Sleep(100);
+  EXPECT_TRUE(Changed());
+  EXPECT_NE(Text(q_.Edit(2)), L"kept");
+  {
+    BoxAnswerer yes(kCaption, IDYES);
+    q_.ClickTool(form_ids::kToolButton3);
+    ASSERT_TRUE(yes.Answered());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)) == L"kept" && Saved(); }));
+
+  {
+    BoxAnswerer no(kCaption, IDNO);
+    q_.ClickTool(form_ids::kToolButton1);
+    ASSERT_TRUE(no.Answered());
+    EXPECT_EQ(no.Seen().text, L"Clear entered data?");
+  }
+  ::Sleep(100);
+  EXPECT_EQ(Text(q_.Edit(2)), L"kept");
+  {
+    BoxAnswerer yes(kCaption, IDYES);
+    q_.ClickTool(form_ids::kToolButton1);
+    ASSERT_TRUE(yes.Answered());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)).empty(); }));
+  EXPECT_TRUE(Saved());
+  EXPECT_EQ(FileOrEmpty(), before);  // Clear leaves the file alone
+}
+
+// Edits slot 3 (a letter and Ctrl+Alt+J), closes the window and answers the question.
+void ShellTest::CloseWithChanges(int answer) {
+  Start();
+  OpenSettings();
+  TypeInto(3, "Z");
+  TypeHotKey(3, 'J');
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  ASSERT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));  // released while the window is open
+  BoxAnswerer box(kCaption, answer);
+  CloseWindow();
+  ASSERT_TRUE(box.Answered());
+  EXPECT_EQ(box.Seen().text, L"Save changes?");
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
+  EXPECT_TRUE(q_.Running());
+  EXPECT_TRUE(Saved());
+}
+
+TEST_F(ShellTest, ClosingWithChangesAndYesSavesHidesAndRegistersTheHotkeys) {
+  CloseWithChanges(IDYES);
+  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=z"));
+  EXPECT_TRUE(WaitUntil([&] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }))
+      << "the saved hotkey is registered after closing";
+}
+
+TEST_F(ShellTest, ClosingWithChangesAndNoRevertsToTheFile) {
+  CloseWithChanges(IDNO);
+  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());
+  EXPECT_TRUE(Text(q_.Edit(3)).empty());
+  EXPECT_EQ(::SendMessageW(q_.HotKey(3), HKM_GETHOTKEY, 0, 0), 0);
+  EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
+}
+
+TEST_F(ShellTest, ClosingInTheSavedStateAsksNothing) {
+  Start();
+  OpenSettings();
+  CloseWindow();
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
+  EXPECT_EQ(WaitForBox(kCaption, 300), nullptr);
+  EXPECT_TRUE(q_.Running());
+}
+
+TEST_F(ShellTest, ASaveThatFailsWhileClosingKeepsTheWindowOpenWithTheMessage) {
+  // A folder where the settings file should be: it cannot be written.
+  ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+  ASSERT_TRUE(::CreateDirectoryW(SettingsFilePath().c_str(), nullptr));
+  Start();
+  OpenSettings();
+  TypeInto(1, "W");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  BoxAnswerer error(L"TQ Quilvex", IDOK, 8000);
+  {
+    BoxAnswerer yes(kCaption, IDYES);
+    CloseWindow();
+    ASSERT_TRUE(yes.Answered());
+  }
+  ASSERT_TRUE(error.Answered());
+  EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
+  EXPECT_EQ(error.Seen().text.rfind(L"Cannot create file", 0), 0u) << error.Seen().text;
+  ::Sleep(100);
+  EXPECT_TRUE(Shown());
+  EXPECT_TRUE(Changed());
+  EXPECT_EQ(Text(q_.Edit(1)), L"w");
+}
+
+TEST_F(ShellTest, MinimizingHidesWithoutAQuestionAndLeavesTheHotkeysReleased) {
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(1, kCtrlAltJ));
+  Start();
+  EXPECT_TRUE(WaitUntil([&] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }))
+      << "the stored hotkey is live after start-up";
+  OpenSettings();
+  EXPECT_TRUE(WaitUntil([&] { return HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }));
+  TypeInto(5, "M");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  RECT before{};
+  ::GetWindowRect(q_.Form(), &before);
+  ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
+  EXPECT_EQ(WaitForBox(kCaption, 300), nullptr);  // no question
+  EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
+  EXPECT_TRUE(Changed());  // the edit is still unsaved
+  // Opened again it comes back where it was, restored.
+  OpenSettings();
+  EXPECT_FALSE(::IsIconic(q_.Form()));
+  RECT after{};
+  ::GetWindowRect(q_.Form(), &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+}
+
+TEST_F(ShellTest, AnUnreadableSettingsFileAtStartShowsItsMessageAndRegistersNoHotkey) {
+  // Valid INI but not UTF-8: the whole file is refused.
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(1, kCtrlAltJ, "\xFF\xFE bad"));
+  BoxAnswerer error(L"TQ Quilvex", IDOK, 10000);
+  ASSERT_TRUE(q_.Start());
+  ASSERT_TRUE(error.Answered());
+  EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
+  EXPECT_FALSE(error.Seen().text.empty());
+  ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }));
+  ::Sleep(200);
+  EXPECT_TRUE(q_.Running());
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
+}
+
+TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
+  Start();
+  HWND first = q_.Form();
+  Quilvex second;
+  BoxAnswerer error(L"Error", IDOK, 10000);
+  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(error.Answered());
+  EXPECT_EQ(error.Seen().text, L"Another copy of this program is already running.");
+  EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
+  EXPECT_FALSE(error.Seen().hasYes);
+  const auto code = second.WaitExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  EXPECT_TRUE(q_.Running());
+  EXPECT_TRUE(::IsWindow(first));
+  EXPECT_EQ(::FindWindowExW(nullptr, first, L"TForm1", nullptr), nullptr);  // one main window
+  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());                  // nothing written
+}
+
+}  // namespace
+}  // namespace quilvex::e2e

@@ -1,0 +1,1044 @@
+// TForm1: the settings window, its start-up sequence, the editing state and the
+// closing rules.
+#include "ui/Form1_win.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "engine/Error.h"
+#include "engine/Unicode.h"
+#include "i18n/ConstantNames.h"
+#include "i18n/Properties.h"
+#include "res/IconIds.h"
+#include "settings/SettingsFile.h"
+#include "ui/AutoRun_win.h"
+#include "ui/Dpi.h"
+#include "ui/FormIds.h"
+#include "ui/FormLayout.h"
+#include "ui/TrayIcon_win.h"
+#include "ui/TrayMenu_win.h"
+#include "ui/Version.h"
+#include "ui/Version_win.h"
+#include "ui/WebAddresses.h"
+#include "win32/Desktop.h"
+#include "win32/Dpi.h"
+#include "win32/FileSystem.h"
+#include "win32/HotKeyBox.h"
+#include "win32/HotKeyHost.h"
+#include "win32/MessageBox.h"
+#include "win32/Paths.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+using win32::Guarded;
+using win32::U16;
+using win32::W;
+namespace ids = form_ids;
+
+constexpr DWORD kStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// The window owns its taskbar button (shown only while the window is).
+constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+constexpr UINT_PTR kSubclassId = 0x5154; // "QT"
+
+// Swallows whatever the step raises: the guarded steps of the start-up
+// sequence.
+template <typename F> void GuardedSilently(F &&f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+std::u16string BuiltInText(int id) {
+  const TranslatableProperty *p = FindTranslatableProperty(id);
+  return p ? std::u16string(p->builtInText) : std::u16string();
+}
+
+HWND CreateChild(DWORD exStyle, const wchar_t *cls, const std::u16string &text,
+                 DWORD style, HWND parent, int id) {
+  HWND h = ::CreateWindowExW(exStyle, cls, W(text),
+                             WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+  if (!h)
+    throw Error(u"Cannot create control: " +
+                win32::SystemErrorText(::GetLastError()));
+  return h;
+}
+
+void Place(HWND h, const layout::Rect &r, int dy = 0) {
+  ::SetWindowPos(h, nullptr, r.left, r.top - dy, r.width, r.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+int TextWidth(HWND window, HFONT font, const std::u16string &text) {
+  HDC dc = ::GetDC(window);
+  if (!dc)
+    return 0;
+  HGDIOBJ old = ::SelectObject(dc, font);
+  RECT rc{0, 0, 0, 0};
+  ::DrawTextW(dc, W(text), static_cast<int>(text.size()), &rc,
+              DT_CALCRECT | DT_SINGLELINE);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  return rc.right - rc.left;
+}
+
+std::u16string SlotNumber(int slot) { return IntToText(slot); }
+
+// The DKLANG_CONSTS resource: the built-in named constants.
+std::string_view ConstantsResource() {
+  HMODULE module = ::GetModuleHandleW(nullptr);
+  HRSRC res = ::FindResourceW(module, L"DKLANG_CONSTS",
+                              MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!res)
+    throw Error(
+        u"The built-in texts (DKLANG_CONSTS) are missing from the executable");
+  HGLOBAL data = ::LoadResource(module, res);
+  const void *bytes = data ? ::LockResource(data) : nullptr;
+  if (!bytes)
+    throw Error(u"The built-in texts (DKLANG_CONSTS) cannot be loaded");
+  return {static_cast<const char *>(bytes), ::SizeofResource(module, res)};
+}
+
+} // namespace
+
+TForm1::TForm1() {
+  Form1 = this;
+  // The language manager is set up before the window exists: its constants come
+  // from the executable's resource.
+  lang_.LoadConstants(ConstantsResource());
+  fs_ = std::make_unique<Win32FileSystem>();
+}
+
+TForm1::~TForm1() {
+  // The tray icon goes with the window (the system drops the hotkeys registered
+  // on it).
+  DestroyNow();
+  trayIcon_.reset();
+  if (Form1 == this)
+    Form1 = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void TForm1::CreateForm() {
+  HINSTANCE inst = ::GetModuleHandleW(nullptr);
+  HICON big = static_cast<HICON>(::LoadImageW(
+      inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+      ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), LR_SHARED));
+  HICON small = static_cast<HICON>(
+      ::LoadImageW(inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                   ::GetSystemMetrics(SM_CXSMICON),
+                   ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (!RegisterWindowClass(kClassName, CS_DBLCLKS,
+                           ::GetSysColorBrush(COLOR_BTNFACE), big, small))
+    throw Error(u"Cannot register the window class: " +
+                win32::SystemErrorText(::GetLastError()));
+
+  // The window starts on the primary monitor; its size follows that monitor's
+  // density.
+  dpi_ = static_cast<int>(win32::SystemDpi());
+  const layout::Rect client = layout::Client(dpi_);
+  RECT rc{0, 0, client.width, client.height};
+  win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
+  CreateWindowFor(kExStyle, kClassName, W(BuiltInText(kPropFormCaption)),
+                  kStyle, CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left,
+                  rc.bottom - rc.top, nullptr, nullptr);
+  const int actual = static_cast<int>(win32::WindowDpi(Handle()));
+  if (actual != dpi_) {
+    dpi_ = actual;
+    RECT r2{0, 0, layout::Client(dpi_).width, layout::Client(dpi_).height};
+    win32::AdjustWindowRectForDpi(r2, kStyle, kExStyle,
+                                  static_cast<UINT>(dpi_));
+    ::SetWindowPos(Handle(), nullptr, 0, 0, r2.right - r2.left,
+                   r2.bottom - r2.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyFont();
+    Layout();
+  }
+  Guarded([this] { FormCreate(); });
+}
+
+// The controls of the window's design, and the tray icon that is added while
+// the window loads.
+void TForm1::CreateDesignControls() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES |
+                                           ICC_HOTKEY_CLASS};
+  ::InitCommonControlsEx(&icc);
+  EnsureHotKeyBoxClass();
+
+  HWND self = Handle();
+  desktop_ = std::make_unique<Win32Desktop>(self);
+  insertion_ = std::make_unique<TextInsertion>(*desktop_);
+  hotKeyHost_ = std::make_unique<Win32HotKeyHost>(self);
+  hotKeys_ = std::make_unique<HotKeyTable>(*hotKeyHost_);
+
+  // ToolBar1: a list-style tool bar (image left of the caption) with fixed
+  // button widths.
+  toolBar_ =
+      CreateChild(0, TOOLBARCLASSNAMEW, BuiltInText(kPropToolBar1Caption),
+                  TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
+                      CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP,
+                  self, ids::kToolBar1);
+  ::SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  toolCaptions_[0] = BuiltInText(kPropSaveCaption);
+  toolCaptions_[1] = BuiltInText(kPropClearCaption);
+  toolCaptions_[2] = BuiltInText(kPropCancelCaption);
+  TBBUTTON buttons[3] = {};
+  // ImageList1: index 0 Clear, 1 Save, 2 Cancel changes. Save and Cancel
+  // changes start disabled.
+  const int images[3] = {1, 0, 2};
+  const int cmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i].iBitmap = images[i];
+    buttons[i].idCommand = cmds[i];
+    buttons[i].fsState = static_cast<BYTE>(i == 1 ? TBSTATE_ENABLED : 0);
+    buttons[i].fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT;
+    buttons[i].iString = reinterpret_cast<INT_PTR>(W(toolCaptions_[i]));
+  }
+  ::SendMessageW(toolBar_, TB_ADDBUTTONSW, 3,
+                 reinterpret_cast<LPARAM>(buttons));
+
+  // ScrollBox1, holding GroupBox1 with Method, and later the rows.
+  scrollBox_.Create(self, ids::kScrollBox1, RECT{0, 0, 0, 0});
+  groupBox1_ = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON",
+                           BuiltInText(kPropGroupBox1Caption), BS_GROUPBOX,
+                           scrollBox_.Handle(), ids::kGroupBox1);
+  ::SetWindowSubclass(groupBox1_, &TForm1::FrameProc, kSubclassId, 0);
+  method_ = CreateChild(0, WC_COMBOBOXW, u"",
+                        CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, groupBox1_,
+                        ids::kMethod);
+  SetMethodItems(BuiltInText(kPropMethodItems));
+
+  ApplyFont();
+  Layout();
+
+  // TrayIcon1 and PopupMenu1.
+  trayMenu_ = std::make_unique<TrayMenu>(static_cast<UINT>(dpi_));
+  trayIcon_ = std::make_unique<TrayIcon>(self, ids::kTrayCallbackMessage,
+                                         IDI_APP, BuiltInText(kPropTrayHint));
+  balloonTitle_ = BuiltInText(kPropBalloonTitle);
+  balloonHint_ = BuiltInText(kPropBalloonHint);
+  trayIcon_->SetBalloon(balloonTitle_, balloonHint_);
+  taskbarCreated_ = TrayIcon::TaskbarCreatedMessage();
+  trayIcon_->Add();
+
+  RecordBuiltInTexts();
+}
+
+// The language controller's record of the design texts, before FormCreate runs.
+void TForm1::RecordBuiltInTexts() {
+  for (const auto &p : kTranslatableProperties)
+    lang_.RecordBuiltInProperty(p.id, std::u16string(p.builtInText));
+}
+
+void TForm1::ApplyFont() {
+  LOGFONTW lf{};
+  lf.lfHeight = FontHeightForDpi(layout::kFontHeight, dpi_);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  ::lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
+  win32::UniqueFont font(::CreateFontIndirectW(&lf));
+  if (!font)
+    return;
+  auto set = [&](HWND h) {
+    if (h)
+      ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()),
+                     FALSE);
+  };
+  set(toolBar_);
+  set(groupBox1_);
+  set(method_);
+  for (int i = 1; i <= SlotCount; ++i) {
+    set(SlotGroups[i]);
+    set(SlotEdits[i]);
+    set(SlotLabels[i]);
+    set(SlotHotKeys[i]);
+  }
+  font_ = std::move(font); // the old font is deleted once no control uses it
+
+  // Tool bar images at the density's small-icon size.
+  const int size = ScaleForDpi(layout::kToolImageSize, dpi_);
+  win32::UniqueImageList images(
+      ::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
+  if (images) {
+    for (int id : {IDI_TOOL_CLEAR, IDI_TOOL_SAVE, IDI_TOOL_CANCEL}) {
+      HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                                   MAKEINTRESOURCEW(id),
+                                                   IMAGE_ICON, size, size, 0));
+      ::ImageList_AddIcon(images.Get(), icon);
+      if (icon)
+        ::DestroyIcon(icon);
+    }
+    if (toolBar_)
+      ::SendMessageW(toolBar_, TB_SETIMAGELIST, 0,
+                     reinterpret_cast<LPARAM>(images.Get()));
+    toolImages_ = std::move(images);
+  }
+}
+
+// Places every control for the current density; the rows keep their place in
+// the content.
+void TForm1::Layout() {
+  if (!toolBar_)
+    return;
+  LayoutToolBar();
+  const layout::Rect sb = layout::ScrollBox(dpi_);
+  Place(scrollBox_.Handle(), sb);
+  scrollBox_.SetLineStep(layout::ScrollLine(dpi_));
+  scrollBox_.SetContentHeight(layout::ContentHeight(dpi_));
+  const int dy = scrollBox_.Position();
+  Place(groupBox1_, layout::GroupBox1(dpi_), dy);
+  const layout::Rect m = layout::Method(dpi_);
+  // A drop-down list's height is that of its closed box plus its list.
+  ::SetWindowPos(method_, nullptr, m.left, m.top, m.width,
+                 m.height + ScaleForDpi(120, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SendMessageW(method_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 m.height - ScaleForDpi(6, dpi_));
+  const layout::Rect edit = layout::RowEdit(dpi_);
+  const layout::Rect hot = layout::RowHotKey(dpi_);
+  for (int i = 1; i <= SlotCount; ++i) {
+    if (!SlotGroups[i])
+      continue;
+    Place(SlotGroups[i], layout::RowFrame(i, dpi_), dy);
+    Place(SlotEdits[i], edit);
+    SetLabelCaption(SlotLabels[i], win32::WindowText(SlotLabels[i]));
+    Place(SlotHotKeys[i], hot);
+  }
+  ::RedrawWindow(Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void TForm1::LayoutToolBar() {
+  const layout::Rect tb = layout::ToolBar(dpi_);
+  int textWidths[3] = {};
+  for (int i = 0; i < 3; ++i)
+    textWidths[i] = TextWidth(toolBar_, font_.Get(), toolCaptions_[i]);
+  const layout::ToolButtonWidths widths = layout::ToolButtons(dpi_, textWidths);
+  ::SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0,
+                 MAKELPARAM(ScaleForDpi(layout::kToolImageSize, dpi_),
+                            ScaleForDpi(layout::kToolImageSize, dpi_)));
+  ::SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0,
+                 MAKELPARAM(widths.widths[0], tb.height));
+  const int cmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
+  for (int i = 0; i < 3; ++i) {
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_SIZE;
+    info.cx = static_cast<WORD>(widths.widths[i]);
+    ::SendMessageW(toolBar_, TB_SETBUTTONINFOW, static_cast<WPARAM>(cmds[i]),
+                   reinterpret_cast<LPARAM>(&info));
+  }
+  Place(toolBar_, tb);
+}
+
+void TForm1::SetToolButtonText(int id, const std::u16string &text) {
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_TEXT;
+  info.pszText = const_cast<wchar_t *>(W(text));
+  ::SendMessageW(toolBar_, TB_SETBUTTONINFOW, static_cast<WPARAM>(id),
+                 reinterpret_cast<LPARAM>(&info));
+}
+
+// A label sizes itself to its caption.
+void TForm1::SetLabelCaption(HWND label, const std::u16string &caption) {
+  if (!label)
+    return;
+  ::SetWindowTextW(label, W(caption));
+  const int width = TextWidth(label, font_.Get(), caption);
+  const layout::Rect r = layout::RowLabel(dpi_, width);
+  Place(label, r);
+  ::InvalidateRect(label, nullptr, TRUE);
+}
+
+// Method.Items as a whole: a new list leaves no item selected.
+void TForm1::SetMethodItems(const std::u16string &lines) {
+  ::SendMessageW(method_, CB_RESETCONTENT, 0, 0);
+  size_t start = 0;
+  while (start <= lines.size()) {
+    size_t end = lines.find(u"\r\n", start);
+    if (end == std::u16string::npos)
+      end = lines.size();
+    const std::u16string item = lines.substr(start, end - start);
+    if (!(end == lines.size() && item.empty() && start != 0))
+      ::SendMessageW(method_, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(W(item)));
+    start = end + 2;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The start-up sequence
+
+void TForm1::FormCreate() {
+  HideToTray();
+  GuardedSilently([&] { exePath_ = ExeFolder(); });
+  GuardedSilently([&] {
+    dataPath_ =
+        SettleDataPath(GetSpecialFolder(Handle(), CSIDL_APPDATA), exePath_);
+  });
+  GuardedSilently([&] {
+    lang_.RegisterLanguageFiles(*fs_, exePath_, u"*.lng");
+    BuildLanguageMenu();
+    UpdateLanguageTexts();
+  });
+  GuardedSilently([&] {
+    autoRunWasOn_ = false;
+    trayMenu_->SetAutoRunChecked(false);
+    const bool on = ReadAutoRun();
+    trayMenu_->SetAutoRunChecked(on);
+    autoRunWasOn_ = on;
+  });
+  settingsFile_ = dataPath_ + std::u16string(kSettingsFileName);
+  ::SetWindowTextW(Handle(), W(u"TQ Quilvex " + GetAppVersion()));
+  CreateRows();
+  UnregisterHotKeys();
+  LoadSettings();
+  RegisterHotKeys();
+  if (!fs_->FileExists(settingsFile_))
+    trayIcon_->ShowBalloonHint();
+}
+
+void TForm1::CreateRows() {
+  HWND box = scrollBox_.Handle();
+  const int dy = scrollBox_.Position();
+  const layout::Rect edit = layout::RowEdit(dpi_);
+  const layout::Rect hot = layout::RowHotKey(dpi_);
+  for (int i = 1; i <= SlotCount; ++i) {
+    // The frame: a group box whose children are reached by Tab (control
+    // parent).
+    HWND frame = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON",
+                             Constant(kConstString) + u" " + SlotNumber(i),
+                             BS_GROUPBOX, box, ids::RowFrame(i));
+    SlotGroups[i] = frame;
+    ::SetWindowSubclass(frame, &TForm1::FrameProc, kSubclassId, 0);
+    ::SendMessageW(frame, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
+                   FALSE);
+    Place(frame, layout::RowFrame(i, dpi_), dy);
+
+    HWND e = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"",
+                         WS_TABSTOP | ES_AUTOHSCROLL, frame, ids::RowEdit(i));
+    SlotEdits[i] = e;
+    ::SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    Place(e, edit);
+    ::SetWindowSubclass(e, &TForm1::EditProc, kSubclassId, 0);
+
+    HWND label =
+        CreateChild(0, L"STATIC", u"", SS_LEFT, frame, ids::RowLabel(i));
+    SlotLabels[i] = label;
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
+                   FALSE);
+    SetLabelCaption(label, Constant(kConstHotkey) + u":");
+
+    // The hotkey box gets its rules when its control is made, then the code 0.
+    HWND hk = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP,
+                          frame, ids::RowHotKey(i));
+    HotKeyBoxSetRules(hk);
+    HotKeyBoxSet(hk, 0);
+    SlotHotKeys[i] = hk;
+    ::SendMessageW(hk, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
+                   FALSE);
+    Place(hk, hot);
+    ::SetWindowSubclass(hk, &TForm1::HotKeyProc, kSubclassId, 0);
+  }
+  ::RedrawWindow(box, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void TForm1::BuildLanguageMenu() {
+  HMENU menu = trayMenu_->LanguageMenu();
+  for (int i = 0; i < lang_.LanguageCount(); ++i) {
+    const std::u16string name = lang_.LanguageName(i);
+    const UINT cmd =
+        ids::kFirstLanguageCommand + static_cast<UINT>(languageItems_.size());
+    if (!::AppendMenuW(menu, MF_STRING, cmd, W(name)))
+      throw Error(win32::SystemErrorText(::GetLastError()));
+    languageItems_.push_back(lang_.LanguageId(i));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and hiding
+
+void TForm1::HideToTray() {
+  ::ShowWindow(Handle(), SW_HIDE);
+  recordedMinimized_ = true;
+}
+
+void TForm1::ShowSettings() {
+  HWND self = Handle();
+  if (!shownOnce_) {
+    // First show: centered in the work area of the primary display.
+    shownOnce_ = true;
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT wr{};
+    ::GetWindowRect(self, &wr);
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    const int x = work.left + ((work.right - work.left) - w) / 2;
+    const int y = work.top + ((work.bottom - work.top) - h) / 2;
+    ::SetWindowPos(self, nullptr, x, std::max<int>(work.top, y), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // Shown, restored from the recorded minimized state at once, brought to the
+  // front.
+  ::ShowWindow(self, ::IsIconic(self) ? SW_RESTORE : SW_SHOW);
+  recordedMinimized_ = false;
+  ::SetForegroundWindow(self);
+  ::BringWindowToTop(self);
+}
+
+void TForm1::ApplicationEvents1Minimize() { HideToTray(); }
+
+void TForm1::edtKeyPress(HWND sender, wchar_t &key) {
+  if (key != L'\r')
+    return;
+  for (int i = 1; i <= SlotCount; ++i) {
+    if (SlotEdits[i] == sender) {
+      const std::u16string token(LineBreakToken);
+      ::SendMessageW(sender, EM_REPLACESEL, TRUE,
+                     reinterpret_cast<LPARAM>(W(token)));
+      return;
+    }
+  }
+}
+
+void TForm1::ControlFocused(HWND control) {
+  if (::IsChild(scrollBox_.Handle(), control))
+    scrollBox_.ShowControl(control);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing state and closing
+
+void TForm1::MarkSaved(bool saved) {
+  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton2,
+                 MAKELPARAM(!saved, 0));
+  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton3,
+                 MAKELPARAM(!saved, 0));
+}
+
+void TForm1::Edit1Change() {
+  if (!loading_)
+    MarkSaved(false);
+}
+
+void TForm1::ToolButton2Click() { SaveSettings(); }
+
+void TForm1::ToolButton1Click() {
+  if (ShowConfirm(Constant(kConstConfClear)))
+    ClearSettings();
+}
+
+void TForm1::ToolButton3Click() {
+  if (ShowConfirm(Constant(kConstConfLoad)))
+    LoadSettings();
+}
+
+void TForm1::FormCloseQuery(bool &canClose) {
+  const bool changed =
+      ::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton2, 0) != 0;
+  if (changed) {
+    if (ShowConfirm(Constant(kConstSaveChanges))) {
+      try {
+        SaveSettings();
+      } catch (const Error &e) {
+        canClose = false;
+        throw Error(e.Message());
+      }
+    } else {
+      LoadSettings();
+    }
+  }
+  if (exitRequested_) {
+    canClose = true;
+    return;
+  }
+  canClose = false;
+  HideToTray();
+  RegisterHotKeys();
+}
+
+void TForm1::FormClose() {
+  ApplyAutoRunOnClose(trayMenu_->AutoRunChecked(), autoRunWasOn_);
+}
+
+void TForm1::Close() {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose)
+    return;
+  FormClose();
+  // The main window has closed: the message loop ends; the window itself (and
+  // the tray icon with it) is destroyed by the main block after it has given up
+  // the single-instance mutex.
+  ::ShowWindow(Handle(), SW_HIDE);
+  closed_ = true;
+  ::PostQuitMessage(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tray menu
+
+void TForm1::mSettingsClick() {
+  UnregisterHotKeys();
+  ShowSettings();
+}
+
+void TForm1::mExitClick() {
+  exitRequested_ = true;
+  Close();
+}
+
+void TForm1::N3Click() {
+  AboutTexts texts;
+  texts.version = GetAppVersion();
+  texts.spinfo1 = Constant(kConstInfo1);
+  texts.spinfo2 = Constant(kConstInfo2);
+  texts.spinfo3 = Constant(kConstInfo3);
+  texts.spinfo4 = Constant(kConstInfo4);
+  texts.settingsFile = settingsFile_;
+  texts.slotCount = SlotCount;
+  ShowMessage(AboutText(texts));
+}
+
+void TForm1::N4Click() {
+  GuardedSilently([] {
+    const std::u16string address(kWebsiteAddress);
+    ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr,
+                    SW_SHOWNORMAL);
+  });
+}
+
+void TForm1::Donate1Click() {
+  const std::u16string address(kDonateAddress);
+  ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+}
+
+void TForm1::LanguageItemClick(std::int32_t lcid) {
+  methodTag_ = MethodIndex();
+  SetCurrentLanguage(lcid);
+  UpdateLanguageTexts();
+  SaveLanguageID();
+}
+
+void TForm1::WMQueryEndSession(LRESULT &result) {
+  result = 1;
+  GuardedSilently([this] { mExitClick(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations of the other subsystems
+
+std::unique_ptr<SettingsFile> TForm1::MakeSettingsFile() {
+  return std::make_unique<class SettingsFile>(*fs_, settingsFile_,
+                                              &SystemUpperCase);
+}
+
+void TForm1::LoadSettings() { MakeSettingsFile()->LoadSettings(*this); }
+
+void TForm1::SaveSettings() { MakeSettingsFile()->SaveSettings(*this); }
+
+void TForm1::ClearSettings() { MakeSettingsFile()->ClearSettings(*this); }
+
+void TForm1::SaveLanguageID() { MakeSettingsFile()->SaveLanguageID(*this); }
+
+void TForm1::RegisterHotKeys() { hotKeys_->RegisterHotKeys(*this); }
+
+void TForm1::UnregisterHotKeys() { hotKeys_->UnregisterHotKeys(); }
+
+void TForm1::UpdateLanguageTexts() {
+  const std::int32_t current = lang_.CurrentLanguageId();
+  HMENU menu = trayMenu_->LanguageMenu();
+  for (size_t i = 0; i < languageItems_.size(); ++i)
+    ::CheckMenuItem(
+        menu, ids::kFirstLanguageCommand + static_cast<UINT>(i),
+        MF_BYCOMMAND |
+            (languageItems_[i] == current ? MF_CHECKED : MF_UNCHECKED));
+  for (int i = 1; i <= SlotCount; ++i) {
+    if (SlotGroups[i])
+      ::SetWindowTextW(SlotGroups[i],
+                       W(Constant(kConstString) + u" " + SlotNumber(i)));
+    if (SlotLabels[i])
+      SetLabelCaption(SlotLabels[i], Constant(kConstHotkey) + u":");
+  }
+  SetMethodIndex(methodTag_);
+}
+
+void TForm1::ShowMessage(const std::u16string &text) {
+  win32::ShowInformation(text, win32::WindowText(Handle()));
+}
+
+bool TForm1::ShowConfirm(const std::u16string &text) {
+  try {
+    return win32::ShowQuestion(text, win32::WindowText(Handle()));
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows as the settings operations and the hotkey passes see them
+
+bool TForm1::HasSlotRow(int slot) {
+  return HasTextBox(slot) && HasHotKeyBox(slot);
+}
+bool TForm1::HasTextBox(int slot) {
+  return slot >= 1 && slot <= SlotCount && SlotEdits[static_cast<size_t>(slot)];
+}
+bool TForm1::HasHotKeyBox(int slot) {
+  return slot >= 1 && slot <= SlotCount &&
+         SlotHotKeys[static_cast<size_t>(slot)];
+}
+std::u16string TForm1::SlotText(int slot) {
+  return HasTextBox(slot)
+             ? win32::WindowText(SlotEdits[static_cast<size_t>(slot)])
+             : std::u16string();
+}
+void TForm1::SetSlotText(int slot, const std::u16string &text) {
+  if (HasTextBox(slot))
+    ::SetWindowTextW(SlotEdits[static_cast<size_t>(slot)], W(text));
+}
+ShortCut TForm1::SlotHotKey(int slot) {
+  return HasHotKeyBox(slot)
+             ? HotKeyBoxGet(SlotHotKeys[static_cast<size_t>(slot)])
+             : 0;
+}
+void TForm1::SetSlotHotKey(int slot, std::int64_t code) {
+  if (HasHotKeyBox(slot))
+    HotKeyBoxSet(SlotHotKeys[static_cast<size_t>(slot)], code);
+}
+int TForm1::MethodIndex() {
+  const LRESULT r = ::SendMessageW(method_, CB_GETCURSEL, 0, 0);
+  return r == CB_ERR ? -1 : static_cast<int>(r);
+}
+void TForm1::SetMethodIndex(int index) {
+  ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+void TForm1::SetMethodTag(int tag) { methodTag_ = tag; }
+void TForm1::SetLoading(bool loading) { loading_ = loading; }
+std::int32_t TForm1::CurrentLanguageId() { return lang_.CurrentLanguageId(); }
+void TForm1::SetCurrentLanguage(std::int32_t lcid) {
+  lang_.SetCurrentLanguage(lcid, *fs_, *this);
+}
+std::u16string TForm1::Constant(std::u16string_view name) {
+  return lang_.Constant(name);
+}
+
+void TForm1::ApplyProperty(int id, const std::u16string &text) {
+  switch (id) {
+  case kPropFormCaption:
+    ::SetWindowTextW(Handle(), W(text));
+    break;
+  case kPropGroupBox1Caption:
+    ::SetWindowTextW(groupBox1_, W(text));
+    break;
+  case kPropToolBar1Caption:
+    ::SetWindowTextW(toolBar_, W(text));
+    break;
+  case kPropSaveCaption:
+  case kPropClearCaption:
+  case kPropCancelCaption: {
+    const int index =
+        id - kPropSaveCaption; // 35 Save, 36 Clear, 37 Cancel changes
+    static constexpr int kCmds[3] = {ids::kToolButton2, ids::kToolButton1,
+                                     ids::kToolButton3};
+    toolCaptions_[index] = text;
+    SetToolButtonText(kCmds[index], text);
+    LayoutToolBar();
+    break;
+  }
+  case kPropMethodItems:
+    SetMethodItems(text);
+    break;
+  case kPropTrayHint:
+    trayIcon_->SetTip(text);
+    break;
+  case kPropBalloonHint:
+  case kPropBalloonTitle: {
+    // The balloon's title and text are set together; the other keeps its text.
+    (id == kPropBalloonTitle ? balloonTitle_ : balloonHint_) = text;
+    trayIcon_->SetBalloon(balloonTitle_, balloonHint_);
+    break;
+  }
+  case kPropOptionsCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kOptions, text);
+    break;
+  case kPropAutoRunCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kAutoRun, text);
+    break;
+  case kPropLanguageCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kLanguage, text);
+    break;
+  case kPropAboutCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kAbout, text);
+    break;
+  case kPropWebsiteCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kWebsite, text);
+    break;
+  case kPropDonateCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kDonate, text);
+    break;
+  case kPropExitCaption:
+    trayMenu_->SetCaption(TrayMenu::Item::kExit, text);
+    break;
+  default:
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+bool TForm1::PreTranslateMessage(MSG &msg) {
+  HWND self = Handle();
+  if (!self || !::IsWindowVisible(self))
+    return false;
+  if (msg.hwnd != self && !::IsChild(self, msg.hwnd))
+    return false;
+  return ::IsDialogMessageW(self, &msg) != FALSE;
+}
+
+void TForm1::OnCommand(WORD id, WORD code, HWND control) {
+  if (control == toolBar_) {
+    switch (id) {
+    case ids::kToolButton2:
+      ToolButton2Click();
+      return;
+    case ids::kToolButton1:
+      ToolButton1Click();
+      return;
+    case ids::kToolButton3:
+      ToolButton3Click();
+      return;
+    default:
+      return;
+    }
+  }
+  if (control) {
+    if (id == ids::kMethod) {
+      if (code == CBN_SELCHANGE)
+        Edit1Change();
+      else if (code == CBN_SETFOCUS)
+        ControlFocused(control);
+      return;
+    }
+    if (ids::SlotOfEdit(id) || ids::SlotOfHotKey(id)) {
+      if (code == EN_CHANGE)
+        Edit1Change();
+      return;
+    }
+    return;
+  }
+  // Menu commands (the tray menu, and its language items).
+  if (id >= ids::kFirstLanguageCommand &&
+      id < ids::kFirstLanguageCommand + languageItems_.size()) {
+    LanguageItemClick(languageItems_[id - ids::kFirstLanguageCommand]);
+    return;
+  }
+  switch (id) {
+  case TrayMenu::kCmdOptions:
+    mSettingsClick();
+    break;
+  case TrayMenu::kCmdAutoRun:
+    trayMenu_->OnCommand(id);
+    break;
+  case TrayMenu::kCmdAbout:
+    N3Click();
+    break;
+  case TrayMenu::kCmdWebsite:
+    N4Click();
+    break;
+  case TrayMenu::kCmdDonate:
+    Donate1Click();
+    break;
+  case TrayMenu::kCmdExit:
+    mExitClick();
+    break;
+  default:
+    break;
+  }
+}
+
+void TForm1::OnTrayCallback(LPARAM lParam) {
+  switch (trayIcon_->DecodeCallback(lParam)) {
+  case TrayIcon::Event::kDoubleClick:
+    mSettingsClick();
+    break;
+  case TrayIcon::Event::kMenu: {
+    const UINT cmd = trayMenu_->ShowAtCursor(Handle());
+    if (cmd != 0 && cmd != TrayMenu::kCmdAutoRun) // N5 has toggled itself
+      OnCommand(static_cast<WORD>(cmd), 0, nullptr);
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void TForm1::OnDpiChanged(UINT dpi, const RECT &suggested) {
+  const int oldDpi = dpi_;
+  dpi_ = static_cast<int>(dpi);
+  const int pos = RescaleScrollPosition(scrollBox_.Position(), oldDpi, dpi_);
+  ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left,
+                 suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is exactly the design size at the new density, whatever the
+  // suggestion.
+  const layout::Rect client = layout::Client(dpi_);
+  RECT rc{0, 0, client.width, client.height};
+  win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, dpi);
+  ::SetWindowPos(Handle(), nullptr, 0, 0, rc.right - rc.left,
+                 rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyFont();
+  scrollBox_.SetPositionForLayout(0);
+  Layout();
+  scrollBox_.SetPositionForLayout(pos);
+  Layout();
+  if (trayIcon_)
+    trayIcon_->UpdateDpi();
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == ids::kTrayCallbackMessage) {
+    OnTrayCallback(lParam);
+    return 0;
+  }
+  if (taskbarCreated_ && message == taskbarCreated_) {
+    if (trayIcon_)
+      trayIcon_->HandleTaskbarCreated(message);
+    return 0;
+  }
+  switch (message) {
+  case WM_CREATE:
+    CreateDesignControls();
+    return 0;
+  case WM_COMMAND:
+    OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    return 0;
+  case WM_HOTKEY:
+    hotKeys_->WMHotKey(static_cast<std::uint64_t>(wParam), *this, *insertion_);
+    return 0;
+  case WM_CLOSE:
+    Close();
+    return 0;
+  case WM_QUERYENDSESSION: {
+    LRESULT result = 0;
+    WMQueryEndSession(result);
+    return result;
+  }
+  case WM_ENDSESSION:
+    if (wParam) {
+      // The session ends now: the icon goes at once, the system ends the
+      // process.
+      trayIcon_.reset();
+      ::ExitProcess(0);
+    }
+    return 0;
+  case WM_SIZE:
+    if (wParam == SIZE_MINIMIZED)
+      ApplicationEvents1Minimize();
+    return 0;
+  case WM_DPICHANGED:
+    OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+    return 0;
+  default:
+    return Default(message, wParam, lParam);
+  }
+}
+
+// The frames (group boxes) pass their children's notifications to the window,
+// and paint their inside, which the scroll box (clipping its children) leaves
+// to them.
+LRESULT CALLBACK TForm1::FrameProc(HWND hwnd, UINT message, WPARAM wParam,
+                                   LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+  case WM_COMMAND:
+  case WM_NOTIFY:
+    if (Form1 && Form1->Handle())
+      return ::SendMessageW(Form1->Handle(), message, wParam, lParam);
+    return 0;
+  case WM_ERASEBKGND: {
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    ::FillRect(reinterpret_cast<HDC>(wParam), &rc,
+               ::GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
+  case WM_NCDESTROY:
+    ::RemoveWindowSubclass(hwnd, &TForm1::FrameProc, kSubclassId);
+    break;
+  default:
+    break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// A row's text box: Enter reaches it (the dialog navigation would take it as
+// the default button) and puts the line-break token in; focus brings the row
+// into view.
+LRESULT CALLBACK TForm1::EditProc(HWND hwnd, UINT message, WPARAM wParam,
+                                  LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+  case WM_GETDLGCODE: {
+    LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
+    const MSG *msg = reinterpret_cast<const MSG *>(lParam);
+    if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+        msg->wParam == VK_RETURN)
+      code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+  case WM_CHAR: {
+    wchar_t key = static_cast<wchar_t>(wParam);
+    if (Form1)
+      Guarded([&] { Form1->edtKeyPress(hwnd, key); });
+    // The key still reaches the box, which being single-line takes no line
+    // break.
+    return ::DefSubclassProc(hwnd, message, key, lParam);
+  }
+  case WM_SETFOCUS:
+    if (Form1)
+      Guarded([&] { Form1->ControlFocused(hwnd); });
+    break;
+  case WM_NCDESTROY:
+    ::RemoveWindowSubclass(hwnd, &TForm1::EditProc, kSubclassId);
+    break;
+  default:
+    break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam,
+                                    LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+  case WM_SETFOCUS:
+    if (Form1)
+      Guarded([&] { Form1->ControlFocused(hwnd); });
+    break;
+  case WM_NCDESTROY:
+    ::RemoveWindowSubclass(hwnd, &TForm1::HotKeyProc, kSubclassId);
+    break;
+  default:
+    break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace quilvex
