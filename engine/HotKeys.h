@@ -1,0 +1,76 @@
+#pragma once
+// The global hotkeys of the slots: the registration pass, the release pass and the dispatch of
+// WM_HOTKEY to the slot that registered the identifier.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/Slots.h"
+#include "engine/TextInsertion.h"
+
+namespace quilvex {
+
+// Global atoms and hotkey registrations on the main window. win32/HotKeyHost.h does it for real.
+class IHotKeyHost {
+ public:
+  virtual ~IHotKeyHost() = default;
+  // GlobalAddAtomW: the atom of `name` (one more reference), 0 on failure.
+  virtual std::uint16_t AddAtom(const std::u16string& name) = 0;
+  // GlobalDeleteAtom: gives back one reference.
+  virtual void DeleteAtom(std::uint16_t atom) = 0;
+  // RegisterHotKey on the main window; false when the system refuses the combination.
+  virtual bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) = 0;
+  // UnregisterHotKey on the main window.
+  virtual void Unregister(std::int32_t id) = 0;
+};
+
+// The slot rows as the hotkey passes see them (the rows are the live store of the slots).
+class ISlotSource {
+ public:
+  virtual ~ISlotSource() = default;
+  virtual bool HasHotKeyBox(int slot) = 0;
+  virtual ShortCut SlotHotKey(int slot) = 0;
+  virtual bool HasTextBox(int slot) = 0;
+  virtual std::u16string SlotText(int slot) = 0;
+  virtual int MethodIndex() = 0;
+};
+
+// "TQHotKey" followed by the slot number in decimal.
+std::u16string HotKeyAtomName(int slot);
+
+class HotKeyTable {
+ public:
+  explicit HotKeyTable(IHotKeyHost& host) : host_(host) {}
+
+  // For each slot 1..SlotCount with a nonzero code: takes the atom of its name, keeps it in
+  // HotKeyIds and registers the combination under it. A slot still holding an atom from an
+  // earlier pass gives it back first. Each slot is its own guarded block.
+  void RegisterHotKeys(ISlotSource& slots);
+
+  // Releases every live registration and gives back every atom the program holds; entries of
+  // slots holding nothing are left alone. Each slot is its own guarded block.
+  void UnregisterHotKeys();
+
+  // Finds the lowest slot whose live registration carries `id` and, if its text box exists,
+  // inserts its current text by the current method. An identifier of no live registration does
+  // nothing. Clipboard errors pass through.
+  void WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& insertion);
+
+  // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none.
+  std::int32_t HotKeyId(int slot) const { return HotKeyIds[static_cast<std::size_t>(slot)]; }
+  // Whether the slot's combination is registered with the system right now.
+  bool IsRegistered(int slot) const { return registered_[static_cast<std::size_t>(slot)]; }
+
+ private:
+  void ReleaseSlot(std::size_t slot);
+
+  IHotKeyHost& host_;
+  // Indexed by slot number 1..SlotCount (entry 0 unused). An entry is nonzero exactly while the
+  // program holds a reference to that slot's atom, so a release never gives back an atom twice
+  // and a lookup never matches an atom the system may since have handed to another name.
+  std::array<std::int32_t, SlotCount + 1> HotKeyIds{};
+  std::array<bool, SlotCount + 1> registered_{};
+};
+
+}  // namespace quilvex

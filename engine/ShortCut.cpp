@@ -1,0 +1,55 @@
+#include "engine/ShortCut.h"
+
+namespace quilvex {
+
+KeyAndShift ShortCutToKey(ShortCut code) {
+  ShiftState shift = 0;
+  if (code & kShortCutShift)
+    shift |= ssShift;
+  if (code & kShortCutCtrl)
+    shift |= ssCtrl;
+  if (code & kShortCutAlt)
+    shift |= ssAlt;
+  return {static_cast<std::uint16_t>(code & kShortCutKeyMask), shift};
+}
+
+HotKeyCombo ShortCutToHotKey(ShortCut code) {
+  const KeyAndShift split = ShortCutToKey(code);
+  std::uint32_t modifiers = 0;
+  if (split.shift & ssShift)
+    modifiers |= kModShift;
+  if (split.shift & ssAlt)
+    modifiers |= kModAlt;
+  if (split.shift & ssCtrl)
+    modifiers |= kModControl;
+  return {split.key, modifiers};
+}
+
+std::uint16_t HotKeyBoxValueFromShortCut(std::int64_t code) {
+  // Only the low 16 bits of the value count (a negative or oversized settings value included).
+  const KeyAndShift split = ShortCutToKey(static_cast<ShortCut>(static_cast<std::uint64_t>(code)));
+  std::uint8_t flags = 0;
+  if (split.shift & ssShift)
+    flags |= kHotKeyFShift;
+  if (split.shift & ssCtrl)
+    flags |= kHotKeyFControl;
+  if (split.shift & ssAlt)
+    flags |= kHotKeyFAlt;
+  // The control holds one key byte: bits 8-12 of the key part have no place there.
+  return static_cast<std::uint16_t>((flags << 8) | (split.key & 0xFF));
+}
+
+ShortCut ShortCutFromHotKeyBoxValue(std::uint64_t hkmGetHotKeyResult) {
+  const auto key = static_cast<std::uint8_t>(hkmGetHotKeyResult & 0xFF);
+  const auto flags = static_cast<std::uint8_t>((hkmGetHotKeyResult >> 8) & 0xFF);
+  unsigned code = key;
+  if (flags & kHotKeyFShift)
+    code |= kShortCutShift;
+  if (flags & kHotKeyFControl)
+    code |= kShortCutCtrl;
+  if (flags & kHotKeyFAlt)
+    code |= kShortCutAlt;
+  return static_cast<ShortCut>(code);  // HOTKEYF_EXT has no bit in the code
+}
+
+}  // namespace quilvex

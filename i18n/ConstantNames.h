@@ -1,0 +1,26 @@
+#pragma once
+// The names of the built-in text constants, looked up at the moment a text is shown
+// (LanguageManager::Constant). Their built-in English texts are in i18n/BuiltInConstants.txt,
+// from which the build writes the DKLANG_CONSTS stream.
+
+#include <array>
+#include <string_view>
+
+namespace quilvex {
+
+inline constexpr std::u16string_view kConstConfClear = u"Sconfclear";  // question before Clear
+inline constexpr std::u16string_view kConstConfLoad = u"Sconfload";    // before Cancel changes
+inline constexpr std::u16string_view kConstErClear = u"Serclear";      // prefix of a Clear error
+inline constexpr std::u16string_view kConstHotkey = u"Shotkey";        // row label, then ":"
+inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";         // About; "%d" = SlotCount
+inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";         // About
+inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";         // About
+inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path
+inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close query
+inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
+
+inline constexpr std::array<std::u16string_view, 10> kConstantNames = {
+    kConstConfClear, kConstConfLoad, kConstErClear, kConstHotkey,      kConstInfo1,
+    kConstInfo2,     kConstInfo3,    kConstInfo4,   kConstSaveChanges, kConstString};
+
+}  // namespace quilvex

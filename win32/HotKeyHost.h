@@ -1,0 +1,23 @@
+#pragma once
+// Global atoms and RegisterHotKey registrations on the main window.
+
+#include <windows.h>
+
+#include "engine/HotKeys.h"
+
+namespace quilvex {
+
+class Win32HotKeyHost : public IHotKeyHost {
+ public:
+  explicit Win32HotKeyHost(HWND owner) : owner_(owner) {}
+
+  std::uint16_t AddAtom(const std::u16string& name) override;
+  void DeleteAtom(std::uint16_t atom) override;
+  bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override;
+  void Unregister(std::int32_t id) override;
+
+ private:
+  HWND owner_;
+};
+
+}  // namespace quilvex
