@@ -3,15 +3,12 @@
 #include <exception>
 
 #include "engine/Error.h"
+#include "engine/Slots.h"
 #include "engine/Unicode.h"
 
 namespace quilvex {
 
 namespace {
-
-// The slot numbers, as every pass over the rows walks them.
-constexpr int kSlotCount = 100;
-constexpr int kDefaultMethodIndex = 3;
 
 constexpr std::u16string_view kSettingsSection = u"Settings";
 constexpr std::u16string_view kMethodKey = u"Method";
@@ -50,12 +47,12 @@ void SettingsFile::LoadSettings(ISettingsHost& host) {
   host.SetLoading(true);
   try {
     const IniDocument doc = Read();
-    int method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethodIndex);
-    if (method < 0 || method > 3)
-      method = kDefaultMethodIndex;
+    int method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethod);
+    if (method < 0 || method >= kMethodCount)
+      method = kDefaultMethod;
     host.SetMethodIndex(method);
     host.SetMethodTag(method);
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
+    for (int slot = 1; slot <= SlotCount; ++slot) {
       if (!host.HasSlotRow(slot))
         continue;
       const std::u16string section = SlotSection(slot);
@@ -79,7 +76,7 @@ void SettingsFile::LoadSettings(ISettingsHost& host) {
 void SettingsFile::SaveSettings(ISettingsHost& host) {
   IniDocument doc = Read();
   doc.WriteInteger(kSettingsSection, kMethodKey, host.MethodIndex());
-  for (int slot = 1; slot <= kSlotCount; ++slot) {
+  for (int slot = 1; slot <= SlotCount; ++slot) {
     if (!host.HasSlotRow(slot))
       continue;
     const std::u16string section = SlotSection(slot);
@@ -94,7 +91,7 @@ void SettingsFile::SaveSettings(ISettingsHost& host) {
 void SettingsFile::ClearSettings(ISettingsHost& host) {
   host.SetLoading(true);
   try {
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
+    for (int slot = 1; slot <= SlotCount; ++slot) {
       if (!host.HasSlotRow(slot))
         continue;
       host.SetSlotText(slot, {});

@@ -136,24 +136,14 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
     }
   }
 
-  if (exists) {
-    // Keeps the old file's attributes and security; the old content is gone only once the new
-    // content is in its place.
-    if (::ReplaceFileW(W(full), W(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr))
-      return;
-    const DWORD error = ::GetLastError();
-    // When the replacement could not be renamed after the old file was removed, the complete new
-    // content is still in the temporary file: put it in place rather than lose both.
-    if ((error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
-        ::GetFileAttributesW(W(full)) == INVALID_FILE_ATTRIBUTES &&
-        ::MoveFileExW(W(temp), W(full), MOVEFILE_WRITE_THROUGH))
-      return;
-    ::DeleteFileW(W(temp));
-    Fail(kCannotCreate, full, error);
-  }
-  if (!::MoveFileExW(W(temp), W(full), MOVEFILE_WRITE_THROUGH)) {
+  // One rename puts the complete new file in place: MoveFileExW with MOVEFILE_REPLACE_EXISTING
+  // is a single rename on NTFS and under Wine. ReplaceFileW is not used: Wine implements it as
+  // two moves, and a process killed between them leaves no settings file at all (and a stray
+  // "rf*.tmp" file). The old file's attributes (hidden, archive, ...) are carried over by hand.
+  if (exists)
+    ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!::MoveFileExW(W(temp), W(full), flags)) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(W(temp));
     Fail(kCannotCreate, full, error);

@@ -17,10 +17,10 @@ class Win32FileSystem : public IFileSystem {
   // Error("Cannot open file \"<full path>\". <reason>").
   std::string ReadFile(const std::u16string& path) override;
   // Writes the bytes to "<path>.tmp" in the same folder, flushes them to disk, then puts that file
-  // in place of the old one in one step (ReplaceFileW, or a move when there was none). On any
-  // failure the old file is left as it was, the temporary file is removed, and
-  // Error("Cannot create file \"<full path>\". <reason>") is thrown. A temporary file left by a
-  // write that was killed is overwritten by the next one.
+  // in place of the old one in one step (a rename that replaces it). On any failure the old file is
+  // left as it was, the temporary file is removed, and Error("Cannot create file \"<full path>\".
+  // <reason>") is thrown. A temporary file left by a write that was killed is overwritten by the
+  // next one.
   void WriteFile(const std::u16string& path, std::string_view bytes) override;
   std::vector<std::u16string> ListFiles(const std::u16string& folder,
                                         const std::u16string& mask) override;

@@ -41,7 +41,7 @@ class MemoryFileSystem : public IFileSystem {
 // a code), the method box, the language, and a log of the calls that matter for their order.
 class FakeSettingsHost : public ISettingsHost {
  public:
-  static constexpr int kSlots = 100;
+  static constexpr int kSlots = SlotCount;
   std::vector<bool> hasRow = std::vector<bool>(kSlots + 1, true);
   std::vector<std::u16string> text = std::vector<std::u16string>(kSlots + 1);
   std::vector<ShortCut> hotKey = std::vector<ShortCut>(kSlots + 1, 0);

@@ -38,15 +38,18 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
   const std::string first = Expected(seed, 0);
   testing::PutFile(file, first);
 
+  // Each round's saver starts at its own generation; the kill comes at a random moment after its
+  // first save, within a few saves' time.
   std::mt19937 random(::GetTickCount());
-  std::string previous = first;
-  int changed = 0;
+  constexpr int kRounds = 16;
   int withTemp = 0;
-  for (int round = 0; round < 12; ++round) {
+  int laterSaves = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int start = (round + 1) * 1000;
     {
-      testing::HelperProcess saver(L"save", file);
+      testing::HelperProcess saver(L"save", file, std::to_wstring(start));
       ASSERT_TRUE(saver.Started()) << "round " << round;
-      ::Sleep(std::uniform_int_distribution<int>(0, 60)(random));
+      ::Sleep(std::uniform_int_distribution<int>(0, 250)(random));
       saver.End();
     }
     const std::string now = GetFile(file);
@@ -56,19 +59,19 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     GenerationHost loaded;
     ASSERT_NO_THROW(reader.LoadSettings(loaded)) << "round " << round;
     const int generation = GenerationHost::GenerationOf(loaded.text[1]);
-    ASSERT_GE(generation, 1) << "round " << round;
+    ASSERT_GE(generation, start) << "round " << round;
     // Complete and of one generation: exactly the bytes that generation's save makes.
     ASSERT_EQ(now, Expected(first, generation)) << "round " << round;
-    changed += now != previous;
-    previous = now;
+    laterSaves += generation - start;
 
     const std::vector<std::u16string> names = folder.Names();
     for (const std::u16string& name : names)
       ASSERT_TRUE(name == u"quilvex.ini" || name == u"quilvex.ini.tmp") << "round " << round;
     withTemp += names.size() == 2;
   }
-  EXPECT_GT(changed, 0);
-  std::printf("12 rounds: %d changed the file, %d left a temporary file\n", changed, withTemp);
+  std::printf(
+      "%d rounds: %d saves completed after the first ones, %d kills left a temporary file\n",
+      kRounds, laterSaves, withTemp);
 
   // The next ordinary save goes through and clears what a killed one left.
   Win32FileSystem fs;

@@ -1,7 +1,8 @@
 // A second process for the settings file tests:
 //   settings_helper hold <file> <event>   opens the file without sharing, signals the event and
 //                                          keeps it open until it is ended;
-//   settings_helper save <file> <event>   saves the settings into the file again and again, one
+//   settings_helper save <file> <event> <first generation>
+//                                          saves the settings into the file again and again, one
 //                                          generation after the other, and signals the event
 //                                          after the first save; it runs until it is ended.
 #include <windows.h>
@@ -14,7 +15,7 @@
 #include "win32/FileSystem.h"
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4)
+  if (argc < 4)
     return 2;
   const std::wstring mode = argv[1];
   const std::u16string path = reinterpret_cast<const char16_t*>(argv[2]);
@@ -35,14 +36,15 @@ int wmain(int argc, wchar_t** argv) {
     quilvex::Win32FileSystem fs;
     quilvex::SettingsFile settings(fs, path, quilvex::SystemUpperCase);
     quilvex::testing::GenerationHost host;
-    for (int generation = 1;; ++generation) {
+    const int first = argc > 4 ? _wtoi(argv[4]) : 1;
+    for (int generation = first;; ++generation) {
       host.SetGeneration(generation);
       try {
         settings.SaveSettings(host);
       } catch (const quilvex::Error&) {
         return 5;
       }
-      if (generation == 1)
+      if (generation == first)
         ::SetEvent(ready);
     }
   }

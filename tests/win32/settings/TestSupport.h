@@ -100,14 +100,14 @@ inline std::string GetFile(const std::u16string& path) {
 // has signalled that it is at work.
 class HelperProcess {
  public:
-  HelperProcess(const wchar_t* mode, const std::u16string& file) {
+  HelperProcess(const wchar_t* mode, const std::u16string& file, const std::wstring& extra = {}) {
     static int counter = 0;
     const std::wstring event = L"quilvex-settings-helper-" +
                                std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                std::to_wstring(++counter);
     ready_ = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
     std::wstring command = L"\"" + std::wstring(win32::W(ExeFolder())) + L"settings_helper.exe\" " +
-                           mode + L" \"" + win32::W(file) + L"\" " + event;
+                           mode + L" \"" + win32::W(file) + L"\" " + event + L" " + extra;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
