@@ -1,0 +1,104 @@
+#include "ui/AutoRun_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+const wchar_t* ValueName() {
+  return reinterpret_cast<const wchar_t*>(kAutoRunValueName.data());
+}
+
+// The Run key, opened with only the rights a step needs (so the start-up read also works on a
+// key the user may read but not write) and created when it is missing.
+class RunKey {
+ public:
+  explicit RunKey(REGSAM access) {
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          access, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+      key_ = nullptr;
+    }
+  }
+  ~RunKey() {
+    if (key_ != nullptr) {
+      ::RegCloseKey(key_);
+    }
+  }
+  RunKey(const RunKey&) = delete;
+  RunKey& operator=(const RunKey&) = delete;
+
+  bool IsOpen() const { return key_ != nullptr; }
+  bool ValueExists() const {
+    return ::RegQueryValueExW(key_, ValueName(), nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+  }
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+bool ReadAutoRun() {
+  RunKey key(KEY_QUERY_VALUE);
+  return key.IsOpen() && key.ValueExists();
+}
+
+void WriteAutoRun(bool on, const std::u16string& exePath) {
+  RunKey key(KEY_QUERY_VALUE | KEY_SET_VALUE);
+  if (!key.IsOpen()) {
+    return;
+  }
+  if (on) {
+    const std::u16string data = AutoRunCommandLine(exePath);
+    // REG_SZ with its terminating zero counted in the size.
+    ::RegSetValueExW(key.Get(), ValueName(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                     static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
+  } else if (key.ValueExists()) {
+    ::RegDeleteValueW(key.Get(), ValueName());
+  }
+}
+
+void ApplyAutoRunOnClose(bool checked, bool wasOn) {
+  switch (AutoRunDecision(checked, wasOn)) {
+    case AutoRunAction::kNothing:
+      return;
+    case AutoRunAction::kWrite: {
+      const std::u16string exePath = RunningExePath();
+      if (!exePath.empty()) {
+        WriteAutoRun(true, exePath);
+      }
+      return;
+    }
+    case AutoRunAction::kDelete:
+      WriteAutoRun(false, {});
+      return;
+  }
+}
+
+std::u16string RunningExePath() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) {
+      return {};
+    }
+    if (n < buffer.size()) {
+      return win32::U16(buffer.data(), n);
+    }
+    if (buffer.size() >= 32768) {  // the longest path the system has
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace quilvex

@@ -1,0 +1,209 @@
+#include "ui/TrayMenu_win.h"
+
+#include <vector>
+
+#include "res/IconIds.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+// Positions of the items in PopupMenu1 (separators at 2, 4 and 8).
+int PositionOf(TrayMenu::Item item) {
+  switch (item) {
+    case TrayMenu::Item::kOptions:
+      return 0;
+    case TrayMenu::Item::kAutoRun:
+      return 1;
+    case TrayMenu::Item::kLanguage:
+      return 3;
+    case TrayMenu::Item::kAbout:
+      return 5;
+    case TrayMenu::Item::kWebsite:
+      return 6;
+    case TrayMenu::Item::kDonate:
+      return 7;
+    case TrayMenu::Item::kExit:
+      return 9;
+  }
+  return -1;
+}
+
+// A menu picture from an icon resource: a 32-bit top-down DIB section with premultiplied alpha,
+// the form in which menus draw a bitmap with soft edges. Icons without alpha (old 1-bit masks)
+// take their transparency from the mask.
+HBITMAP MenuBitmapFromIcon(int iconId, int size) {
+  auto* icon =
+      static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
+                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  if (icon == nullptr) {
+    return nullptr;
+  }
+  ICONINFO info = {};
+  if (!::GetIconInfo(icon, &info)) {
+    ::DestroyIcon(icon);
+    return nullptr;
+  }
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+
+  HBITMAP result = nullptr;
+  HDC dc = ::GetDC(nullptr);
+  std::vector<RGBQUAD> color(static_cast<std::size_t>(size) * size);
+  std::vector<RGBQUAD> mask(color.size());
+  const bool haveColor =
+      info.hbmColor != nullptr &&
+      ::GetDIBits(dc, info.hbmColor, 0, size, color.data(), &bi, DIB_RGB_COLORS) == size;
+  BITMAPINFO mi = bi;
+  const bool haveMask =
+      info.hbmMask != nullptr &&
+      ::GetDIBits(dc, info.hbmMask, 0, size, mask.data(), &mi, DIB_RGB_COLORS) == size;
+  if (haveColor) {
+    bool anyAlpha = false;
+    for (const RGBQUAD& p : color) {
+      anyAlpha = anyAlpha || p.rgbReserved != 0;
+    }
+    for (std::size_t i = 0; i < color.size(); ++i) {
+      RGBQUAD& p = color[i];
+      unsigned alpha = p.rgbReserved;
+      if (!anyAlpha) {
+        alpha = haveMask && mask[i].rgbRed != 0 ? 0 : 255;
+      }
+      p.rgbRed = static_cast<BYTE>(p.rgbRed * alpha / 255);
+      p.rgbGreen = static_cast<BYTE>(p.rgbGreen * alpha / 255);
+      p.rgbBlue = static_cast<BYTE>(p.rgbBlue * alpha / 255);
+      p.rgbReserved = static_cast<BYTE>(alpha);
+    }
+    void* bits = nullptr;
+    result = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (result != nullptr && bits != nullptr) {
+      std::copy(color.begin(), color.end(), static_cast<RGBQUAD*>(bits));
+      ::GdiFlush();
+    }
+  }
+  ::ReleaseDC(nullptr, dc);
+  if (info.hbmColor != nullptr) {
+    ::DeleteObject(info.hbmColor);
+  }
+  if (info.hbmMask != nullptr) {
+    ::DeleteObject(info.hbmMask);
+  }
+  ::DestroyIcon(icon);
+  return result;
+}
+
+void AppendItem(HMENU menu, UINT id, const wchar_t* caption) {
+  ::AppendMenuW(menu, MF_STRING, id, caption);
+}
+
+void AppendSeparator(HMENU menu) {
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+}  // namespace
+
+TrayMenu::TrayMenu(UINT dpi) {
+  menu_ = ::CreatePopupMenu();
+  language_ = ::CreatePopupMenu();
+  AppendItem(menu_, kCmdOptions, L"Options");
+  AppendItem(menu_, kCmdAutoRun, L"Starting with Windows");
+  AppendSeparator(menu_);
+  ::AppendMenuW(menu_, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_), L"Language");
+  AppendSeparator(menu_);
+  AppendItem(menu_, kCmdAbout, L"About program");
+  AppendItem(menu_, kCmdWebsite, L"Program website");
+  AppendItem(menu_, kCmdDonate, L"Donate");
+  AppendSeparator(menu_);
+  AppendItem(menu_, kCmdExit, L"Exit");
+
+  if (dpi == 0) {
+    dpi = USER_DEFAULT_SCREEN_DPI;
+  }
+  SetImage(kCmdOptions, IDI_MENU_OPTIONS, dpi);
+  SetImage(kCmdAbout, IDI_MENU_ABOUT, dpi);
+  SetImage(kCmdWebsite, IDI_MENU_WEBSITE, dpi);
+  SetImage(kCmdExit, IDI_MENU_EXIT, dpi);
+}
+
+TrayMenu::~TrayMenu() {
+  // The submenu belongs to the menu and goes with it.
+  if (menu_ != nullptr) {
+    ::DestroyMenu(menu_);
+  }
+  for (HBITMAP image : images_) {
+    if (image != nullptr) {
+      ::DeleteObject(image);
+    }
+  }
+}
+
+void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
+  const int size = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+  HBITMAP bitmap = MenuBitmapFromIcon(iconId, size);
+  if (bitmap == nullptr) {
+    return;
+  }
+  const std::size_t slot = iconId - IDI_MENU_OPTIONS;
+  if (slot < std::size(images_)) {
+    if (images_[slot] != nullptr) {
+      ::DeleteObject(images_[slot]);
+    }
+    images_[slot] = bitmap;
+  }
+  MENUITEMINFOW item = {};
+  item.cbSize = sizeof(item);
+  item.fMask = MIIM_BITMAP;
+  item.hbmpItem = bitmap;
+  ::SetMenuItemInfoW(menu_, command, FALSE, &item);
+}
+
+void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_STRING;
+  std::u16string text = caption;  // SetMenuItemInfoW takes a non-const pointer
+  info.dwTypeData = const_cast<wchar_t*>(win32::W(text));
+  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(item)), TRUE, &info);
+}
+
+bool TrayMenu::AutoRunChecked() const {
+  return (::GetMenuState(menu_, kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void TrayMenu::SetAutoRunChecked(bool checked) {
+  ::CheckMenuItem(menu_, kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void TrayMenu::OnCommand(UINT command) {
+  if (command == kCmdAutoRun) {
+    SetAutoRunChecked(!AutoRunChecked());
+  }
+}
+
+UINT TrayMenu::ShowAtCursor(HWND owner) {
+  POINT pt = {};
+  ::GetCursorPos(&pt);
+  return ShowAt(owner, pt);
+}
+
+UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
+  // A popup menu closes on a click elsewhere only while its owner is the foreground window, and
+  // a menu opened from the notification area would otherwise stay open. The posted WM_NULL
+  // lets the menu loop end cleanly when the menu was opened a second time.
+  ::SetForegroundWindow(owner);
+  UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY;
+  flags |= ::GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  const UINT command = static_cast<UINT>(
+      ::TrackPopupMenuEx(menu_, flags, screenPoint.x, screenPoint.y, owner, nullptr));
+  ::PostMessageW(owner, WM_NULL, 0, 0);
+  OnCommand(command);
+  return command;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,62 @@
+#pragma once
+// The tray menu PopupMenu1: Options, Starting with Windows, the Language submenu, About
+// program, Program website, Donate and Exit, with separators between the groups and the
+// pictures of Options, About, Website and Exit. No item is the default item.
+
+#include <windows.h>
+
+#include <string>
+
+namespace quilvex {
+
+class TrayMenu {
+ public:
+  // Command IDs of the items (WM_COMMAND / TrackPopupMenuEx results). The shell gives the
+  // language items of the submenu IDs of its own, outside this range.
+  enum Command : UINT {
+    kCmdOptions = 0x7100,  // mSettings
+    kCmdAutoRun,           // N5
+    kCmdAbout,             // N3
+    kCmdWebsite,           // N4
+    kCmdDonate,            // Donate1
+    kCmdExit,              // mExit
+  };
+
+  // The items with a caption, for SetCaption.
+  enum class Item { kOptions, kAutoRun, kLanguage, kAbout, kWebsite, kDonate, kExit };
+
+  // Builds the menu with the English captions; the pictures come from the icon resources of
+  // the executable at the small-icon size for dpi.
+  explicit TrayMenu(UINT dpi = 96);
+  ~TrayMenu();
+  TrayMenu(const TrayMenu&) = delete;
+  TrayMenu& operator=(const TrayMenu&) = delete;
+
+  HMENU Handle() const { return menu_; }
+  HMENU LanguageMenu() const { return language_; }  // mLanguage: empty, filled by the shell
+
+  void SetCaption(Item item, const std::u16string& caption);
+
+  // N5's check mark. Showing the menu and choosing the item toggles it (AutoCheck).
+  bool AutoRunChecked() const;
+  void SetAutoRunChecked(bool checked);
+
+  // Shows the menu at the pointer for owner: makes owner the foreground window first and posts
+  // WM_NULL afterwards, so the menu closes when the user clicks elsewhere. Returns the chosen
+  // command (0 when the menu was dismissed); N5 has been toggled already when it is returned.
+  UINT ShowAtCursor(HWND owner);
+  UINT ShowAt(HWND owner, POINT screenPoint);
+
+  // For a command that reached the owner in another way (a WM_COMMAND): toggles N5 when it is
+  // kCmdAutoRun. ShowAt does this itself.
+  void OnCommand(UINT command);
+
+ private:
+  void SetImage(UINT command, int iconId, UINT dpi);
+
+  HMENU menu_ = nullptr;
+  HMENU language_ = nullptr;
+  HBITMAP images_[4] = {};
+};
+
+}  // namespace quilvex

@@ -1,0 +1,60 @@
+#include "ui/Version_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "ui/Version.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+// The executable's own path read into a buffer of MAX_PATH + 1 characters. A longer path does
+// not fit: the call then fills the whole buffer and the cut path would name no file, so no path
+// is returned at all.
+std::wstring OwnModulePath() {
+  constexpr DWORD kBufferSize = MAX_PATH + 1;  // 261
+  wchar_t buffer[kBufferSize] = {};
+  const DWORD n = ::GetModuleFileNameW(::GetModuleHandleW(nullptr), buffer, kBufferSize);
+  if (n == 0 || n >= kBufferSize) {
+    return {};
+  }
+  return std::wstring(buffer, n);
+}
+
+}  // namespace
+
+std::u16string GetFileVersion(const std::u16string& fileName, const std::u16string& fmt) {
+  const std::wstring path =
+      fileName.empty() ? OwnModulePath() : std::wstring(win32::W(fileName), fileName.size());
+  if (path.empty()) {
+    return {};
+  }
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) {
+    return {};
+  }
+  // The block is owned by the vector, so it is freed on every path.
+  std::vector<unsigned char> block(size);
+  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
+    return {};
+  }
+  void* value = nullptr;
+  UINT length = 0;
+  if (!::VerQueryValueW(block.data(), L"\\", &value, &length) || value == nullptr ||
+      length < sizeof(VS_FIXEDFILEINFO)) {
+    return {};
+  }
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+  return FormatIntegers(fmt, {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+                              HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)});
+}
+
+std::u16string GetAppVersion() {
+  return TrimVersion(GetFileVersion(u"", u"%d.%d.%d.%d"));
+}
+
+}  // namespace quilvex
