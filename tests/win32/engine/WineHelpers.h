@@ -60,8 +60,9 @@ class ChildProcess {
 
   bool Started() const { return pi_.hProcess != nullptr; }
   DWORD Id() const { return pi_.dwProcessId; }
-  // The process's first visible top-level window of the class, once it exists.
-  HWND FindWindowOfClass(const wchar_t* cls, DWORD ms = 10000) const {
+  // The process's first top-level window of the class (a visible one unless `hiddenToo`), once
+  // it exists.
+  HWND FindWindowOfClass(const wchar_t* cls, DWORD ms = 10000, bool hiddenToo = false) const {
     HWND found = nullptr;
     WaitFor(
         [&] {
@@ -69,7 +70,7 @@ class ChildProcess {
                w = ::FindWindowExW(nullptr, w, cls, nullptr)) {
             DWORD pid = 0;
             ::GetWindowThreadProcessId(w, &pid);
-            if (pid == pi_.dwProcessId && ::IsWindowVisible(w)) {
+            if (pid == pi_.dwProcessId && (hiddenToo || ::IsWindowVisible(w))) {
               found = w;
               return true;
             }
@@ -78,6 +79,10 @@ class ChildProcess {
         },
         ms);
     return found;
+  }
+  // Waits for the process to end by itself.
+  bool WaitForExit(DWORD ms) const {
+    return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
   }
   // Asks the window to close, then waits; ends the process if it does not go.
   void Close(HWND window) {
