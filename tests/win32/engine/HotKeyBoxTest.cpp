@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "WineHelpers.h"
 #include "win32/HotKeyBox.h"
 
 namespace quilvex {
@@ -57,6 +58,34 @@ TEST_F(HotKeyBox, ExtendedKeyFlagIsDropped) {
   EXPECT_EQ(HotKeyBoxGet(box_), 0x400D);
   ::SendMessageW(box_, HKM_SETHOTKEY, MAKEWORD(VK_RETURN, HOTKEYF_CONTROL), 0);
   EXPECT_EQ(HotKeyBoxGet(box_), 0x400D);  // the same code for both Enter keys
+}
+
+// Typed keys: the rules make a key alone or with Shift alone invalid, and put no modifier in
+// their place, so nothing is ever added to what is typed (and a lone Shift is not kept).
+TEST_F(HotKeyBox, TypedCombinationsGetNoModifierAdded) {
+  ::SetWindowLongPtrW(parent_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+  ::SetWindowPos(parent_, HWND_TOP, 10, 10, 200, 50, SWP_SHOWWINDOW);
+  ::SetForegroundWindow(parent_);
+  ::SetFocus(box_);
+  ASSERT_TRUE(test::WaitFor([&] { return ::GetFocus() == box_; }));
+  const struct {
+    std::vector<WORD> modifiers;
+    WORD key;
+    ShortCut code;
+  } cases[] = {
+      {{}, 'A', 0x0041},
+      {{VK_SHIFT}, 'B', 0x0042},
+      {{VK_CONTROL}, 'C', 0x4043},
+      {{VK_CONTROL, VK_MENU}, '1', 0xC031},
+      {{VK_SHIFT, VK_CONTROL, VK_MENU}, 'D', 0xE044},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    HotKeyBoxSet(box_, 0);
+    test::PressCombination(c.modifiers, c.key);
+    EXPECT_TRUE(test::WaitFor([&] { return HotKeyBoxGet(box_) == c.code; }, 1000))
+        << "box holds " << HotKeyBoxGet(box_);
+  }
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ TEST_F(Insertion, ClipboardThatCannotBeOpenedGivesTheSystemsReason) {
   }
 }
 
+// Method 0 runs this thread's queue between characters; a quit found there belongs to the
+// program's main loop and must still be there afterwards.
+TEST_F(Insertion, ProcessMessagesLeavesTheQuitForTheMainLoop) {
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+  ::PostQuitMessage(7);
+  desktop_->ProcessMessages();
+  // What waited before the quit was handled; the quit itself is left in the queue.
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit was lost";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
 TEST_F(Insertion, MethodZeroTypesSixCharactersRaw) {
   insertion_->PasteInFocus(u"A{\\n}B", 0);
   EXPECT_THAT(CharsReceived(), ElementsAre(u'A', u'{', u'\\', u'n', u'}', u'B'));
