@@ -140,6 +140,8 @@ TEST_F(HotKeyPasses, RegistersEachSlotWithACodeUnderItsOwnAtom) {
   }
   EXPECT_EQ(HotKeyAtomName(100), u"TQHotKey100");
   EXPECT_EQ(table.HotKeyId(2), 0);  // code 0: no atom, no registration
+  EXPECT_EQ(table.HotKeyId(0), 0);
+  EXPECT_FALSE(table.IsRegistered(SlotCount + 1));
   EXPECT_EQ(host.addCalls, 3);
   // A code without modifiers registers the bare key; Shift with key 0 is a hotkey too.
   EXPECT_EQ(host.registrations.at(table.HotKeyId(100)), (HotKeyCombo{0x70, 0}));
