@@ -19,15 +19,15 @@ static_assert(sizeof kInstanceName / sizeof kInstanceName[0] - 1 == 38);
 
 quilvex::win32::UniqueMutex InstanceMutex;
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quilvex;
 
   InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, kInstanceName));
   if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
-    ::MessageBoxW(nullptr, L"Another copy of this program is already running.",
-                  L"Error", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(nullptr, L"Another copy of this program is already running.", L"Error",
+                  MB_OK | MB_ICONERROR);
     ::ExitProcess(0);
   }
 

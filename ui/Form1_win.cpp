@@ -34,7 +34,7 @@
 
 namespace quilvex {
 
-TForm1 *Form1 = nullptr;
+TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -43,15 +43,15 @@ using win32::U16;
 using win32::W;
 namespace ids = form_ids;
 
-constexpr DWORD kStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 // The window owns its taskbar button (shown only while the window is).
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-constexpr UINT_PTR kSubclassId = 0x5154; // "QT"
+constexpr UINT_PTR kSubclassId = 0x5154;  // "QT"
 
 // Swallows whatever the step raises: the guarded steps of the start-up
 // sequence.
-template <typename F> void GuardedSilently(F &&f) noexcept {
+template <typename F>
+void GuardedSilently(F&& f) noexcept {
   try {
     f();
   } catch (...) {
@@ -59,58 +59,55 @@ template <typename F> void GuardedSilently(F &&f) noexcept {
 }
 
 std::u16string BuiltInText(int id) {
-  const TranslatableProperty *p = FindTranslatableProperty(id);
+  const TranslatableProperty* p = FindTranslatableProperty(id);
   return p ? std::u16string(p->builtInText) : std::u16string();
 }
 
-HWND CreateChild(DWORD exStyle, const wchar_t *cls, const std::u16string &text,
-                 DWORD style, HWND parent, int id) {
-  HWND h = ::CreateWindowExW(exStyle, cls, W(text),
-                             WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
+                 HWND parent, int id) {
+  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
   if (!h)
-    throw Error(u"Cannot create control: " +
-                win32::SystemErrorText(::GetLastError()));
+    throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
   return h;
 }
 
-void Place(HWND h, const layout::Rect &r, int dy = 0) {
+void Place(HWND h, const layout::Rect& r, int dy = 0) {
   ::SetWindowPos(h, nullptr, r.left, r.top - dy, r.width, r.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
-int TextWidth(HWND window, HFONT font, const std::u16string &text) {
+int TextWidth(HWND window, HFONT font, const std::u16string& text) {
   HDC dc = ::GetDC(window);
   if (!dc)
     return 0;
   HGDIOBJ old = ::SelectObject(dc, font);
   RECT rc{0, 0, 0, 0};
-  ::DrawTextW(dc, W(text), static_cast<int>(text.size()), &rc,
-              DT_CALCRECT | DT_SINGLELINE);
+  ::DrawTextW(dc, W(text), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
   ::SelectObject(dc, old);
   ::ReleaseDC(window, dc);
   return rc.right - rc.left;
 }
 
-std::u16string SlotNumber(int slot) { return IntToText(slot); }
+std::u16string SlotNumber(int slot) {
+  return IntToText(slot);
+}
 
 // The DKLANG_CONSTS resource: the built-in named constants.
 std::string_view ConstantsResource() {
   HMODULE module = ::GetModuleHandleW(nullptr);
-  HRSRC res = ::FindResourceW(module, L"DKLANG_CONSTS",
-                              MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  HRSRC res = ::FindResourceW(module, L"DKLANG_CONSTS", MAKEINTRESOURCEW(10) /* RT_RCDATA */);
   if (!res)
-    throw Error(
-        u"The built-in texts (DKLANG_CONSTS) are missing from the executable");
+    throw Error(u"The built-in texts (DKLANG_CONSTS) are missing from the executable");
   HGLOBAL data = ::LoadResource(module, res);
-  const void *bytes = data ? ::LockResource(data) : nullptr;
+  const void* bytes = data ? ::LockResource(data) : nullptr;
   if (!bytes)
     throw Error(u"The built-in texts (DKLANG_CONSTS) cannot be loaded");
-  return {static_cast<const char *>(bytes), ::SizeofResource(module, res)};
+  return {static_cast<const char*>(bytes), ::SizeofResource(module, res)};
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1() {
   Form1 = this;
@@ -134,17 +131,14 @@ TForm1::~TForm1() {
 
 void TForm1::CreateForm() {
   HINSTANCE inst = ::GetModuleHandleW(nullptr);
-  HICON big = static_cast<HICON>(::LoadImageW(
-      inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
-      ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), LR_SHARED));
-  HICON small = static_cast<HICON>(
-      ::LoadImageW(inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
-                   ::GetSystemMetrics(SM_CXSMICON),
-                   ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  if (!RegisterWindowClass(kClassName, CS_DBLCLKS,
-                           ::GetSysColorBrush(COLOR_BTNFACE), big, small))
-    throw Error(u"Cannot register the window class: " +
-                win32::SystemErrorText(::GetLastError()));
+  HICON big = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                              ::GetSystemMetrics(SM_CXICON),
+                                              ::GetSystemMetrics(SM_CYICON), LR_SHARED));
+  HICON small = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (!RegisterWindowClass(kClassName, CS_DBLCLKS, ::GetSysColorBrush(COLOR_BTNFACE), big, small))
+    throw Error(u"Cannot register the window class: " + win32::SystemErrorText(::GetLastError()));
 
   // The window starts on the primary monitor; its size follows that monitor's
   // density.
@@ -152,17 +146,14 @@ void TForm1::CreateForm() {
   const layout::Rect client = layout::Client(dpi_);
   RECT rc{0, 0, client.width, client.height};
   win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
-  CreateWindowFor(kExStyle, kClassName, W(BuiltInText(kPropFormCaption)),
-                  kStyle, CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left,
-                  rc.bottom - rc.top, nullptr, nullptr);
+  CreateWindowFor(kExStyle, kClassName, W(BuiltInText(kPropFormCaption)), kStyle, CW_USEDEFAULT,
+                  CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr);
   const int actual = static_cast<int>(win32::WindowDpi(Handle()));
   if (actual != dpi_) {
     dpi_ = actual;
     RECT r2{0, 0, layout::Client(dpi_).width, layout::Client(dpi_).height};
-    win32::AdjustWindowRectForDpi(r2, kStyle, kExStyle,
-                                  static_cast<UINT>(dpi_));
-    ::SetWindowPos(Handle(), nullptr, 0, 0, r2.right - r2.left,
-                   r2.bottom - r2.top,
+    win32::AdjustWindowRectForDpi(r2, kStyle, kExStyle, static_cast<UINT>(dpi_));
+    ::SetWindowPos(Handle(), nullptr, 0, 0, r2.right - r2.left, r2.bottom - r2.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyFont();
     Layout();
@@ -173,8 +164,7 @@ void TForm1::CreateForm() {
 // The controls of the window's design, and the tray icon that is added while
 // the window loads.
 void TForm1::CreateDesignControls() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES |
-                                           ICC_HOTKEY_CLASS};
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&icc);
   EnsureHotKeyBoxClass();
 
@@ -186,11 +176,10 @@ void TForm1::CreateDesignControls() {
 
   // ToolBar1: a list-style tool bar (image left of the caption) with fixed
   // button widths.
-  toolBar_ =
-      CreateChild(0, TOOLBARCLASSNAMEW, BuiltInText(kPropToolBar1Caption),
-                  TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
-                      CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP,
-                  self, ids::kToolBar1);
+  toolBar_ = CreateChild(
+      0, TOOLBARCLASSNAMEW, BuiltInText(kPropToolBar1Caption),
+      TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP,
+      self, ids::kToolBar1);
   ::SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   toolCaptions_[0] = BuiltInText(kPropSaveCaption);
   toolCaptions_[1] = BuiltInText(kPropClearCaption);
@@ -207,18 +196,15 @@ void TForm1::CreateDesignControls() {
     buttons[i].fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT;
     buttons[i].iString = reinterpret_cast<INT_PTR>(W(toolCaptions_[i]));
   }
-  ::SendMessageW(toolBar_, TB_ADDBUTTONSW, 3,
-                 reinterpret_cast<LPARAM>(buttons));
+  ::SendMessageW(toolBar_, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
 
   // ScrollBox1, holding GroupBox1 with Method, and later the rows.
   scrollBox_.Create(self, ids::kScrollBox1, RECT{0, 0, 0, 0});
-  groupBox1_ = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON",
-                           BuiltInText(kPropGroupBox1Caption), BS_GROUPBOX,
-                           scrollBox_.Handle(), ids::kGroupBox1);
+  groupBox1_ = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", BuiltInText(kPropGroupBox1Caption),
+                           BS_GROUPBOX, scrollBox_.Handle(), ids::kGroupBox1);
   ::SetWindowSubclass(groupBox1_, &TForm1::FrameProc, kSubclassId, 0);
-  method_ = CreateChild(0, WC_COMBOBOXW, u"",
-                        CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, groupBox1_,
-                        ids::kMethod);
+  method_ = CreateChild(0, WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                        groupBox1_, ids::kMethod);
   SetMethodItems(BuiltInText(kPropMethodItems));
 
   ApplyFont();
@@ -226,8 +212,8 @@ void TForm1::CreateDesignControls() {
 
   // TrayIcon1 and PopupMenu1.
   trayMenu_ = std::make_unique<TrayMenu>(static_cast<UINT>(dpi_));
-  trayIcon_ = std::make_unique<TrayIcon>(self, ids::kTrayCallbackMessage,
-                                         IDI_APP, BuiltInText(kPropTrayHint));
+  trayIcon_ = std::make_unique<TrayIcon>(self, ids::kTrayCallbackMessage, IDI_APP,
+                                         BuiltInText(kPropTrayHint));
   balloonTitle_ = BuiltInText(kPropBalloonTitle);
   balloonHint_ = BuiltInText(kPropBalloonHint);
   trayIcon_->SetBalloon(balloonTitle_, balloonHint_);
@@ -239,7 +225,7 @@ void TForm1::CreateDesignControls() {
 
 // The language controller's record of the design texts, before FormCreate runs.
 void TForm1::RecordBuiltInTexts() {
-  for (const auto &p : kTranslatableProperties)
+  for (const auto& p : kTranslatableProperties)
     lang_.RecordBuiltInProperty(p.id, std::u16string(p.builtInText));
 }
 
@@ -254,8 +240,7 @@ void TForm1::ApplyFont() {
     return;
   auto set = [&](HWND h) {
     if (h)
-      ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()),
-                     FALSE);
+      ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
   };
   set(toolBar_);
   set(groupBox1_);
@@ -266,24 +251,21 @@ void TForm1::ApplyFont() {
     set(SlotLabels[i]);
     set(SlotHotKeys[i]);
   }
-  font_ = std::move(font); // the old font is deleted once no control uses it
+  font_ = std::move(font);  // the old font is deleted once no control uses it
 
   // Tool bar images at the density's small-icon size.
   const int size = ScaleForDpi(layout::kToolImageSize, dpi_);
-  win32::UniqueImageList images(
-      ::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
+  win32::UniqueImageList images(::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
   if (images) {
     for (int id : {IDI_TOOL_CLEAR, IDI_TOOL_SAVE, IDI_TOOL_CANCEL}) {
-      HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                                   MAKEINTRESOURCEW(id),
-                                                   IMAGE_ICON, size, size, 0));
+      HICON icon = static_cast<HICON>(::LoadImageW(
+          ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
       ::ImageList_AddIcon(images.Get(), icon);
       if (icon)
         ::DestroyIcon(icon);
     }
     if (toolBar_)
-      ::SendMessageW(toolBar_, TB_SETIMAGELIST, 0,
-                     reinterpret_cast<LPARAM>(images.Get()));
+      ::SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
     toolImages_ = std::move(images);
   }
 }
@@ -302,8 +284,7 @@ void TForm1::Layout() {
   Place(groupBox1_, layout::GroupBox1(dpi_), dy);
   const layout::Rect m = layout::Method(dpi_);
   // A drop-down list's height is that of its closed box plus its list.
-  ::SetWindowPos(method_, nullptr, m.left, m.top, m.width,
-                 m.height + ScaleForDpi(120, dpi_),
+  ::SetWindowPos(method_, nullptr, m.left, m.top, m.width, m.height + ScaleForDpi(120, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageW(method_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                  m.height - ScaleForDpi(6, dpi_));
@@ -330,8 +311,7 @@ void TForm1::LayoutToolBar() {
   ::SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0,
                  MAKELPARAM(ScaleForDpi(layout::kToolImageSize, dpi_),
                             ScaleForDpi(layout::kToolImageSize, dpi_)));
-  ::SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(widths.widths[0], tb.height));
+  ::SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(widths.widths[0], tb.height));
   const int cmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
   for (int i = 0; i < 3; ++i) {
     TBBUTTONINFOW info{};
@@ -344,17 +324,17 @@ void TForm1::LayoutToolBar() {
   Place(toolBar_, tb);
 }
 
-void TForm1::SetToolButtonText(int id, const std::u16string &text) {
+void TForm1::SetToolButtonText(int id, const std::u16string& text) {
   TBBUTTONINFOW info{};
   info.cbSize = sizeof info;
   info.dwMask = TBIF_TEXT;
-  info.pszText = const_cast<wchar_t *>(W(text));
+  info.pszText = const_cast<wchar_t*>(W(text));
   ::SendMessageW(toolBar_, TB_SETBUTTONINFOW, static_cast<WPARAM>(id),
                  reinterpret_cast<LPARAM>(&info));
 }
 
 // A label sizes itself to its caption.
-void TForm1::SetLabelCaption(HWND label, const std::u16string &caption) {
+void TForm1::SetLabelCaption(HWND label, const std::u16string& caption) {
   if (!label)
     return;
   ::SetWindowTextW(label, W(caption));
@@ -365,7 +345,7 @@ void TForm1::SetLabelCaption(HWND label, const std::u16string &caption) {
 }
 
 // Method.Items as a whole: a new list leaves no item selected.
-void TForm1::SetMethodItems(const std::u16string &lines) {
+void TForm1::SetMethodItems(const std::u16string& lines) {
   ::SendMessageW(method_, CB_RESETCONTENT, 0, 0);
   size_t start = 0;
   while (start <= lines.size()) {
@@ -374,8 +354,7 @@ void TForm1::SetMethodItems(const std::u16string &lines) {
       end = lines.size();
     const std::u16string item = lines.substr(start, end - start);
     if (!(end == lines.size() && item.empty() && start != 0))
-      ::SendMessageW(method_, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(W(item)));
+      ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
     start = end + 2;
   }
 }
@@ -386,10 +365,8 @@ void TForm1::SetMethodItems(const std::u16string &lines) {
 void TForm1::FormCreate() {
   HideToTray();
   GuardedSilently([&] { exePath_ = ExeFolder(); });
-  GuardedSilently([&] {
-    dataPath_ =
-        SettleDataPath(GetSpecialFolder(Handle(), CSIDL_APPDATA), exePath_);
-  });
+  GuardedSilently(
+      [&] { dataPath_ = SettleDataPath(GetSpecialFolder(Handle(), CSIDL_APPDATA), exePath_); });
   GuardedSilently([&] {
     lang_.RegisterLanguageFiles(*fs_, exePath_, u"*.lng");
     BuildLanguageMenu();
@@ -420,50 +397,44 @@ void TForm1::CreateRows() {
   for (int i = 1; i <= SlotCount; ++i) {
     // The frame: a group box whose children are reached by Tab (control
     // parent).
-    HWND frame = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON",
-                             Constant(kConstString) + u" " + SlotNumber(i),
-                             BS_GROUPBOX, box, ids::RowFrame(i));
+    HWND frame =
+        CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", Constant(kConstString) + u" " + SlotNumber(i),
+                    BS_GROUPBOX, box, ids::RowFrame(i));
     SlotGroups[i] = frame;
     ::SetWindowSubclass(frame, &TForm1::FrameProc, kSubclassId, 0);
-    ::SendMessageW(frame, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
-                   FALSE);
+    ::SendMessageW(frame, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     Place(frame, layout::RowFrame(i, dpi_), dy);
 
-    HWND e = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"",
-                         WS_TABSTOP | ES_AUTOHSCROLL, frame, ids::RowEdit(i));
+    HWND e = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"", WS_TABSTOP | ES_AUTOHSCROLL, frame,
+                         ids::RowEdit(i));
     SlotEdits[i] = e;
     ::SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     Place(e, edit);
     ::SetWindowSubclass(e, &TForm1::EditProc, kSubclassId, 0);
 
-    HWND label =
-        CreateChild(0, L"STATIC", u"", SS_LEFT, frame, ids::RowLabel(i));
+    HWND label = CreateChild(0, L"STATIC", u"", SS_LEFT, frame, ids::RowLabel(i));
     SlotLabels[i] = label;
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
-                   FALSE);
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     SetLabelCaption(label, Constant(kConstHotkey) + u":");
 
     // The hotkey box gets its rules when its control is made, then the code 0.
-    HWND hk = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP,
-                          frame, ids::RowHotKey(i));
+    HWND hk =
+        CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, frame, ids::RowHotKey(i));
     HotKeyBoxSetRules(hk);
     HotKeyBoxSet(hk, 0);
     SlotHotKeys[i] = hk;
-    ::SendMessageW(hk, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()),
-                   FALSE);
+    ::SendMessageW(hk, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     Place(hk, hot);
     ::SetWindowSubclass(hk, &TForm1::HotKeyProc, kSubclassId, 0);
   }
-  ::RedrawWindow(box, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::BuildLanguageMenu() {
   HMENU menu = trayMenu_->LanguageMenu();
   for (int i = 0; i < lang_.LanguageCount(); ++i) {
     const std::u16string name = lang_.LanguageName(i);
-    const UINT cmd =
-        ids::kFirstLanguageCommand + static_cast<UINT>(languageItems_.size());
+    const UINT cmd = ids::kFirstLanguageCommand + static_cast<UINT>(languageItems_.size());
     if (!::AppendMenuW(menu, MF_STRING, cmd, W(name)))
       throw Error(win32::SystemErrorText(::GetLastError()));
     languageItems_.push_back(lang_.LanguageId(i));
@@ -501,16 +472,17 @@ void TForm1::ShowSettings() {
   ::BringWindowToTop(self);
 }
 
-void TForm1::ApplicationEvents1Minimize() { HideToTray(); }
+void TForm1::ApplicationEvents1Minimize() {
+  HideToTray();
+}
 
-void TForm1::edtKeyPress(HWND sender, wchar_t &key) {
+void TForm1::edtKeyPress(HWND sender, wchar_t& key) {
   if (key != L'\r')
     return;
   for (int i = 1; i <= SlotCount; ++i) {
     if (SlotEdits[i] == sender) {
       const std::u16string token(LineBreakToken);
-      ::SendMessageW(sender, EM_REPLACESEL, TRUE,
-                     reinterpret_cast<LPARAM>(W(token)));
+      ::SendMessageW(sender, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(token)));
       return;
     }
   }
@@ -525,10 +497,8 @@ void TForm1::ControlFocused(HWND control) {
 // Editing state and closing
 
 void TForm1::MarkSaved(bool saved) {
-  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton2,
-                 MAKELPARAM(!saved, 0));
-  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton3,
-                 MAKELPARAM(!saved, 0));
+  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton2, MAKELPARAM(!saved, 0));
+  ::SendMessageW(toolBar_, TB_ENABLEBUTTON, ids::kToolButton3, MAKELPARAM(!saved, 0));
 }
 
 void TForm1::Edit1Change() {
@@ -536,7 +506,9 @@ void TForm1::Edit1Change() {
     MarkSaved(false);
 }
 
-void TForm1::ToolButton2Click() { SaveSettings(); }
+void TForm1::ToolButton2Click() {
+  SaveSettings();
+}
 
 void TForm1::ToolButton1Click() {
   if (ShowConfirm(Constant(kConstConfClear)))
@@ -548,14 +520,13 @@ void TForm1::ToolButton3Click() {
     LoadSettings();
 }
 
-void TForm1::FormCloseQuery(bool &canClose) {
-  const bool changed =
-      ::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton2, 0) != 0;
+void TForm1::FormCloseQuery(bool& canClose) {
+  const bool changed = ::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton2, 0) != 0;
   if (changed) {
     if (ShowConfirm(Constant(kConstSaveChanges))) {
       try {
         SaveSettings();
-      } catch (const Error &e) {
+      } catch (const Error& e) {
         canClose = false;
         throw Error(e.Message());
       }
@@ -618,15 +589,13 @@ void TForm1::N3Click() {
 void TForm1::N4Click() {
   GuardedSilently([] {
     const std::u16string address(kWebsiteAddress);
-    ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr,
-                    SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr, SW_SHOWNORMAL);
   });
 }
 
 void TForm1::Donate1Click() {
   const std::u16string address(kDonateAddress);
-  ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+  ::ShellExecuteW(nullptr, nullptr, W(address), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TForm1::LanguageItemClick(std::int32_t lcid) {
@@ -636,7 +605,7 @@ void TForm1::LanguageItemClick(std::int32_t lcid) {
   SaveLanguageID();
 }
 
-void TForm1::WMQueryEndSession(LRESULT &result) {
+void TForm1::WMQueryEndSession(LRESULT& result) {
   result = 1;
   GuardedSilently([this] { mExitClick(); });
 }
@@ -645,45 +614,53 @@ void TForm1::WMQueryEndSession(LRESULT &result) {
 // Operations of the other subsystems
 
 std::unique_ptr<SettingsFile> TForm1::MakeSettingsFile() {
-  return std::make_unique<class SettingsFile>(*fs_, settingsFile_,
-                                              &SystemUpperCase);
+  return std::make_unique<class SettingsFile>(*fs_, settingsFile_, &SystemUpperCase);
 }
 
-void TForm1::LoadSettings() { MakeSettingsFile()->LoadSettings(*this); }
+void TForm1::LoadSettings() {
+  MakeSettingsFile()->LoadSettings(*this);
+}
 
-void TForm1::SaveSettings() { MakeSettingsFile()->SaveSettings(*this); }
+void TForm1::SaveSettings() {
+  MakeSettingsFile()->SaveSettings(*this);
+}
 
-void TForm1::ClearSettings() { MakeSettingsFile()->ClearSettings(*this); }
+void TForm1::ClearSettings() {
+  MakeSettingsFile()->ClearSettings(*this);
+}
 
-void TForm1::SaveLanguageID() { MakeSettingsFile()->SaveLanguageID(*this); }
+void TForm1::SaveLanguageID() {
+  MakeSettingsFile()->SaveLanguageID(*this);
+}
 
-void TForm1::RegisterHotKeys() { hotKeys_->RegisterHotKeys(*this); }
+void TForm1::RegisterHotKeys() {
+  hotKeys_->RegisterHotKeys(*this);
+}
 
-void TForm1::UnregisterHotKeys() { hotKeys_->UnregisterHotKeys(); }
+void TForm1::UnregisterHotKeys() {
+  hotKeys_->UnregisterHotKeys();
+}
 
 void TForm1::UpdateLanguageTexts() {
   const std::int32_t current = lang_.CurrentLanguageId();
   HMENU menu = trayMenu_->LanguageMenu();
   for (size_t i = 0; i < languageItems_.size(); ++i)
-    ::CheckMenuItem(
-        menu, ids::kFirstLanguageCommand + static_cast<UINT>(i),
-        MF_BYCOMMAND |
-            (languageItems_[i] == current ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(menu, ids::kFirstLanguageCommand + static_cast<UINT>(i),
+                    MF_BYCOMMAND | (languageItems_[i] == current ? MF_CHECKED : MF_UNCHECKED));
   for (int i = 1; i <= SlotCount; ++i) {
     if (SlotGroups[i])
-      ::SetWindowTextW(SlotGroups[i],
-                       W(Constant(kConstString) + u" " + SlotNumber(i)));
+      ::SetWindowTextW(SlotGroups[i], W(Constant(kConstString) + u" " + SlotNumber(i)));
     if (SlotLabels[i])
       SetLabelCaption(SlotLabels[i], Constant(kConstHotkey) + u":");
   }
   SetMethodIndex(methodTag_);
 }
 
-void TForm1::ShowMessage(const std::u16string &text) {
+void TForm1::ShowMessage(const std::u16string& text) {
   win32::ShowInformation(text, win32::WindowText(Handle()));
 }
 
-bool TForm1::ShowConfirm(const std::u16string &text) {
+bool TForm1::ShowConfirm(const std::u16string& text) {
   try {
     return win32::ShowQuestion(text, win32::WindowText(Handle()));
   } catch (...) {
@@ -701,22 +678,18 @@ bool TForm1::HasTextBox(int slot) {
   return slot >= 1 && slot <= SlotCount && SlotEdits[static_cast<size_t>(slot)];
 }
 bool TForm1::HasHotKeyBox(int slot) {
-  return slot >= 1 && slot <= SlotCount &&
-         SlotHotKeys[static_cast<size_t>(slot)];
+  return slot >= 1 && slot <= SlotCount && SlotHotKeys[static_cast<size_t>(slot)];
 }
 std::u16string TForm1::SlotText(int slot) {
-  return HasTextBox(slot)
-             ? win32::WindowText(SlotEdits[static_cast<size_t>(slot)])
-             : std::u16string();
+  return HasTextBox(slot) ? win32::WindowText(SlotEdits[static_cast<size_t>(slot)])
+                          : std::u16string();
 }
-void TForm1::SetSlotText(int slot, const std::u16string &text) {
+void TForm1::SetSlotText(int slot, const std::u16string& text) {
   if (HasTextBox(slot))
     ::SetWindowTextW(SlotEdits[static_cast<size_t>(slot)], W(text));
 }
 ShortCut TForm1::SlotHotKey(int slot) {
-  return HasHotKeyBox(slot)
-             ? HotKeyBoxGet(SlotHotKeys[static_cast<size_t>(slot)])
-             : 0;
+  return HasHotKeyBox(slot) ? HotKeyBoxGet(SlotHotKeys[static_cast<size_t>(slot)]) : 0;
 }
 void TForm1::SetSlotHotKey(int slot, std::int64_t code) {
   if (HasHotKeyBox(slot))
@@ -729,9 +702,15 @@ int TForm1::MethodIndex() {
 void TForm1::SetMethodIndex(int index) {
   ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
-void TForm1::SetMethodTag(int tag) { methodTag_ = tag; }
-void TForm1::SetLoading(bool loading) { loading_ = loading; }
-std::int32_t TForm1::CurrentLanguageId() { return lang_.CurrentLanguageId(); }
+void TForm1::SetMethodTag(int tag) {
+  methodTag_ = tag;
+}
+void TForm1::SetLoading(bool loading) {
+  loading_ = loading;
+}
+std::int32_t TForm1::CurrentLanguageId() {
+  return lang_.CurrentLanguageId();
+}
 void TForm1::SetCurrentLanguage(std::int32_t lcid) {
   lang_.SetCurrentLanguage(lcid, *fs_, *this);
 }
@@ -739,72 +718,70 @@ std::u16string TForm1::Constant(std::u16string_view name) {
   return lang_.Constant(name);
 }
 
-void TForm1::ApplyProperty(int id, const std::u16string &text) {
+void TForm1::ApplyProperty(int id, const std::u16string& text) {
   switch (id) {
-  case kPropFormCaption:
-    ::SetWindowTextW(Handle(), W(text));
-    break;
-  case kPropGroupBox1Caption:
-    ::SetWindowTextW(groupBox1_, W(text));
-    break;
-  case kPropToolBar1Caption:
-    ::SetWindowTextW(toolBar_, W(text));
-    break;
-  case kPropSaveCaption:
-  case kPropClearCaption:
-  case kPropCancelCaption: {
-    const int index =
-        id - kPropSaveCaption; // 35 Save, 36 Clear, 37 Cancel changes
-    static constexpr int kCmds[3] = {ids::kToolButton2, ids::kToolButton1,
-                                     ids::kToolButton3};
-    toolCaptions_[index] = text;
-    SetToolButtonText(kCmds[index], text);
-    LayoutToolBar();
-    break;
-  }
-  case kPropMethodItems:
-    SetMethodItems(text);
-    break;
-  case kPropTrayHint:
-    trayIcon_->SetTip(text);
-    break;
-  case kPropBalloonHint:
-  case kPropBalloonTitle: {
-    // The balloon's title and text are set together; the other keeps its text.
-    (id == kPropBalloonTitle ? balloonTitle_ : balloonHint_) = text;
-    trayIcon_->SetBalloon(balloonTitle_, balloonHint_);
-    break;
-  }
-  case kPropOptionsCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kOptions, text);
-    break;
-  case kPropAutoRunCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kAutoRun, text);
-    break;
-  case kPropLanguageCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kLanguage, text);
-    break;
-  case kPropAboutCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kAbout, text);
-    break;
-  case kPropWebsiteCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kWebsite, text);
-    break;
-  case kPropDonateCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kDonate, text);
-    break;
-  case kPropExitCaption:
-    trayMenu_->SetCaption(TrayMenu::Item::kExit, text);
-    break;
-  default:
-    break;
+    case kPropFormCaption:
+      ::SetWindowTextW(Handle(), W(text));
+      break;
+    case kPropGroupBox1Caption:
+      ::SetWindowTextW(groupBox1_, W(text));
+      break;
+    case kPropToolBar1Caption:
+      ::SetWindowTextW(toolBar_, W(text));
+      break;
+    case kPropSaveCaption:
+    case kPropClearCaption:
+    case kPropCancelCaption: {
+      const int index = id - kPropSaveCaption;  // 35 Save, 36 Clear, 37 Cancel changes
+      static constexpr int kCmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
+      toolCaptions_[index] = text;
+      SetToolButtonText(kCmds[index], text);
+      LayoutToolBar();
+      break;
+    }
+    case kPropMethodItems:
+      SetMethodItems(text);
+      break;
+    case kPropTrayHint:
+      trayIcon_->SetTip(text);
+      break;
+    case kPropBalloonHint:
+    case kPropBalloonTitle: {
+      // The balloon's title and text are set together; the other keeps its text.
+      (id == kPropBalloonTitle ? balloonTitle_ : balloonHint_) = text;
+      trayIcon_->SetBalloon(balloonTitle_, balloonHint_);
+      break;
+    }
+    case kPropOptionsCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kOptions, text);
+      break;
+    case kPropAutoRunCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kAutoRun, text);
+      break;
+    case kPropLanguageCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kLanguage, text);
+      break;
+    case kPropAboutCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kAbout, text);
+      break;
+    case kPropWebsiteCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kWebsite, text);
+      break;
+    case kPropDonateCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kDonate, text);
+      break;
+    case kPropExitCaption:
+      trayMenu_->SetCaption(TrayMenu::Item::kExit, text);
+      break;
+    default:
+      break;
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-bool TForm1::PreTranslateMessage(MSG &msg) {
+bool TForm1::PreTranslateMessage(MSG& msg) {
   HWND self = Handle();
   if (!self || !::IsWindowVisible(self))
     return false;
@@ -816,17 +793,17 @@ bool TForm1::PreTranslateMessage(MSG &msg) {
 void TForm1::OnCommand(WORD id, WORD code, HWND control) {
   if (control == toolBar_) {
     switch (id) {
-    case ids::kToolButton2:
-      ToolButton2Click();
-      return;
-    case ids::kToolButton1:
-      ToolButton1Click();
-      return;
-    case ids::kToolButton3:
-      ToolButton3Click();
-      return;
-    default:
-      return;
+      case ids::kToolButton2:
+        ToolButton2Click();
+        return;
+      case ids::kToolButton1:
+        ToolButton1Click();
+        return;
+      case ids::kToolButton3:
+        ToolButton3Click();
+        return;
+      default:
+        return;
     }
   }
   if (control) {
@@ -845,66 +822,62 @@ void TForm1::OnCommand(WORD id, WORD code, HWND control) {
     return;
   }
   // Menu commands (the tray menu, and its language items).
-  if (id >= ids::kFirstLanguageCommand &&
-      id < ids::kFirstLanguageCommand + languageItems_.size()) {
+  if (id >= ids::kFirstLanguageCommand && id < ids::kFirstLanguageCommand + languageItems_.size()) {
     LanguageItemClick(languageItems_[id - ids::kFirstLanguageCommand]);
     return;
   }
   switch (id) {
-  case TrayMenu::kCmdOptions:
-    mSettingsClick();
-    break;
-  case TrayMenu::kCmdAutoRun:
-    trayMenu_->OnCommand(id);
-    break;
-  case TrayMenu::kCmdAbout:
-    N3Click();
-    break;
-  case TrayMenu::kCmdWebsite:
-    N4Click();
-    break;
-  case TrayMenu::kCmdDonate:
-    Donate1Click();
-    break;
-  case TrayMenu::kCmdExit:
-    mExitClick();
-    break;
-  default:
-    break;
+    case TrayMenu::kCmdOptions:
+      mSettingsClick();
+      break;
+    case TrayMenu::kCmdAutoRun:
+      trayMenu_->OnCommand(id);
+      break;
+    case TrayMenu::kCmdAbout:
+      N3Click();
+      break;
+    case TrayMenu::kCmdWebsite:
+      N4Click();
+      break;
+    case TrayMenu::kCmdDonate:
+      Donate1Click();
+      break;
+    case TrayMenu::kCmdExit:
+      mExitClick();
+      break;
+    default:
+      break;
   }
 }
 
 void TForm1::OnTrayCallback(LPARAM lParam) {
   switch (trayIcon_->DecodeCallback(lParam)) {
-  case TrayIcon::Event::kDoubleClick:
-    mSettingsClick();
-    break;
-  case TrayIcon::Event::kMenu: {
-    const UINT cmd = trayMenu_->ShowAtCursor(Handle());
-    if (cmd != 0 && cmd != TrayMenu::kCmdAutoRun) // N5 has toggled itself
-      OnCommand(static_cast<WORD>(cmd), 0, nullptr);
-    break;
-  }
-  default:
-    break;
+    case TrayIcon::Event::kDoubleClick:
+      mSettingsClick();
+      break;
+    case TrayIcon::Event::kMenu: {
+      const UINT cmd = trayMenu_->ShowAtCursor(Handle());
+      if (cmd != 0 && cmd != TrayMenu::kCmdAutoRun)  // N5 has toggled itself
+        OnCommand(static_cast<WORD>(cmd), 0, nullptr);
+      break;
+    }
+    default:
+      break;
   }
 }
 
-void TForm1::OnDpiChanged(UINT dpi, const RECT &suggested) {
+void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   const int oldDpi = dpi_;
   dpi_ = static_cast<int>(dpi);
   const int pos = RescaleScrollPosition(scrollBox_.Position(), oldDpi, dpi_);
-  ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
-                 suggested.right - suggested.left,
-                 suggested.bottom - suggested.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   // The client area is exactly the design size at the new density, whatever the
   // suggestion.
   const layout::Rect client = layout::Client(dpi_);
   RECT rc{0, 0, client.width, client.height};
   win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, dpi);
-  ::SetWindowPos(Handle(), nullptr, 0, 0, rc.right - rc.left,
-                 rc.bottom - rc.top,
+  ::SetWindowPos(Handle(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ApplyFont();
   scrollBox_.SetPositionForLayout(0);
@@ -926,66 +899,65 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (message) {
-  case WM_CREATE:
-    CreateDesignControls();
-    return 0;
-  case WM_COMMAND:
-    OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-    return 0;
-  case WM_HOTKEY:
-    hotKeys_->WMHotKey(static_cast<std::uint64_t>(wParam), *this, *insertion_);
-    return 0;
-  case WM_CLOSE:
-    Close();
-    return 0;
-  case WM_QUERYENDSESSION: {
-    LRESULT result = 0;
-    WMQueryEndSession(result);
-    return result;
-  }
-  case WM_ENDSESSION:
-    if (wParam) {
-      // The session ends now: the icon goes at once, the system ends the
-      // process.
-      trayIcon_.reset();
-      ::ExitProcess(0);
+    case WM_CREATE:
+      CreateDesignControls();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_HOTKEY:
+      hotKeys_->WMHotKey(static_cast<std::uint64_t>(wParam), *this, *insertion_);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_QUERYENDSESSION: {
+      LRESULT result = 0;
+      WMQueryEndSession(result);
+      return result;
     }
-    return 0;
-  case WM_SIZE:
-    if (wParam == SIZE_MINIMIZED)
-      ApplicationEvents1Minimize();
-    return 0;
-  case WM_DPICHANGED:
-    OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
-    return 0;
-  default:
-    return Default(message, wParam, lParam);
+    case WM_ENDSESSION:
+      if (wParam) {
+        // The session ends now: the icon goes at once, the system ends the
+        // process.
+        trayIcon_.reset();
+        ::ExitProcess(0);
+      }
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED)
+        ApplicationEvents1Minimize();
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    default:
+      return Default(message, wParam, lParam);
   }
 }
 
 // The frames (group boxes) pass their children's notifications to the window,
 // and paint their inside, which the scroll box (clipping its children) leaves
 // to them.
-LRESULT CALLBACK TForm1::FrameProc(HWND hwnd, UINT message, WPARAM wParam,
-                                   LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TForm1::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
   switch (message) {
-  case WM_COMMAND:
-  case WM_NOTIFY:
-    if (Form1 && Form1->Handle())
-      return ::SendMessageW(Form1->Handle(), message, wParam, lParam);
-    return 0;
-  case WM_ERASEBKGND: {
-    RECT rc{};
-    ::GetClientRect(hwnd, &rc);
-    ::FillRect(reinterpret_cast<HDC>(wParam), &rc,
-               ::GetSysColorBrush(COLOR_BTNFACE));
-    return 1;
-  }
-  case WM_NCDESTROY:
-    ::RemoveWindowSubclass(hwnd, &TForm1::FrameProc, kSubclassId);
-    break;
-  default:
-    break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+      if (Form1 && Form1->Handle())
+        return ::SendMessageW(Form1->Handle(), message, wParam, lParam);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT rc{};
+      ::GetClientRect(hwnd, &rc);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &TForm1::FrameProc, kSubclassId);
+      break;
+    default:
+      break;
   }
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
@@ -993,52 +965,52 @@ LRESULT CALLBACK TForm1::FrameProc(HWND hwnd, UINT message, WPARAM wParam,
 // A row's text box: Enter reaches it (the dialog navigation would take it as
 // the default button) and puts the line-break token in; focus brings the row
 // into view.
-LRESULT CALLBACK TForm1::EditProc(HWND hwnd, UINT message, WPARAM wParam,
-                                  LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TForm1::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
   switch (message) {
-  case WM_GETDLGCODE: {
-    LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
-    const MSG *msg = reinterpret_cast<const MSG *>(lParam);
-    if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
-        msg->wParam == VK_RETURN)
-      code |= DLGC_WANTMESSAGE;
-    return code;
-  }
-  case WM_CHAR: {
-    wchar_t key = static_cast<wchar_t>(wParam);
-    if (Form1)
-      Guarded([&] { Form1->edtKeyPress(hwnd, key); });
-    // The key still reaches the box, which being single-line takes no line
-    // break.
-    return ::DefSubclassProc(hwnd, message, key, lParam);
-  }
-  case WM_SETFOCUS:
-    if (Form1)
-      Guarded([&] { Form1->ControlFocused(hwnd); });
-    break;
-  case WM_NCDESTROY:
-    ::RemoveWindowSubclass(hwnd, &TForm1::EditProc, kSubclassId);
-    break;
-  default:
-    break;
+    case WM_GETDLGCODE: {
+      LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+          msg->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_CHAR: {
+      wchar_t key = static_cast<wchar_t>(wParam);
+      if (Form1)
+        Guarded([&] { Form1->edtKeyPress(hwnd, key); });
+      // The key still reaches the box, which being single-line takes no line
+      // break.
+      return ::DefSubclassProc(hwnd, message, key, lParam);
+    }
+    case WM_SETFOCUS:
+      if (Form1)
+        Guarded([&] { Form1->ControlFocused(hwnd); });
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &TForm1::EditProc, kSubclassId);
+      break;
+    default:
+      break;
   }
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam,
-                                    LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR) {
   switch (message) {
-  case WM_SETFOCUS:
-    if (Form1)
-      Guarded([&] { Form1->ControlFocused(hwnd); });
-    break;
-  case WM_NCDESTROY:
-    ::RemoveWindowSubclass(hwnd, &TForm1::HotKeyProc, kSubclassId);
-    break;
-  default:
-    break;
+    case WM_SETFOCUS:
+      if (Form1)
+        Guarded([&] { Form1->ControlFocused(hwnd); });
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &TForm1::HotKeyProc, kSubclassId);
+      break;
+    default:
+      break;
   }
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-} // namespace quilvex
+}  // namespace quilvex

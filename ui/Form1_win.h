@@ -34,8 +34,8 @@ class TForm1 final : public win32::Window,
                      public ISettingsHost,
                      public ISlotSource,
                      public ITranslationTarget {
-public:
-  static constexpr const wchar_t *kClassName = L"TForm1";
+ public:
+  static constexpr const wchar_t* kClassName = L"TForm1";
 
   TForm1();
   ~TForm1() override;
@@ -48,7 +48,7 @@ public:
 
   // The message loop's hook for the dialog keys (Tab, Shift+Tab) of the
   // settings window.
-  bool PreTranslateMessage(MSG &msg);
+  bool PreTranslateMessage(MSG& msg);
 
   // Whether the window has closed for good (the message loop is to end).
   bool Closed() const { return closed_; }
@@ -58,14 +58,14 @@ public:
   void HideToTray();
   void ShowSettings();
   void ApplicationEvents1Minimize();
-  void edtKeyPress(HWND sender, wchar_t &key);
+  void edtKeyPress(HWND sender, wchar_t& key);
 
   // --- editing state and closing
   void Edit1Change();
-  void ToolButton2Click(); // Save
-  void ToolButton1Click(); // Clear
-  void ToolButton3Click(); // Cancel changes
-  void FormCloseQuery(bool &canClose);
+  void ToolButton2Click();  // Save
+  void ToolButton1Click();  // Clear
+  void ToolButton3Click();  // Cancel changes
+  void FormCloseQuery(bool& canClose);
   void FormClose();
   // Closes the main window: the close query, then FormClose and the end of the
   // message loop. Errors of the close query pass to the caller.
@@ -78,7 +78,7 @@ public:
   void N4Click();
   void Donate1Click();
   void LanguageItemClick(std::int32_t lcid);
-  void WMQueryEndSession(LRESULT &result);
+  void WMQueryEndSession(LRESULT& result);
 
   // --- operations of the other subsystems
   void LoadSettings();
@@ -90,13 +90,13 @@ public:
   void UpdateLanguageTexts();
 
   // --- message helpers: no owner window, the caption of Form1 as the title
-  void ShowMessage(const std::u16string &text);
-  bool ShowConfirm(const std::u16string &text);
+  void ShowMessage(const std::u16string& text);
+  bool ShowConfirm(const std::u16string& text);
 
   // --- ISettingsHost / ISlotSource
   bool HasSlotRow(int slot) override;
   std::u16string SlotText(int slot) override;
-  void SetSlotText(int slot, const std::u16string &text) override;
+  void SetSlotText(int slot, const std::u16string& text) override;
   ShortCut SlotHotKey(int slot) override;
   void SetSlotHotKey(int slot, std::int64_t code) override;
   int MethodIndex() override;
@@ -111,29 +111,23 @@ public:
   bool HasTextBox(int slot) override;
 
   // --- ITranslationTarget
-  void ApplyProperty(int id, const std::u16string &text) override;
+  void ApplyProperty(int id, const std::u16string& text) override;
 
   // --- state others read
   bool Loading() const { return loading_; }
   bool ExitRequested() const { return exitRequested_; }
-  const std::u16string &ExePath() const { return exePath_; }
-  const std::u16string &DataPath() const { return dataPath_; }
-  const std::u16string &SettingsFile() const { return settingsFile_; }
-  HWND SlotGroup(int slot) const {
-    return SlotGroups[static_cast<size_t>(slot)];
-  }
+  const std::u16string& ExePath() const { return exePath_; }
+  const std::u16string& DataPath() const { return dataPath_; }
+  const std::u16string& SettingsFile() const { return settingsFile_; }
+  HWND SlotGroup(int slot) const { return SlotGroups[static_cast<size_t>(slot)]; }
   HWND SlotEdit(int slot) const { return SlotEdits[static_cast<size_t>(slot)]; }
-  HWND SlotLabel(int slot) const {
-    return SlotLabels[static_cast<size_t>(slot)];
-  }
-  HWND SlotHotKeyBox(int slot) const {
-    return SlotHotKeys[static_cast<size_t>(slot)];
-  }
+  HWND SlotLabel(int slot) const { return SlotLabels[static_cast<size_t>(slot)]; }
+  HWND SlotHotKeyBox(int slot) const { return SlotHotKeys[static_cast<size_t>(slot)]; }
 
-protected:
+ protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+ private:
   void CreateDesignControls();
   void RecordBuiltInTexts();
   void CreateRows();
@@ -141,21 +135,18 @@ private:
   void ApplyFont();
   void Layout();
   void LayoutToolBar();
-  void SetToolButtonText(int id, const std::u16string &text);
-  void SetLabelCaption(HWND label, const std::u16string &caption);
-  void SetMethodItems(const std::u16string &lines);
+  void SetToolButtonText(int id, const std::u16string& text);
+  void SetLabelCaption(HWND label, const std::u16string& caption);
+  void SetMethodItems(const std::u16string& lines);
   void OnCommand(WORD id, WORD code, HWND control);
   void OnTrayCallback(LPARAM lParam);
-  void OnDpiChanged(UINT dpi, const RECT &suggested);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
   void ControlFocused(HWND control);
   std::unique_ptr<class SettingsFile> MakeSettingsFile();
 
-  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR,
-                                    DWORD_PTR);
-  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR,
-                                   DWORD_PTR);
-  static LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR,
-                                     DWORD_PTR);
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   // Paths, flags
   std::u16string exePath_;
@@ -180,7 +171,7 @@ private:
   HWND method_ = nullptr;
   win32::UniqueFont font_;
   win32::UniqueImageList toolImages_;
-  std::u16string toolCaptions_[3]; // Save, Clear, Cancel changes
+  std::u16string toolCaptions_[3];  // Save, Clear, Cancel changes
   std::u16string balloonTitle_;
   std::u16string balloonHint_;
 
@@ -199,12 +190,11 @@ private:
   std::unique_ptr<TextInsertion> insertion_;
   std::unique_ptr<TrayIcon> trayIcon_;
   std::unique_ptr<TrayMenu> trayMenu_;
-  std::vector<std::int32_t>
-      languageItems_; // the LCID of each Language submenu item
+  std::vector<std::int32_t> languageItems_;  // the LCID of each Language submenu item
   UINT taskbarCreated_ = 0;
 };
 
 // The one main window, set while it is created, before FormCreate runs.
-extern TForm1 *Form1;
+extern TForm1* Form1;
 
-} // namespace quilvex
+}  // namespace quilvex
