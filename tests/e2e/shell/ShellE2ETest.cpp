@@ -58,14 +58,15 @@ class ShellTest : public ::testing::Test {
   }
   // Types Ctrl+Alt+key into a slot's hotkey box and waits until the box holds all of it (the
   // box reports every step, the modifiers alone included).
-  void TypeHotKey(int slot, WORD vk) {
+  void TypeHotKey(int slot, WORD vk, WORD second = VK_MENU) {
     Focus(q_.HotKey(slot));
     Key(VK_CONTROL, false);
-    Key(VK_MENU, false);
+    Key(second, false);
     Press(vk);
-    Key(VK_MENU, true);
+    Key(second, true);
     Key(VK_CONTROL, true);
-    const LRESULT want = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | vk;
+    const LRESULT want =
+        ((HOTKEYF_CONTROL | (second == VK_MENU ? HOTKEYF_ALT : HOTKEYF_SHIFT)) << 8) | vk;
     ASSERT_TRUE(
         WaitUntil([&] { return ::SendMessageW(q_.HotKey(slot), HKM_GETHOTKEY, 0, 0) == want; }));
     // The box also reports the releases of Ctrl and Alt. A click into the row's text box is
@@ -227,20 +228,13 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
   };
   const Case cases[] = {
       {"a typed letter", [&] { TypeInto(4, "Q"); }, "Text=q"},
-      {"a hotkey",
-       [&] {
-         Focus(q_.HotKey(4));
-         Key(VK_CONTROL, false);
-         Key(VK_MENU, false);
-         Press('J');
-         Key(VK_MENU, true);
-         Key(VK_CONTROL, true);
-       },
-       "Hotkey=" + std::to_string(kCtrlAltJ)},
+      {"a hotkey", [&] { TypeHotKey(4, 'J'); }, "Hotkey=" + std::to_string(kCtrlAltJ)},
       {"another method",
        [&] {
          Focus(q_.Method());
          Press(VK_UP);
+         ASSERT_TRUE(
+             WaitUntil([&] { return ::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0) == 2; }));
        },
        "Method=2"},
   };
