@@ -57,12 +57,18 @@ class HotKeyTable {
   // nothing. Clipboard errors pass through.
   void WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& insertion);
 
-  // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none.
-  std::int32_t HotKeyId(int slot) const { return HotKeyIds[static_cast<std::size_t>(slot)]; }
+  // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none
+  // (and for a number outside 1..SlotCount).
+  std::int32_t HotKeyId(int slot) const {
+    return InRange(slot) ? HotKeyIds[static_cast<std::size_t>(slot)] : 0;
+  }
   // Whether the slot's combination is registered with the system right now.
-  bool IsRegistered(int slot) const { return registered_[static_cast<std::size_t>(slot)]; }
+  bool IsRegistered(int slot) const {
+    return InRange(slot) && registered_[static_cast<std::size_t>(slot)];
+  }
 
  private:
+  static bool InRange(int slot) { return slot >= 1 && slot <= SlotCount; }
   void ReleaseSlot(std::size_t slot);
 
   IHotKeyHost& host_;

@@ -54,6 +54,10 @@ for _ in $(seq 1 100); do
 done
 export DISPLAY=":$disp"
 wineserver -p
+# Start Wine's own services (the desktop, device and plug-and-play services) now, detached from
+# any caller's pipes: started later by the first test, they would inherit ctest's output pipe
+# and ctest would wait for them until its time-out.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 cat >"$envfile" <<ENV
 export WINEPREFIX="$WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace quilvex {
+#include "engine/Slots.h"
 
-// A slot's shortcut code, as the hotkey box reports it (the same alias as in engine/Slots.h;
-// repeating an alias of the same type is allowed).
-using ShortCut = std::uint16_t;
+namespace quilvex {
 
 class ISettingsHost {
  public:

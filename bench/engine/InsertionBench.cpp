@@ -1,0 +1,195 @@
+// The time from WM_HOTKEY to the last synthesized message or key event, for each insertion
+// method: the engine (HotKeyTable::WMHotKey -> TextInsertion on Win32Desktop) against a minimal
+// handler that makes the same system calls with nothing around them. Run under Wine by hand:
+//
+//   . build/win/wine-env.sh && wine build/win/bench/engine/bench_engine.exe [runs]
+//
+// The target is bench_engine_target.exe (a multi-line Edit in another process, in front).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TargetProtocol.h"
+#include "WineHelpers.h"
+#include "engine/HotKeys.h"
+#include "win32/Desktop.h"
+#include "win32/HotKeyHost.h"
+
+using namespace quilvex;
+using namespace quilvex::test;
+
+namespace {
+
+const std::u16string kText = u"Hello{\\n}World, 0123456789";  // 26 UTF-16 units
+const std::wstring kRaw = L"Hello{\\n}World, 0123456789";
+const std::wstring kExpanded = L"Hello\r\nWorld, 0123456789";
+
+class OneSlot : public ISlotSource {
+ public:
+  int method = 0;
+  bool HasHotKeyBox(int) override { return true; }
+  ShortCut SlotHotKey(int slot) override {
+    return slot == 1 ? static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt) : 0;
+  }
+  bool HasTextBox(int) override { return true; }
+  std::u16string SlotText(int) override { return kText; }
+  int MethodIndex() override { return method; }
+};
+
+// The same calls the engine makes, in the same order, with nothing around them.
+void MinimalInsert(HWND owner, int method) {
+  ::OpenClipboard(owner);
+  ::EmptyClipboard();
+  const SIZE_T bytes = (kExpanded.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(::GlobalLock(block), kExpanded.c_str(), bytes);
+  ::GlobalUnlock(block);
+  ::SetClipboardData(CF_UNICODETEXT, block);
+  ::CloseClipboard();
+  DWORD_PTR result = 0;
+  const UINT flags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+  if (method < 3) {
+    HWND fg = ::GetForegroundWindow();
+    GUITHREADINFO info{};
+    info.cbSize = 72;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(fg, nullptr), &info);
+    HWND focus = info.hwndFocus;
+    if (method == 0) {
+      for (wchar_t c : kRaw) {
+        ::SendMessageTimeoutW(focus, WM_CHAR, c, 0, flags, 1000, &result);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+        }
+      }
+    } else if (method == 1) {
+      ::SendMessageTimeoutW(focus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRaw.c_str()), flags,
+                            1000, &result);
+    } else {
+      ::SendMessageTimeoutW(focus, WM_PASTE, 0, 0, flags, 1000, &result);
+    }
+  } else {
+    for (int vk : {VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN})
+      ::GetAsyncKeyState(vk);
+    ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), 0, 0);
+    ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), 0, 0);
+    ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), KEYEVENTF_KEYUP, 0);
+    ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), KEYEVENTF_KEYUP,
+                  0);
+  }
+}
+
+struct Bench {
+  HWND window = nullptr;
+  OneSlot slots;
+  std::unique_ptr<Win32HotKeyHost> host;
+  std::unique_ptr<HotKeyTable> table;
+  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<TextInsertion> insertion;
+  bool minimal = false;
+  bool handled = false;
+  double lastMs = 0;
+  LARGE_INTEGER frequency{};
+};
+Bench g;
+
+LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_HOTKEY) {
+    LARGE_INTEGER start, end;
+    ::QueryPerformanceCounter(&start);
+    if (g.minimal)
+      MinimalInsert(w, g.slots.method);
+    else
+      g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
+    ::QueryPerformanceCounter(&end);
+    g.lastMs = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
+               static_cast<double>(g.frequency.QuadPart);
+    g.handled = true;
+    return 0;
+  }
+  return ::DefWindowProcW(w, m, wp, lp);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v)
+    s += x;
+  return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
+  ::QueryPerformanceFrequency(&g.frequency);
+
+  ChildProcess target(L"\"" + ExeFolder() + L"bench_engine_target.exe\"");
+  HWND top = target.FindWindowOfClass(kTargetClass);
+  if (!top) {
+    std::printf("the target did not start\n");
+    return 1;
+  }
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QuilvexInsertionBench";
+  ::RegisterClassW(&wc);
+  g.window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+  g.host = std::make_unique<Win32HotKeyHost>(g.window);
+  g.table = std::make_unique<HotKeyTable>(*g.host);
+  g.desktop = std::make_unique<Win32Desktop>(g.window);
+  g.insertion = std::make_unique<TextInsertion>(*g.desktop);
+  g.table->RegisterHotKeys(g.slots);
+  if (!g.table->IsRegistered(1)) {
+    std::printf("Ctrl+Alt+F12 could not be registered\n");
+    return 1;
+  }
+
+  const char* names[] = {"0 WM_CHAR x26", "1 WM_SETTEXT", "2 WM_PASTE", "3 Ctrl+V (4 keys)"};
+  std::printf(
+      "Time from WM_HOTKEY to the last message or key event, ms (%d runs each, "
+      "target in another process)\n",
+      runs);
+  std::printf("%-20s %14s %14s %14s %14s\n", "method", "engine median", "minimal median",
+              "engine mean", "minimal mean");
+  for (int method = 0; method < 4; ++method) {
+    g.slots.method = method;
+    std::vector<double> times[2];
+    for (int i = 0; i <= runs; ++i) {  // run 0 warms up and is not counted
+      for (int variant = 0; variant < 2; ++variant) {
+        ::SendMessageW(top, kTargetReset, 0, 0);
+        ::SendMessageW(top, kTargetFocus, 0, 0);
+        g.minimal = variant == 1;
+        g.handled = false;
+        PressCombination({VK_CONTROL, VK_MENU}, VK_F12);
+        if (!WaitFor([] { return g.handled; }, 5000)) {
+          std::printf("no WM_HOTKEY\n");
+          return 1;
+        }
+        if (i > 0)
+          times[variant].push_back(g.lastMs);
+        // Let the target finish what the keys asked of it before the next run.
+        ::SendMessageW(top, kTargetCharCount, 0, 0);
+        WaitFor([] { return false; }, method == 3 ? 30 : 5);
+      }
+    }
+    std::printf("%-20s %14.3f %14.3f %14.3f %14.3f\n", names[method], Median(times[0]),
+                Median(times[1]), Mean(times[0]), Mean(times[1]));
+  }
+  g.table->UnregisterHotKeys();
+  ::DestroyWindow(g.window);
+  target.Close(top);
+  return 0;
+}

@@ -1,0 +1,116 @@
+// engine_snippet_host.exe: the snippet engine as the main window uses it, with one slot filled
+// from the command line, so that an outside test can press its hotkey in front of a real
+// program. Usage: engine_snippet_host <method> <shortcut code in hex> <text>
+// A hidden window of class QuilvexSnippetHost appears once the hotkey is registered; its owner is
+// the main window, and WM_CLOSE to that releases the hotkeys and ends the program.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+
+#include "engine/Error.h"
+#include "engine/HotKeys.h"
+#include "win32/Desktop.h"
+#include "win32/HotKeyHost.h"
+#include "win32/Text.h"
+
+using namespace quilvex;
+
+namespace {
+
+class CommandLineSlot : public ISlotSource {
+ public:
+  CommandLineSlot(int method, ShortCut code, std::u16string text)
+      : method_(method), code_(code), text_(std::move(text)) {}
+  bool HasHotKeyBox(int) override { return true; }
+  ShortCut SlotHotKey(int slot) override { return slot == 1 ? code_ : 0; }
+  bool HasTextBox(int) override { return true; }
+  std::u16string SlotText(int slot) override { return slot == 1 ? text_ : u""; }
+  int MethodIndex() override { return method_; }
+
+ private:
+  int method_;
+  ShortCut code_;
+  std::u16string text_;
+};
+
+struct Engine {
+  std::unique_ptr<CommandLineSlot> slots;
+  std::unique_ptr<Win32HotKeyHost> host;
+  std::unique_ptr<HotKeyTable> table;
+  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<TextInsertion> insertion;
+};
+Engine g_engine;
+
+LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_HOTKEY:
+      try {
+        g_engine.table->WMHotKey(static_cast<std::uint64_t>(wp), *g_engine.slots,
+                                 *g_engine.insertion);
+      } catch (const Error& e) {
+        std::printf("error: %s\n", e.what());
+        std::fflush(stdout);
+      }
+      return 0;
+    case WM_CLOSE:
+      g_engine.table->UnregisterHotKeys();
+      ::DestroyWindow(w);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+  }
+  return ::DefWindowProcW(w, m, wp, lp);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: engine_snippet_host <method> <hex code> <text>\n");
+    return 2;
+  }
+  const int method = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
+  const auto code = static_cast<ShortCut>(std::wcstoul(argv[2], nullptr, 16));
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QuilvexSnippetHostPending";
+  ::RegisterClassW(&wc);
+  HWND window = ::CreateWindowExW(0, wc.lpszClassName, L"snippet host", WS_POPUP, 0, 0, 1, 1,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window)
+    return 1;
+  g_engine.slots = std::make_unique<CommandLineSlot>(method, code, win32::U16(argv[3]));
+  g_engine.host = std::make_unique<Win32HotKeyHost>(window);
+  g_engine.table = std::make_unique<HotKeyTable>(*g_engine.host);
+  g_engine.desktop = std::make_unique<Win32Desktop>(window);
+  g_engine.insertion = std::make_unique<TextInsertion>(*g_engine.desktop);
+  g_engine.table->UnregisterHotKeys();
+  g_engine.table->RegisterHotKeys(*g_engine.slots);
+  if (!g_engine.table->IsRegistered(1)) {
+    std::fprintf(stderr, "the hotkey could not be registered\n");
+    return 1;
+  }
+  // A second window, of the class the test looks for, tells it the hotkey is live.
+  WNDCLASSW ready{};
+  ready.lpfnWndProc = ::DefWindowProcW;
+  ready.hInstance = wc.hInstance;
+  ready.lpszClassName = L"QuilvexSnippetHost";
+  ::RegisterClassW(&ready);
+  HWND marker = ::CreateWindowExW(0, ready.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, window,
+                                  nullptr, wc.hInstance, nullptr);
+  if (!marker)
+    return 1;
+
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return 0;
+}

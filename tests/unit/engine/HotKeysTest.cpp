@@ -1,0 +1,316 @@
+// The registration and release passes and the WM_HOTKEY lookup against a host that behaves like
+// the system's atom table (a reused number for a new name once an atom is gone) and hotkey
+// table (one registration per combination).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "FakeDesktop.h"
+#include "engine/HotKeys.h"
+
+namespace quilvex {
+namespace {
+
+using test::FakeDesktop;
+using ::testing::ElementsAre;
+
+class FakeHost : public IHotKeyHost {
+ public:
+  struct Atom {
+    std::u16string name;
+    int refs;
+  };
+  std::map<std::uint16_t, Atom> atoms;
+  std::map<std::int32_t, HotKeyCombo> registrations;
+  std::vector<std::string> faults;  // what a real system would punish: double frees and such
+  int addCalls = 0;
+  int registerCalls = 0;
+  bool failAtoms = false;
+
+  std::uint16_t AddAtom(const std::u16string& name) override {
+    ++addCalls;
+    if (failAtoms)
+      return 0;
+    for (auto& [value, atom] : atoms) {
+      if (atom.name == name) {
+        ++atom.refs;
+        return value;
+      }
+    }
+    std::uint16_t value = 0xC000;  // the lowest free number, as a fresh table hands it out
+    while (atoms.count(value))
+      ++value;
+    atoms[value] = {name, 1};
+    return value;
+  }
+  void DeleteAtom(std::uint16_t value) override {
+    auto it = atoms.find(value);
+    if (it == atoms.end()) {
+      faults.push_back("DeleteAtom of a free atom " + FakeDesktop::Hex(value));
+      return;
+    }
+    if (--it->second.refs == 0)
+      atoms.erase(it);
+  }
+  bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
+    ++registerCalls;
+    if (registrations.count(id))
+      return false;
+    for (const auto& [other, combo] : registrations) {
+      if (combo == HotKeyCombo{key, modifiers})
+        return false;
+    }
+    registrations[id] = {key, modifiers};
+    return true;
+  }
+  void Unregister(std::int32_t id) override {
+    if (!registrations.erase(id))
+      faults.push_back("Unregister of no registration " + std::to_string(id));
+  }
+
+  // The identifier the system would post for a combination, or 0.
+  std::int32_t IdFor(ShortCut code) const {
+    const HotKeyCombo combo = ShortCutToHotKey(code);
+    for (const auto& [id, c] : registrations) {
+      if (c == combo)
+        return id;
+    }
+    return 0;
+  }
+};
+
+class FakeSlots : public ISlotSource {
+ public:
+  std::map<int, ShortCut> hotkeys;
+  std::map<int, std::u16string> texts;
+  std::set<int> missingHotKeyBox;
+  std::set<int> missingTextBox;
+  std::set<int> throwing;
+  int method = 1;
+
+  bool HasHotKeyBox(int slot) override { return !missingHotKeyBox.count(slot); }
+  ShortCut SlotHotKey(int slot) override {
+    if (throwing.count(slot))
+      throw std::runtime_error("row gone");
+    auto it = hotkeys.find(slot);
+    return it == hotkeys.end() ? 0 : it->second;
+  }
+  bool HasTextBox(int slot) override { return !missingTextBox.count(slot); }
+  std::u16string SlotText(int slot) override {
+    auto it = texts.find(slot);
+    return it == texts.end() ? u"" : it->second;
+  }
+  int MethodIndex() override { return method; }
+};
+
+struct Fixture : ::testing::Test {
+  FakeHost host;
+  FakeSlots slots;
+  HotKeyTable table{host};
+  FakeDesktop desktop;
+  TextInsertion insertion{desktop};
+
+  // Presses a combination: what the main window's handler gets, if the system posts anything.
+  void Press(ShortCut code) {
+    desktop.log.clear();
+    if (const std::int32_t id = host.IdFor(code))
+      table.WMHotKey(static_cast<std::uint64_t>(id), slots, insertion);
+  }
+  // Opening and closing the settings window.
+  void OpenAndClose() {
+    table.UnregisterHotKeys();
+    table.RegisterHotKeys(slots);
+  }
+};
+
+using HotKeyPasses = Fixture;
+
+TEST_F(HotKeyPasses, RegistersEachSlotWithACodeUnderItsOwnAtom) {
+  slots.hotkeys = {{1, 0xC031}, {7, 0x2000}, {100, 0x0070}};
+  table.RegisterHotKeys(slots);
+  ASSERT_EQ(host.registrations.size(), 3u);
+  for (int slot : {1, 7, 100}) {
+    SCOPED_TRACE(slot);
+    const std::int32_t id = table.HotKeyId(slot);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(host.atoms.at(static_cast<std::uint16_t>(id)).name, HotKeyAtomName(slot));
+    EXPECT_EQ(host.registrations.at(id), ShortCutToHotKey(slots.hotkeys[slot]));
+  }
+  EXPECT_EQ(HotKeyAtomName(100), u"TQHotKey100");
+  EXPECT_EQ(table.HotKeyId(2), 0);  // code 0: no atom, no registration
+  EXPECT_EQ(table.HotKeyId(0), 0);
+  EXPECT_FALSE(table.IsRegistered(SlotCount + 1));
+  EXPECT_EQ(host.addCalls, 3);
+  // A code without modifiers registers the bare key; Shift with key 0 is a hotkey too.
+  EXPECT_EQ(host.registrations.at(table.HotKeyId(100)), (HotKeyCombo{0x70, 0}));
+  EXPECT_EQ(host.registrations.at(table.HotKeyId(7)), (HotKeyCombo{0, kModShift}));
+}
+
+TEST_F(HotKeyPasses, ReleaseGivesBackExactlyWhatIsHeld) {
+  table.UnregisterHotKeys();  // at start nothing is held: nothing is called
+  EXPECT_TRUE(host.faults.empty());
+  slots.hotkeys = {{3, 0x4041}, {4, 0x4042}};
+  table.RegisterHotKeys(slots);
+  table.UnregisterHotKeys();
+  table.UnregisterHotKeys();  // opening while already open
+  EXPECT_TRUE(host.atoms.empty());
+  EXPECT_TRUE(host.registrations.empty());
+  EXPECT_THAT(host.faults, ElementsAre());
+  EXPECT_EQ(table.HotKeyId(3), 0);
+}
+
+TEST_F(HotKeyPasses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
+  slots.texts = {{1, u"one"}, {2, u"two"}};
+  table.RegisterHotKeys(slots);
+  slots.texts[2] = u"edited";  // read when the message arrives
+  slots.method = 2;
+  Press(0xC032);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard edited", "Focus", "Paste -> 500"));
+}
+
+TEST_F(HotKeyPasses, UnknownOrSystemIdentifiersDoNothing) {
+  slots.hotkeys = {{1, 0xC031}};
+  table.RegisterHotKeys(slots);
+  const std::uint64_t ids[] = {0,
+                               1,
+                               0xBFFF,
+                               0xFFFF,
+                               static_cast<std::uint64_t>(-2),
+                               static_cast<std::uint64_t>(table.HotKeyId(1)) + (1ULL << 32)};
+  for (std::uint64_t id : ids)
+    table.WMHotKey(id, slots, insertion);
+  EXPECT_TRUE(desktop.log.empty());
+}
+
+TEST_F(HotKeyPasses, NothingFiresWhileReleased) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"one"}};
+  table.RegisterHotKeys(slots);
+  const std::int32_t id = table.HotKeyId(1);
+  table.UnregisterHotKeys();
+  table.WMHotKey(static_cast<std::uint64_t>(id), slots, insertion);  // a late message
+  EXPECT_TRUE(desktop.log.empty());
+}
+
+TEST_F(HotKeyPasses, SameCodeTwiceOnlyTheLowerSlotWorks) {
+  slots.hotkeys = {{5, 0xC035}, {9, 0xC035}};
+  slots.texts = {{5, u"five"}, {9, u"nine"}};
+  table.RegisterHotKeys(slots);
+  EXPECT_EQ(host.registerCalls, 2);  // both tried, in ascending order
+  EXPECT_TRUE(table.IsRegistered(5));
+  EXPECT_FALSE(table.IsRegistered(9));
+  EXPECT_NE(table.HotKeyId(9), 0);  // its atom is held, and given back by the release
+  Press(0xC035);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard five", "Focus", "SetText five -> 500"));
+  // Even an identifier equal to slot 9's atom does not select it: it has no registration.
+  desktop.log.clear();
+  table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(9)), slots, insertion);
+  EXPECT_TRUE(desktop.log.empty());
+  table.UnregisterHotKeys();
+  EXPECT_TRUE(host.atoms.empty());
+  EXPECT_THAT(host.faults, ElementsAre());
+}
+
+// The sequence that breaks a table keeping old identifiers: a slot loses its hotkey, the atom
+// number it held goes to another slot's name, and the old entry would then catch that slot's
+// presses (and give its atom back twice).
+TEST_F(HotKeyPasses, ClearedSlotNeverCatchesAnotherSlotsIdentifier) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}, {3, 0xC033}};
+  slots.texts = {{1, u"one"}, {2, u"two"}, {3, u"three"}};
+  table.RegisterHotKeys(slots);
+  slots.hotkeys.erase(2);  // the user clears slot 2's hotkey
+  OpenAndClose();
+  OpenAndClose();
+  for (auto [slot, code] : {std::pair{1, 0xC031}, std::pair{3, 0xC033}}) {
+    SCOPED_TRACE(slot);
+    Press(static_cast<ShortCut>(code));
+    ASSERT_FALSE(desktop.log.empty());
+    EXPECT_EQ(desktop.log.front(), "Clipboard " + EncodeUtf8(slots.texts[slot]));
+  }
+  Press(0xC032);
+  EXPECT_TRUE(desktop.log.empty());
+  EXPECT_EQ(table.HotKeyId(2), 0);
+  EXPECT_FALSE(table.IsRegistered(2));
+  // Every atom held once, by its own slot; nothing freed that was not held.
+  EXPECT_THAT(host.faults, ElementsAre());
+  ASSERT_EQ(host.atoms.size(), 2u);
+  for (const auto& [value, atom] : host.atoms)
+    EXPECT_EQ(atom.refs, 1);
+  table.UnregisterHotKeys();
+  EXPECT_TRUE(host.atoms.empty());
+  EXPECT_THAT(host.faults, ElementsAre());
+}
+
+TEST_F(HotKeyPasses, RegisteringAgainWithoutReleaseTakesNoSecondReference) {
+  slots.hotkeys = {{1, 0xC031}};
+  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots);
+  ASSERT_EQ(host.atoms.size(), 1u);
+  EXPECT_EQ(host.atoms.begin()->second.refs, 1);
+  EXPECT_TRUE(table.IsRegistered(1));
+  EXPECT_THAT(host.faults, ElementsAre());
+}
+
+TEST_F(HotKeyPasses, OneSlotsFailureDoesNotStopThePass) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}, {3, 0xC033}};
+  slots.throwing = {2};
+  slots.missingHotKeyBox = {3};  // a missing box counts as code 0
+  slots.hotkeys[4] = 0xC034;
+  table.RegisterHotKeys(slots);
+  EXPECT_TRUE(table.IsRegistered(1));
+  EXPECT_EQ(table.HotKeyId(2), 0);
+  EXPECT_EQ(table.HotKeyId(3), 0);
+  EXPECT_TRUE(table.IsRegistered(4));
+}
+
+TEST_F(HotKeyPasses, FailedAtomRegistersNothing) {
+  host.failAtoms = true;
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
+  table.RegisterHotKeys(slots);
+  EXPECT_EQ(host.registerCalls, 0);  // identifier 0 would match every empty entry
+  EXPECT_EQ(table.HotKeyId(1), 0);
+  table.WMHotKey(0, slots, insertion);
+  EXPECT_TRUE(desktop.log.empty());
+}
+
+TEST_F(HotKeyPasses, MissingTextBoxEndsTheSearch) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.missingTextBox = {1};
+  table.RegisterHotKeys(slots);
+  Press(0xC031);
+  EXPECT_TRUE(desktop.log.empty());
+}
+
+TEST_F(HotKeyPasses, ClipboardErrorReachesTheCaller) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"x"}};
+  table.RegisterHotKeys(slots);
+  desktop.clipboardError = u"Out of system resources";
+  EXPECT_THROW(Press(0xC031), Error);
+}
+
+// A hotkey handled between two characters of method 0 (the user pressing another slot, or the
+// auto-repeat of the same one) runs its own complete insertion in the middle.
+TEST_F(HotKeyPasses, HotKeyNestedInsideMethodZero) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
+  slots.texts = {{1, u"ab"}, {2, u"Z"}};
+  slots.method = 0;
+  table.RegisterHotKeys(slots);
+  bool pressed = false;
+  desktop.onProcessMessages = [&] {
+    if (!pressed) {
+      pressed = true;
+      table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC032)), slots, insertion);
+    }
+  };
+  table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC031)), slots, insertion);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
+                          "Focus", "Char 5A -> 500", "Process", "Char 62 -> 500", "Process"));
+}
+
+}  // namespace
+}  // namespace quilvex

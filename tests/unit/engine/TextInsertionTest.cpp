@@ -1,0 +1,282 @@
+// PasteInFocus and PostKeyEx32 against a recording desktop: the clipboard text, the focus lookup
+// and each method's messages and key events, in order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "FakeDesktop.h"
+#include "engine/TextInsertion.h"
+
+namespace quilvex {
+namespace {
+
+using test::FakeDesktop;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+TEST(ExpandLineBreaks, ReplacesEveryTokenLeftToRightIgnoringCase) {
+  const struct {
+    std::u16string in;
+    std::u16string out;
+  } cases[] = {
+      {u"", u""},
+      {u"plain", u"plain"},
+      {u"A{\\n}B", u"A\r\nB"},
+      {u"A{\\N}B", u"A\r\nB"},        // capital N counts
+      {u"{\\n}{\\n}", u"\r\n\r\n"},   // two in a row
+      {u"{{\\n}}", u"{\r\n}"},        // overlapping braces
+      {u"{\\n{\\n}}", u"{\\n\r\n}"},  // a broken token, then a real one
+      {u"{\\n", u"{\\n"},             // cut short at the end
+      {u"\\n}", u"\\n}"},
+      {u"{/n}", u"{/n}"},
+      {u"{\\\\n}", u"{\\\\n}"},
+      {u"x{\\n}y{\\N}z", u"x\r\ny\r\nz"},
+      {u"{\\{\\n}n}", u"{\\\r\nn}"},  // what surrounds a replacement is not searched again
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EncodeUtf8(c.in));
+    EXPECT_EQ(ExpandLineBreaks(c.in), c.out);
+  }
+}
+
+struct MethodCase {
+  const char* name;
+  int method;
+  std::vector<std::string> events;
+};
+
+TEST(PasteInFocus, EachMethodsCallsInOrder) {
+  const MethodCase cases[] = {
+      {"typed",
+       0,
+       {"Clipboard A\r\nB", "Focus", "Char 41 -> 500", "Process", "Char 7B -> 500", "Process",
+        "Char 5C -> 500", "Process", "Char 6E -> 500", "Process", "Char 7D -> 500", "Process",
+        "Char 42 -> 500", "Process"}},
+      {"settext", 1, {"Clipboard A\r\nB", "Focus", "SetText A{\\n}B -> 500"}},
+      {"paste", 2, {"Clipboard A\r\nB", "Focus", "Paste -> 500"}},
+      {"ctrl+v",
+       3,
+       {"Clipboard A\r\nB", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0", "Map 56",
+        "Key 56 56 2", "Map 11", "Key 11 11 2"}},
+      {"none selected", -1, {"Clipboard A\r\nB", "Focus"}},
+      {"very negative", -100000, {"Clipboard A\r\nB", "Focus"}},
+      {"too large", 4, {"Clipboard A\r\nB"}},
+      {"far too large", 1 << 30, {"Clipboard A\r\nB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop desktop;
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"A{\\n}B", c.method);
+    EXPECT_THAT(desktop.Events(), ElementsAreArray(c.events));
+    EXPECT_EQ(desktop.clipboard, u"A\r\nB");
+  }
+}
+
+TEST(PasteInFocus, EmptyTextEmptiesTheClipboardAndSendsNothing) {
+  for (int method : {-1, 0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(method);
+    FakeDesktop desktop;
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"", method);
+    EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard "));
+    EXPECT_EQ(desktop.clipboard, u"");
+  }
+}
+
+TEST(PasteInFocus, NoFocusWindowSendsNothingButCtrlVIsMadeAnyway) {
+  for (int method : {0, 1, 2}) {
+    FakeDesktop desktop;
+    desktop.focus = 0;
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"xy", method);
+    EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard xy", "Focus"));
+  }
+  FakeDesktop desktop;
+  desktop.focus = 0;
+  TextInsertion insertion(desktop);
+  insertion.PasteInFocus(u"xy", 3);
+  EXPECT_EQ(desktop.Events().size(), 9u);  // clipboard, then four mapped key events
+}
+
+TEST(PasteInFocus, CharacterOutsideTheBmpGoesAsTwoUnitsHighSurrogateFirst) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  insertion.PasteInFocus(u"\U0001F600", 0);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard \xF0\x9F\x98\x80", "Focus", "Char D83D -> 500", "Process",
+                          "Char DE00 -> 500", "Process"));
+}
+
+TEST(PasteInFocus, ClipboardFailureStopsEverythingAndPassesTheError) {
+  for (int method : {0, 1, 2, 3}) {
+    FakeDesktop desktop;
+    desktop.clipboardError = u"Cannot open clipboard: Access is denied";
+    TextInsertion insertion(desktop);
+    try {
+      insertion.PasteInFocus(u"abc", method);
+      ADD_FAILURE() << "no error for method " << method;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Message(), u"Cannot open clipboard: Access is denied");
+    }
+    EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard failed"));
+    EXPECT_EQ(insertion.Depth(), 0);
+  }
+}
+
+TEST(PostKeyEx32, AllModifiersPressedInTableOrderReleasedInReverse) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  insertion.PostKeyEx32(0x0141, ssShift | ssAlt | ssCtrl, true);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Map 11", "Key 11 11 0", "Map 10", "Key 10 10 0", "Map 12", "Key 12 12 0",
+                          "Map 141", "Key 41 41 1", "Map 141", "Key 41 41 3", "Map 12",
+                          "Key 12 12 2", "Map 10", "Key 10 10 2", "Map 11", "Key 11 11 2"));
+}
+
+TEST(PostKeyEx32, NoModifiersJustTheKey) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  insertion.PostKeyEx32(0x0D, 0, false);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Key 0D 0D 0", "Map 0D", "Key 0D 0D 2"));
+}
+
+// A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go.
+TEST(PasteInFocus, CtrlVWaitsForAltShiftAndWinToBeReleased) {
+  const std::uint8_t keys[] = {kVkMenu, kVkShift, kVkLWin, kVkRWin};
+  for (std::uint8_t key : keys) {
+    SCOPED_TRACE(static_cast<int>(key));
+    FakeDesktop desktop;
+    desktop.held = {key};
+    desktop.releaseAtMs = 45;
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", 3);
+    EXPECT_GE(desktop.now, 45u);
+    EXPECT_LT(desktop.now, 45u + kModifierPollMs + 1);
+    // Exactly the four events, all after the release.
+    EXPECT_THAT(desktop.Events(),
+                ElementsAre("Clipboard x", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0",
+                            "Map 56", "Key 56 56 2", "Map 11", "Key 11 11 2"));
+  }
+}
+
+TEST(PasteInFocus, CtrlVWaitIsBounded) {
+  FakeDesktop desktop;
+  desktop.held = {kVkMenu};
+  desktop.releaseAtMs = 60000;  // held for a minute
+  TextInsertion insertion(desktop);
+  insertion.PasteInFocus(u"x", 3);
+  EXPECT_GE(desktop.now, kModifierReleaseWaitMs);
+  EXPECT_LE(desktop.now, kModifierReleaseWaitMs + kModifierPollMs);
+  EXPECT_EQ(desktop.Events().size(), 9u);  // the four events go out all the same
+}
+
+TEST(PasteInFocus, CtrlStillHeldIsNotWaitedFor) {
+  FakeDesktop desktop;
+  desktop.held = {kVkControl};
+  desktop.releaseAtMs = 60000;
+  TextInsertion insertion(desktop);
+  insertion.PasteInFocus(u"x", 3);
+  EXPECT_EQ(desktop.now, 0u);
+  EXPECT_EQ(desktop.Events().size(), 9u);
+}
+
+TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
+  for (int method : {0, 1, 2}) {
+    FakeDesktop desktop;
+    desktop.held = {kVkMenu};
+    desktop.releaseAtMs = 60000;
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", method);
+    EXPECT_EQ(desktop.now, 0u);
+  }
+}
+
+TEST(PasteInFocus, AfterOneTimeoutTheRestOfTheTextGoesNowhere) {
+  FakeDesktop desktop;
+  desktop.unresponsive = {0x500};
+  desktop.answeredBeforeHang = 2;
+  TextInsertion insertion(desktop);
+  insertion.PasteInFocus(u"abcdef", 0);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard abcdef", "Focus", "Char 61 -> 500", "Process",
+                          "Char 62 -> 500", "Process", "Char 63 -> 500 (timed out)"));
+  // The next insertion tries again: the window may have recovered.
+  desktop.log.clear();
+  desktop.unresponsive.clear();
+  insertion.PasteInFocus(u"g", 1);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard g", "Focus", "SetText g -> 500"));
+}
+
+// A hotkey handled between two characters runs an insertion of its own; when that one finds
+// the window hung, the outer one stops sending to it too instead of waiting once more.
+TEST(PasteInFocus, NestedTimeoutStopsTheOuterInsertionToo) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  bool nested = false;
+  desktop.onProcessMessages = [&] {
+    if (nested)
+      return;
+    nested = true;
+    desktop.unresponsive = {0x500};
+    insertion.PasteInFocus(u"inner", 1);
+  };
+  insertion.PasteInFocus(u"abc", 0);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard abc", "Focus", "Char 61 -> 500", "Process", "Clipboard inner",
+                          "Focus", "SetText inner -> 500 (timed out)"));
+  EXPECT_EQ(insertion.Depth(), 0);
+}
+
+TEST(PasteInFocus, NestedInsertionRunsCompleteThenOuterGoesOnWithItsOwnText) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  std::u16string slotText = u"ab";
+  int calls = 0;
+  desktop.onProcessMessages = [&] {
+    if (calls++ == 0) {
+      slotText = u"changed";  // the outer text was fixed when it was called
+      insertion.PasteInFocus(u"Z", 2);
+    }
+  };
+  insertion.PasteInFocus(slotText, 0);
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
+                          "Focus", "Paste -> 500", "Char 62 -> 500", "Process"));
+}
+
+// Each nested level is started by a message handled between two characters of the level
+// around it; past the bound the new insertion is dropped whole, clipboard included.
+TEST(PasteInFocus, NestingIsBoundedAndTheExcessHotkeyDropped) {
+  FakeDesktop desktop;
+  TextInsertion insertion(desktop);
+  int started = 0;
+  int deepest = 0;
+  desktop.onProcessMessages = [&] {
+    deepest = std::max(deepest, insertion.Depth());
+    if (started < 20) {
+      ++started;
+      insertion.PasteInFocus(u"r", 0);
+    }
+  };
+  insertion.PasteInFocus(u"r", 0);
+  EXPECT_EQ(deepest, kMaxInsertionNesting);
+  int clipboardWrites = 0;
+  int chars = 0;
+  for (const auto& l : desktop.log) {
+    clipboardWrites += l.rfind("Clipboard", 0) == 0;
+    chars += l.rfind("Char", 0) == 0;
+  }
+  // Every level started one more; the one started at the deepest level was dropped.
+  EXPECT_EQ(started, kMaxInsertionNesting);
+  EXPECT_EQ(clipboardWrites, kMaxInsertionNesting);
+  EXPECT_EQ(chars, kMaxInsertionNesting);
+  EXPECT_EQ(insertion.Depth(), 0);
+  // Once the nesting has unwound, insertions are taken again.
+  desktop.onProcessMessages = nullptr;
+  desktop.log.clear();
+  insertion.PasteInFocus(u"q", 2);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard q", "Focus", "Paste -> 500"));
+}
+
+}  // namespace
+}  // namespace quilvex

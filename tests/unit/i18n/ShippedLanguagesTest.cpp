@@ -1,0 +1,82 @@
+// The language files shipped beside quilvex.exe are complete and safe to show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/Unicode.h"
+#include "i18n/ConstantNames.h"
+#include "i18n/LanguageFile.h"
+#include "i18n/Properties.h"
+
+namespace quilvex {
+namespace {
+
+std::string ReadBinary(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t Count(std::u16string_view text, std::u16string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size()))
+    ++n;
+  return n;
+}
+
+TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
+  std::set<std::int32_t> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(QUILVEX_LANG_DIR)) {
+    if (entry.path().extension() != ".lng")
+      continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = ReadBinary(entry.path());
+    ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') {
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
+      }
+      if (bytes[i] == '\r') {
+        ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at byte " << i;
+      }
+    }
+    ASSERT_TRUE(DecodeUtf8Strict(std::string_view(bytes).substr(3)).has_value());
+
+    const LanguageFileContent content = ParseLanguageFile(bytes);
+    EXPECT_TRUE(languages.insert(content.langId).second) << "LANGID repeats";
+    EXPECT_NE(content.langId, 0);
+    EXPECT_NE(content.langId, 1033);
+
+    for (const auto& p : kTranslatableProperties) {
+      SCOPED_TRACE(p.id);
+      ASSERT_TRUE(content.properties.contains(p.id));
+      EXPECT_FALSE(content.properties.at(p.id).empty());
+    }
+    EXPECT_EQ(content.properties.size(), kTranslatableProperties.size());
+    const std::u16string& items = content.properties.at(kPropMethodItems);
+    EXPECT_EQ(Count(items, u"\r\n"), 3u) << "four method items";
+    // What the notification area can show.
+    EXPECT_LE(content.properties.at(kPropTrayHint).size(), 127u);
+    EXPECT_LE(content.properties.at(kPropBalloonTitle).size(), 63u);
+    EXPECT_LE(content.properties.at(kPropBalloonHint).size(), 255u);
+
+    std::set<std::u16string_view> names;
+    for (const auto& c : content.constants) {
+      names.insert(c.name);
+      EXPECT_FALSE(c.text.empty()) << EncodeUtf8(c.name);
+      // Only Spinfo1 is formatted, with the slot count: one %d and no other directive.
+      const bool formatted = c.name == kConstInfo1;
+      EXPECT_EQ(Count(c.text, u"%"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
+      EXPECT_EQ(Count(c.text, u"%d"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
+    }
+    EXPECT_EQ(names, std::set<std::u16string_view>(kConstantNames.begin(), kConstantNames.end()));
+  }
+  EXPECT_TRUE(languages.contains(1049)) << "Russian is shipped";
+  EXPECT_TRUE(languages.contains(1031)) << "German is shipped";
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,181 @@
+// The settings file on a real file system under Wine: reading, safe writing and the failure
+// messages, with the old file left as it was on every failure.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/Error.h"
+#include "settings/SettingsFile.h"
+#include "tests/unit/settings/Fakes.h"
+#include "tests/win32/settings/TestSupport.h"
+#include "win32/FileSystem.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+namespace {
+
+using testing::GetFile;
+using testing::HelperProcess;
+using testing::PutFile;
+
+const std::string kOld = "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n";
+
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  testing::TempFolder folder;
+  Win32FileSystem fs;
+  std::u16string file = folder.Path() + u"quilvex.ini";
+
+  std::u16string ErrorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const Error& e) {
+      return e.Message();
+    }
+    return u"<no error>";
+  }
+  std::vector<std::u16string> OnlyTheFile() { return {u"quilvex.ini"}; }
+};
+
+TEST_F(Win32FileSystemTest, TheReasonLosesItsTrailingPeriodAndLineBreak) {
+  const std::u16string raw = win32::SystemErrorText(ERROR_ACCESS_DENIED);
+  const std::u16string reason = FileErrorReason(ERROR_ACCESS_DENIED);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_NE(reason.back(), u'.');
+  EXPECT_GT(reason.back(), u' ');
+  EXPECT_EQ(raw.substr(0, reason.size()), reason);
+  for (char16_t c : raw.substr(reason.size()))
+    EXPECT_TRUE(c == u'.' || c <= u' ') << static_cast<int>(c);
+}
+
+TEST_F(Win32FileSystemTest, WritesANewFileAndReplacesAnOldOne) {
+  EXPECT_FALSE(fs.FileExists(file));
+  fs.WriteFile(file, kOld);
+  EXPECT_TRUE(fs.FileExists(file));
+  EXPECT_EQ(fs.ReadFile(file), kOld);
+  const std::string bigger(300000, 'x');
+  fs.WriteFile(file, bigger);
+  EXPECT_EQ(fs.ReadFile(file), bigger);
+  fs.WriteFile(file, "");
+  EXPECT_EQ(fs.ReadFile(file), "");
+  EXPECT_EQ(folder.Names(), OnlyTheFile());
+  EXPECT_FALSE(fs.FileExists(folder.Path()));  // a folder is no file
+}
+
+TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
+  PutFile(file, kOld);
+  PutFile(TemporaryWritePath(file), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
+  fs.WriteFile(file, "new");
+  EXPECT_EQ(GetFile(file), "new");
+  EXPECT_EQ(folder.Names(), OnlyTheFile());
+}
+
+TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
+  EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }),
+            u"Cannot open file \"" + file + u"\". " + FileErrorReason(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Win32FileSystemTest, AMissingFolderCannotBeWritten) {
+  const std::u16string missing = folder.Path() + u"no such folder\\quilvex.ini";
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(missing, kOld); }),
+            u"Cannot create file \"" + missing + u"\". " + FileErrorReason(ERROR_PATH_NOT_FOUND));
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(Win32FileSystemTest, TheMessagesCarryTheFullPath) {
+  wchar_t current[MAX_PATH + 1] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(folder.Path())));
+  const std::u16string message = ErrorOf([&] { fs.WriteFile(u"missing\\quilvex.ini", kOld); });
+  ::SetCurrentDirectoryW(current);
+  EXPECT_EQ(message, u"Cannot create file \"" + folder.Path() + u"missing\\quilvex.ini\". " +
+                         FileErrorReason(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Win32FileSystemTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
+  PutFile(file, kOld);
+  HelperProcess holder(L"hold", file);
+  ASSERT_TRUE(holder.Started());
+  const std::u16string reason = FileErrorReason(ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }), u"Cannot open file \"" + file + u"\". " + reason);
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
+            u"Cannot create file \"" + file + u"\". " + reason);
+  holder.End();
+  EXPECT_EQ(GetFile(file), kOld);
+  EXPECT_EQ(folder.Names(), OnlyTheFile());
+}
+
+TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
+  PutFile(file, kOld);
+  ASSERT_TRUE(::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(fs.ReadFile(file), kOld);
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
+            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(GetFile(file), kOld);
+  EXPECT_EQ(folder.Names(), OnlyTheFile());
+  EXPECT_EQ(::GetFileAttributesW(win32::W(file)) & FILE_ATTRIBUTE_READONLY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
+
+TEST_F(Win32FileSystemTest, AFolderInPlaceOfTheFileIsNotReplaced) {
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(file), nullptr));
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "x"); }),
+            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(folder.Names(), OnlyTheFile());
+}
+
+TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
+  PutFile(file, kOld);
+  ::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY);
+  SettingsFile settings(fs, file, SystemUpperCase);
+  testing::FakeSettingsHost host;
+  host.text[1] = u"unsaved";
+  EXPECT_THROW(settings.SaveSettings(host), Error);
+  EXPECT_TRUE(host.log.empty());  // no MarkSaved
+  EXPECT_EQ(GetFile(file), kOld);
+}
+
+TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
+  SettingsFile settings(fs, file, SystemUpperCase);
+  testing::FakeSettingsHost host;
+  host.text[3] = u"\u00C4rger {\\n} \U0001F600";
+  host.hotKey[3] = 49201;
+  host.methodIndex = 0;
+  settings.SaveSettings(host);
+  const std::string bytes = GetFile(file);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 406);
+
+  // A hand edit in other letter cases, as the system folds them.
+  PutFile(file, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
+  testing::FakeSettingsHost loaded;
+  settings.LoadSettings(loaded);
+  EXPECT_EQ(loaded.text[3], host.text[3]);
+  EXPECT_EQ(loaded.hotKey[3], 49201);
+  EXPECT_EQ(loaded.methodIndex, 0);
+  IniDocument doc(SystemUpperCase);
+  doc.LoadBytes(GetFile(file));
+  EXPECT_EQ(doc.ReadValue(u"\u00C4RGER", u"X"), u"1");
+}
+
+TEST_F(Win32FileSystemTest, ListsFilesOfTheMaskButNotFolders) {
+  PutFile(folder.Path() + u"a.lng", "1");
+  PutFile(folder.Path() + u"b.lng", "2");
+  PutFile(folder.Path() + u"c.txt", "3");
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(folder.Path() + u"d.lng"), nullptr));
+  std::vector<std::u16string> files = fs.ListFiles(folder.Path(), u"*.lng");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::u16string>{folder.Path() + u"a.lng", folder.Path() + u"b.lng"}));
+  EXPECT_TRUE(fs.ListFiles(folder.Path() + u"none\\", u"*.lng").empty());
+}
+
+TEST(SystemUpperCase, FoldsBeyondAscii) {
+  EXPECT_EQ(SystemUpperCase(u"string1 \u00E4\u00F6\u00FC \u0434\u0430"),
+            u"STRING1 \u00C4\u00D6\u00DC \u0414\u0410");
+  EXPECT_EQ(SystemUpperCase(u""), u"");
+}
+
+}  // namespace
+}  // namespace quilvex

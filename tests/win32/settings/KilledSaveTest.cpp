@@ -1,0 +1,87 @@
+// A save killed at any moment leaves the old file or the new one, complete, never a mix; at most
+// the one temporary file of the killed write stays, and the next save removes it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "settings/SettingsFile.h"
+#include "tests/win32/settings/GenerationHost.h"
+#include "tests/win32/settings/TestSupport.h"
+#include "win32/FileSystem.h"
+
+namespace quilvex {
+namespace {
+
+using testing::GenerationHost;
+using testing::GetFile;
+
+// The file a save of `generation` makes from `before`.
+std::string Expected(const std::string& before, int generation) {
+  testing::MemoryFileSystem memory;
+  const std::u16string path = u"m";
+  memory.files[path] = before;
+  SettingsFile settings(memory, path);
+  GenerationHost host;
+  host.SetGeneration(generation);
+  settings.SaveSettings(host);
+  return memory.files[path];
+}
+
+TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
+  testing::TempFolder folder;
+  const std::u16string file = folder.Path() + u"quilvex.ini";
+  // A hand-written start with a foreign section, which every save keeps.
+  const std::string seed = "[Foreign]\r\nkeep=me\r\n";
+  testing::PutFile(file, seed);
+  const std::string first = Expected(seed, 0);
+  testing::PutFile(file, first);
+
+  // Each round's saver starts at its own generation; the kill comes at a random moment after its
+  // first save, within a few saves' time.
+  std::mt19937 random(::GetTickCount());
+  constexpr int kRounds = 16;
+  int withTemp = 0;
+  int laterSaves = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int start = (round + 1) * 1000;
+    {
+      testing::HelperProcess saver(L"save", file, std::to_wstring(start));
+      ASSERT_TRUE(saver.Started()) << "round " << round;
+      ::Sleep(std::uniform_int_distribution<int>(0, 250)(random));
+      saver.End();
+    }
+    const std::string now = GetFile(file);
+    testing::MemoryFileSystem memory;
+    memory.files[u"m"] = now;
+    SettingsFile reader(memory, u"m");
+    GenerationHost loaded;
+    ASSERT_NO_THROW(reader.LoadSettings(loaded)) << "round " << round;
+    const int generation = GenerationHost::GenerationOf(loaded.text[1]);
+    ASSERT_GE(generation, start) << "round " << round;
+    // Complete and of one generation: exactly the bytes that generation's save makes.
+    ASSERT_EQ(now, Expected(first, generation)) << "round " << round;
+    laterSaves += generation - start;
+
+    const std::vector<std::u16string> names = folder.Names();
+    for (const std::u16string& name : names)
+      ASSERT_TRUE(name == u"quilvex.ini" || name == u"quilvex.ini.tmp") << "round " << round;
+    withTemp += names.size() == 2;
+  }
+  std::printf(
+      "%d rounds: %d saves completed after the first ones, %d kills left a temporary file\n",
+      kRounds, laterSaves, withTemp);
+
+  // The next ordinary save goes through and clears what a killed one left.
+  Win32FileSystem fs;
+  SettingsFile settings(fs, file, SystemUpperCase);
+  GenerationHost host;
+  host.SetGeneration(1000);
+  settings.SaveSettings(host);
+  EXPECT_EQ(GetFile(file), Expected(first, 1000));
+  EXPECT_EQ(folder.Names(), std::vector<std::u16string>{u"quilvex.ini"});
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,57 @@
+// The program's folders: its own, the application data folder from the shell, and the data
+// folder created with its parents or replaced by the program's folder.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/win32/settings/TestSupport.h"
+#include "win32/Paths.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+namespace {
+
+TEST(Paths, ExeFolderEndsInABackslashAndHoldsThisProgram) {
+  const std::u16string folder = ExeFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), u'\\');
+  EXPECT_NE(::GetFileAttributesW(win32::W(folder + u"win32_settings.exe")),
+            INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Paths, TheApplicationDataFolderComesFromTheShell) {
+  const std::u16string appData = GetSpecialFolder(nullptr, CSIDL_APPDATA);
+  wchar_t expected[MAX_PATH + 1] = {};
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, expected), S_OK);
+  EXPECT_EQ(appData, win32::U16(expected));
+  ASSERT_FALSE(appData.empty());
+  EXPECT_NE(appData.back(), u'\\');
+  EXPECT_TRUE(DirectoryExists(appData));
+}
+
+TEST(Paths, AnUnknownShellFolderGivesTheEmptyText) {
+  EXPECT_EQ(GetSpecialFolder(nullptr, 0x7F), u"");
+}
+
+TEST(Paths, TheDataFolderIsCreatedWithItsParents) {
+  testing::TempFolder temp;
+  const std::u16string appData = temp.Path() + u"Roaming\\deeper";
+  const std::u16string dataPath = SettleDataPath(appData, u"C:\\exe\\");
+  EXPECT_EQ(dataPath, appData + u"\\TQ Quilvex\\");
+  EXPECT_TRUE(DirectoryExists(dataPath));
+  // Settled again, the folder is simply there.
+  EXPECT_EQ(SettleDataPath(appData, u"C:\\exe\\"), dataPath);
+}
+
+TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
+  testing::TempFolder temp;
+  const std::u16string blocker = temp.Path() + u"a file";
+  testing::PutFile(blocker, "x");
+  EXPECT_EQ(SettleDataPath(blocker, u"C:\\exe\\"), u"C:\\exe\\");
+  EXPECT_FALSE(ForceDirectories(blocker + u"\\sub\\"));
+  EXPECT_TRUE(ForceDirectories(temp.Path()));
+}
+
+}  // namespace
+}  // namespace quilvex

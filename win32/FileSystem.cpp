@@ -1,0 +1,186 @@
+#include "win32/FileSystem.h"
+
+#include <utility>
+
+#include "engine/Error.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+using win32::U16;
+using win32::W;
+
+// Owns a file handle for the length of one operation.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h) : h_(h) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Close(); }
+  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return h_; }
+  bool Close() {
+    if (!Valid())
+      return true;
+    const bool ok = ::CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != FALSE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+std::u16string FullPath(const std::u16string& path) {
+  const DWORD n = ::GetFullPathNameW(W(path), 0, nullptr, nullptr);
+  if (n == 0)
+    return path;
+  std::wstring buffer(n, L'\0');
+  const DWORD m = ::GetFullPathNameW(W(path), n, buffer.data(), nullptr);
+  if (m == 0 || m >= n)
+    return path;
+  return U16(buffer.data(), m);
+}
+
+[[noreturn]] void Fail(std::u16string_view what, const std::u16string& fullPath, DWORD code) {
+  throw Error(std::u16string(what) + u" \"" + fullPath + u"\". " + FileErrorReason(code));
+}
+
+constexpr std::u16string_view kCannotOpen = u"Cannot open file";
+constexpr std::u16string_view kCannotCreate = u"Cannot create file";
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 24));
+    DWORD written = 0;
+    if (!::WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0)
+      return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string FileErrorReason(DWORD code) {
+  std::u16string text = win32::SystemErrorText(code);
+  while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
+    text.pop_back();
+  return text;
+}
+
+std::u16string TemporaryWritePath(const std::u16string& path) {
+  return path + u".tmp";
+}
+
+bool Win32FileSystem::FileExists(const std::u16string& path) {
+  const DWORD attributes = ::GetFileAttributesW(W(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Win32FileSystem::ReadFile(const std::u16string& path) {
+  const std::u16string full = FullPath(path);
+  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid())
+    Fail(kCannotOpen, full, ::GetLastError());
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+  // Read to the end rather than to the size found first: the size is only a hint.
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+      Fail(kCannotOpen, full, ::GetLastError());
+    if (got == 0)
+      break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view bytes) {
+  const std::u16string full = FullPath(path);
+  const std::u16string temp = TemporaryWritePath(full);
+
+  const DWORD attributes = ::GetFileAttributesW(W(full));
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists) {
+    // Windows refuses to replace a read-only file, but a move onto it succeeds under Wine: refuse
+    // it here in either case, as writing into it would.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+      Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
+    // Open the old file for writing alone, as writing into it would, so that a file that others
+    // hold open gives the same reason; nothing is written through this handle.
+    FileHandle probe(::CreateFileW(W(full), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.Valid())
+      Fail(kCannotCreate, full, ::GetLastError());
+  }
+
+  // A temporary file left by a killed write may be read-only by now; it is ours to overwrite.
+  ::SetFileAttributesW(W(temp), FILE_ATTRIBUTE_NORMAL);
+  {
+    FileHandle out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.Valid())
+      Fail(kCannotCreate, full, ::GetLastError());
+    if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) || !out.Close()) {
+      const DWORD error = ::GetLastError();
+      out.Close();
+      ::DeleteFileW(W(temp));
+      Fail(kCannotCreate, full, error);
+    }
+  }
+
+  // One rename puts the complete new file in place: MoveFileExW with MOVEFILE_REPLACE_EXISTING
+  // is a single rename on NTFS and under Wine. ReplaceFileW is not used: Wine implements it as
+  // two moves, and a process killed between them leaves no settings file at all (and a stray
+  // "rf*.tmp" file). The old file's attributes (hidden, archive, ...) are carried over by hand.
+  if (exists)
+    ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!::MoveFileExW(W(temp), W(full), flags)) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(W(temp));
+    Fail(kCannotCreate, full, error);
+  }
+}
+
+std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& folder,
+                                                       const std::u16string& mask) {
+  std::vector<std::u16string> files;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(W(folder + mask), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files.push_back(folder + U16(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return files;
+}
+
+std::u16string SystemUpperCase(std::u16string_view text) {
+  if (text.empty())
+    return {};
+  const std::wstring source(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+  const int length = static_cast<int>(source.size());
+  const int n = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_UPPERCASE, source.c_str(), length,
+                                nullptr, 0, nullptr, nullptr, 0);
+  if (n > 0) {
+    std::wstring upper(static_cast<size_t>(n), L'\0');
+    if (::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_UPPERCASE, source.c_str(), length,
+                        upper.data(), n, nullptr, nullptr, 0) == n)
+      return U16(upper);
+  }
+  std::wstring upper = source;
+  ::CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return U16(upper);
+}
+
+}  // namespace quilvex

@@ -1,0 +1,39 @@
+#pragma once
+// The settings file and the language files on a real Windows file system.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "settings/FileSystem.h"
+
+namespace quilvex {
+
+class Win32FileSystem : public IFileSystem {
+ public:
+  bool FileExists(const std::u16string& path) override;
+  // Opened for reading while others may read it but not write it. Throws
+  // Error("Cannot open file \"<full path>\". <reason>").
+  std::string ReadFile(const std::u16string& path) override;
+  // Writes the bytes to "<path>.tmp" in the same folder, flushes them to disk, then puts that file
+  // in place of the old one in one step (a rename that replaces it). On any failure the old file is
+  // left as it was, the temporary file is removed, and Error("Cannot create file \"<full path>\".
+  // <reason>") is thrown. A temporary file left by a write that was killed is overwritten by the
+  // next one.
+  void WriteFile(const std::u16string& path, std::string_view bytes) override;
+  std::vector<std::u16string> ListFiles(const std::u16string& folder,
+                                        const std::u16string& mask) override;
+};
+
+// The name of the temporary file a write of `path` goes through.
+std::u16string TemporaryWritePath(const std::u16string& path);
+
+// The system's text for an error code with trailing blanks, line breaks and periods removed, as the
+// file messages show it.
+std::u16string FileErrorReason(DWORD code);
+
+// The system's locale-aware upper-casing: the case mapping by which settings names are compared.
+std::u16string SystemUpperCase(std::u16string_view text);
+
+}  // namespace quilvex

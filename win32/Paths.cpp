@@ -1,0 +1,93 @@
+#include "win32/Paths.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+using win32::U16;
+using win32::W;
+
+std::u16string WithoutTrailingBackslashes(std::u16string path) {
+  while (!path.empty() && path.back() == u'\\')
+    path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::u16string ExeFolder() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  DWORD n = 0;
+  for (;;) {
+    n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0)
+      return {};
+    if (n < buffer.size())
+      break;
+    buffer.resize(buffer.size() * 2);  // the path was cut off
+  }
+  const std::u16string path = U16(buffer.data(), n);
+  const size_t slash = path.find_last_of(u"\\/:");
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+std::u16string GetSpecialFolder(HWND owner, int csidl) {
+  std::u16string result;
+  IMalloc* allocator = nullptr;
+  if (FAILED(::SHGetMalloc(&allocator)) || !allocator)
+    return result;
+  LPITEMIDLIST list = nullptr;
+  if (SUCCEEDED(::SHGetSpecialFolderLocation(owner, csidl, &list)) && list) {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (::SHGetPathFromIDListW(list, buffer)) {
+      buffer[MAX_PATH] = L'\0';
+      result = U16(buffer);
+    }
+    allocator->Free(list);
+  }
+  allocator->Release();
+  return result;
+}
+
+bool DirectoryExists(const std::u16string& path) {
+  const DWORD attributes = ::GetFileAttributesW(W(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ForceDirectories(const std::u16string& path) {
+  // Walk up to the first folder that exists (a drive root or a path too short to be a folder
+  // counts as one), then create the missing ones downwards.
+  std::vector<std::u16string> missing;
+  std::u16string dir = WithoutTrailingBackslashes(path);
+  while (dir.size() >= 3 && !DirectoryExists(dir)) {
+    missing.push_back(dir);
+    const size_t slash = dir.find_last_of(u'\\');
+    if (slash == std::u16string::npos)
+      break;
+    std::u16string parent = WithoutTrailingBackslashes(dir.substr(0, slash));
+    if (parent.size() >= dir.size())
+      break;
+    dir = std::move(parent);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!::CreateDirectoryW(W(*it), nullptr) && !DirectoryExists(*it))
+      return false;
+  }
+  const std::u16string target = WithoutTrailingBackslashes(path);
+  return target.size() < 3 || DirectoryExists(target);
+}
+
+std::u16string SettleDataPath(const std::u16string& appData, const std::u16string& exePath) {
+  const std::u16string dataPath = appData + u"\\TQ Quilvex\\";
+  if (DirectoryExists(dataPath) || ForceDirectories(dataPath))
+    return dataPath;
+  return exePath;
+}
+
+}  // namespace quilvex

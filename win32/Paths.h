@@ -1,0 +1,26 @@
+#pragma once
+// The folders the program works in: its own, and the per-user data folder of the settings file.
+
+#include <windows.h>
+
+#include <string>
+
+namespace quilvex {
+
+// The folder of the executable, ending in a backslash.
+std::u16string ExeFolder();
+
+// The full path of a shell folder (a CSIDL such as CSIDL_APPDATA) without a trailing backslash;
+// the empty text when the shell cannot give it.
+std::u16string GetSpecialFolder(HWND owner, int csidl);
+
+// `appData` followed by "\TQ Quilvex\"; the folder is created with any missing parents when it does
+// not exist. `exePath` instead when it neither exists nor can be created.
+std::u16string SettleDataPath(const std::u16string& appData, const std::u16string& exePath);
+
+// Whether a folder of that path exists; and creating it with any missing parents (true when it
+// exists afterwards).
+bool DirectoryExists(const std::u16string& path);
+bool ForceDirectories(const std::u16string& path);
+
+}  // namespace quilvex
