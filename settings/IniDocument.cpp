@@ -42,6 +42,26 @@ int HexDigit(char16_t c) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Appends the text as UTF-8, straight into the file's bytes: runs of ASCII are copied as they are,
+// the rest goes through the common encoder (a lone surrogate becomes U+FFFD there).
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    while (j < text.size() && text[j] < 0x80)
+      ++j;
+    for (size_t k = i; k < j; ++k)
+      out.push_back(static_cast<char>(text[k]));
+    if (j == text.size())
+      break;
+    size_t e = j;
+    while (e < text.size() && text[e] >= 0x80)
+      ++e;
+    out += EncodeUtf8(text.substr(j, e - j));
+    i = e;
+  }
+}
+
 }  // namespace
 
 std::u16string AsciiUpperCase(std::u16string_view text) {
@@ -234,30 +254,29 @@ void IniDocument::WriteInteger(std::u16string_view section, std::u16string_view 
 }
 
 std::string IniDocument::ToBytes() const {
-  size_t total = 0;
+  size_t total = kByteOrderMark.size();
   for (const Section& s : sections_) {
     total += s.name.size() + 6;
     for (const Line& line : s.lines)
       total += line.name.size() + line.value.size() + 3;
   }
-  std::u16string text;
-  text.reserve(total);
+  std::string bytes;
+  bytes.reserve(total + total / 8);
+  bytes += kByteOrderMark;
   for (const Section& s : sections_) {
-    text += u'[';
-    text += s.name;
-    text += u"]\r\n";
+    bytes += '[';
+    AppendUtf8(bytes, s.name);
+    bytes += "]\r\n";
     for (const Line& line : s.lines) {
-      text += line.name;
+      AppendUtf8(bytes, line.name);
       if (line.isEntry) {
-        text += u'=';
-        text += line.value;
+        bytes += '=';
+        AppendUtf8(bytes, line.value);
       }
-      text += u"\r\n";
+      bytes += "\r\n";
     }
-    text += u"\r\n";
+    bytes += "\r\n";
   }
-  std::string bytes(kByteOrderMark);
-  bytes += EncodeUtf8(text);
   return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/TrayMenu_win.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "res/IconIds.h"
@@ -150,17 +152,101 @@ void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
     return;
   }
   const std::size_t slot = iconId - IDI_MENU_OPTIONS;
-  if (slot < std::size(images_)) {
-    if (images_[slot] != nullptr) {
-      ::DeleteObject(images_[slot]);
-    }
-    images_[slot] = bitmap;
+  if (slot >= std::size(images_)) {
+    ::DeleteObject(bitmap);
+    return;
   }
+  if (images_[slot] != nullptr) {
+    ::DeleteObject(images_[slot]);
+  }
+  images_[slot] = bitmap;
+  imageSize_ = size;
   MENUITEMINFOW item = {};
   item.cbSize = sizeof(item);
-  item.fMask = MIIM_BITMAP;
-  item.hbmpItem = bitmap;
+  item.fMask = MIIM_BITMAP | MIIM_DATA;
+  item.hbmpItem = HBMMENU_CALLBACK;
+  item.dwItemData = slot;
   ::SetMenuItemInfoW(menu_, command, FALSE, &item);
+}
+
+HBITMAP TrayMenu::Image(Item item) const {
+  switch (item) {
+    case Item::kOptions:
+      return images_[0];
+    case Item::kAbout:
+      return images_[1];
+    case Item::kWebsite:
+      return images_[2];
+    case Item::kExit:
+      return images_[3];
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+// The picture slot of a command with a picture, or -1.
+int ImageSlot(UINT command) {
+  switch (command) {
+    case TrayMenu::kCmdOptions:
+      return 0;
+    case TrayMenu::kCmdAbout:
+      return 1;
+    case TrayMenu::kCmdWebsite:
+      return 2;
+    case TrayMenu::kCmdExit:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+bool TrayMenu::HandleOwnerMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (mis == nullptr || mis->CtlType != ODT_MENU || ImageSlot(mis->itemID) < 0) {
+      return false;
+    }
+    // A few pixels of room between the picture and the caption.
+    mis->itemWidth = static_cast<UINT>(imageSize_ + imageSize_ / 5);
+    mis->itemHeight = static_cast<UINT>(imageSize_);
+    *result = TRUE;
+    return true;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (dis == nullptr || dis->CtlType != ODT_MENU || ImageSlot(dis->itemID) < 0) {
+      return false;
+    }
+    HBITMAP image = images_[ImageSlot(dis->itemID)];
+    if (image != nullptr) {
+      const RECT& r = dis->rcItem;
+      const int x = r.left;
+      const int y = r.top + (r.bottom - r.top - imageSize_) / 2;
+      HDC mem = ::CreateCompatibleDC(dis->hDC);
+      HGDIOBJ old = ::SelectObject(mem, image);
+      BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+      ::GdiAlphaBlend(dis->hDC, x, y, imageSize_, imageSize_, mem, 0, 0, imageSize_, imageSize_,
+                      blend);
+      ::SelectObject(mem, old);
+      ::DeleteDC(mem);
+    }
+    *result = TRUE;
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK TrayMenu::OwnerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR self) {
+  LRESULT result = 0;
+  if (reinterpret_cast<TrayMenu*>(self)->HandleOwnerMessage(message, wParam, lParam, &result)) {
+    return result;
+  }
+  return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
 void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
@@ -197,10 +283,17 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
   // a menu opened from the notification area would otherwise stay open. The posted WM_NULL
   // lets the menu loop end cleanly when the menu was opened a second time.
   ::SetForegroundWindow(owner);
+  // The owner measures and draws the pictures while the menu is open.
+  constexpr UINT_PTR kSubclassId = 0x7171;
+  const bool subclassed = ::SetWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId,
+                                              reinterpret_cast<DWORD_PTR>(this)) != FALSE;
   UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY;
   flags |= ::GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
   const UINT command = static_cast<UINT>(
       ::TrackPopupMenuEx(menu_, flags, screenPoint.x, screenPoint.y, owner, nullptr));
+  if (subclassed) {
+    ::RemoveWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
+  }
   ::PostMessageW(owner, WM_NULL, 0, 0);
   OnCommand(command);
   return command;

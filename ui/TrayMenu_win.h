@@ -2,6 +2,11 @@
 // The tray menu PopupMenu1: Options, Starting with Windows, the Language submenu, About
 // program, Program website, Donate and Exit, with separators between the groups and the
 // pictures of Options, About, Website and Exit. No item is the default item.
+//
+// The pictures are items of kind HBMMENU_CALLBACK: the menu asks its owner window to measure
+// and draw them (WM_MEASUREITEM, WM_DRAWITEM), and ShowAt answers these itself while the menu
+// is open, blending the 32-bit pictures with their alpha onto the menu's background. (A plain
+// bitmap item is copied without its alpha by some systems, which shows black corners.)
 
 #include <windows.h>
 
@@ -51,12 +56,24 @@ class TrayMenu {
   // kCmdAutoRun. ShowAt does this itself.
   void OnCommand(UINT command);
 
+  // Answers WM_MEASUREITEM and WM_DRAWITEM for the menu's pictures; true when the message was
+  // one of them and is answered (*result set). ShowAt routes the owner's messages here while
+  // the menu is open; a window that opens Handle() in some other way forwards them itself.
+  bool HandleOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+  // The picture of an item (a 32-bit top-down DIB section with premultiplied alpha at the
+  // small-icon size), or nullptr for the items without one.
+  HBITMAP Image(Item item) const;
+
  private:
   void SetImage(UINT command, int iconId, UINT dpi);
+  static LRESULT CALLBACK OwnerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR self);
 
   HMENU menu_ = nullptr;
   HMENU language_ = nullptr;
-  HBITMAP images_[4] = {};
+  HBITMAP images_[4] = {};  // Options, About, Website, Exit
+  int imageSize_ = 16;
 };
 
 }  // namespace quilvex

@@ -109,8 +109,8 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
   const DWORD attributes = ::GetFileAttributesW(W(full));
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists) {
-    // Windows refuses to replace a read-only file, but a move onto it succeeds under Wine: refuse
-    // it here in either case, as writing into it would.
+    // Windows refuses to rename onto a read-only file, but Wine lets the rename through: refuse it
+    // here in either case, as writing into it would be refused.
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
       Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
     // Open the old file for writing alone, as writing into it would, so that a file that others

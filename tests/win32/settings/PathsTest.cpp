@@ -53,5 +53,21 @@ TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
   EXPECT_TRUE(ForceDirectories(temp.Path()));
 }
 
+TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
+  // The root of the current drive: made C: (inside the Wine prefix) for the test.
+  testing::TempFolder temp;
+  wchar_t current[MAX_PATH + 1] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(temp.Path())));
+  const bool existed = DirectoryExists(u"\\TQ Quilvex");
+  const std::u16string dataPath = SettleDataPath(u"", u"C:\\exe\\");
+  const bool created = DirectoryExists(temp.Path().substr(0, 3) + u"TQ Quilvex");
+  if (!existed)
+    ::RemoveDirectoryW(L"\\TQ Quilvex");
+  ::SetCurrentDirectoryW(current);
+  EXPECT_EQ(dataPath, u"\\TQ Quilvex\\");
+  EXPECT_TRUE(created);
+}
+
 }  // namespace
 }  // namespace quilvex

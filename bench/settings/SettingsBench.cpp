@@ -1,0 +1,170 @@
+// Load, merge and save of a large settings file (100 slots of 64 KiB text each and 10,000
+// foreign keys, spread over the slot sections) against a plain read and a plain write of the
+// same bytes, at 1x, 2x and 4x that size: the settings operations should run at a steady MB/s,
+// their time growing in proportion to the file.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/Error.h"
+#include "engine/Unicode.h"
+#include "settings/FileSystem.h"
+#include "settings/IniDocument.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsHost.h"
+
+using namespace quilvex;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Narrow(const std::u16string& s) {
+  return EncodeUtf8(s);
+}
+
+// Files on the Linux disk, read and written as plainly as the reference lines below.
+class DiskFileSystem : public IFileSystem {
+ public:
+  bool FileExists(const std::u16string& path) override {
+    return std::filesystem::is_regular_file(Narrow(path));
+  }
+  std::string ReadFile(const std::u16string& path) override { return PlainRead(Narrow(path)); }
+  void WriteFile(const std::u16string& path, std::string_view bytes) override {
+    PlainWrite(Narrow(path), bytes);
+  }
+  std::vector<std::u16string> ListFiles(const std::u16string&, const std::u16string&) override {
+    return {};
+  }
+
+  static std::string PlainRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  static void PlainWrite(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+class Rows : public ISettingsHost {
+ public:
+  std::vector<std::u16string> text = std::vector<std::u16string>(SlotCount + 1);
+  std::vector<ShortCut> hotKey = std::vector<ShortCut>(SlotCount + 1);
+  bool HasSlotRow(int) override { return true; }
+  std::u16string SlotText(int slot) override { return text[slot]; }
+  void SetSlotText(int slot, const std::u16string& t) override { text[slot] = t; }
+  ShortCut SlotHotKey(int slot) override { return hotKey[slot]; }
+  void SetSlotHotKey(int slot, std::int64_t code) override {
+    hotKey[slot] = static_cast<ShortCut>(code);
+  }
+  int MethodIndex() override { return 3; }
+  void SetMethodIndex(int) override {}
+  void SetMethodTag(int) override {}
+  void SetLoading(bool) override {}
+  void MarkSaved(bool) override {}
+  std::int32_t CurrentLanguageId() override { return 1033; }
+  void SetCurrentLanguage(std::int32_t) override {}
+  void UpdateLanguageTexts() override {}
+  std::u16string Constant(std::u16string_view) override { return {}; }
+};
+
+// The file at `scale`: per slot section 100 * scale foreign keys before Text and Hotkey, and a
+// text of 64 KiB * scale (mixed ASCII and two-byte characters).
+std::string MakeFile(int scale) {
+  IniDocument doc;
+  doc.WriteInteger(u"Settings", u"Method", 3);
+  std::u16string text;
+  const std::u16string piece = u"Snippet text {\\n} with \u00E4\u00F6\u00FC and more. ";
+  while (text.size() < 65536u * scale / 1.15)
+    text += piece;
+  for (int n = 1; n <= SlotCount; ++n) {
+    const std::u16string section = u"String" + IntToText(n);
+    for (int k = 0; k < 100 * scale; ++k)
+      doc.WriteString(section, u"Note" + IntToText(k), u"foreign value " + IntToText(n * k));
+    doc.WriteString(section, u"Text", text);
+    doc.WriteInteger(section, u"Hotkey", 0x4000 + n);
+  }
+  doc.WriteInteger(u"Params", u"LanguageID", 1033);
+  return doc.ToBytes();
+}
+
+template <typename F>
+double BestSeconds(int runs, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "quilvex.ini").string();
+  const std::string copy = (dir / "plain.ini").string();
+  DiskFileSystem fs;
+  SettingsFile settings(fs, Utf16(path));
+
+  // The sizes take turns within each run, so that a busy machine slows them alike; the best
+  // time of each counts.
+  const int scales[] = {1, 2, 4};
+  struct Figures {
+    std::string bytes;
+    double read = 1e9, write = 1e9, load = 1e9, save = 1e9, parse = 1e9;
+  };
+  Figures figures[3];
+  for (int i = 0; i < 3; ++i)
+    figures[i].bytes = MakeFile(scales[i]);
+  for (int run = 0; run < runs; ++run) {
+    for (Figures& f : figures) {
+      DiskFileSystem::PlainWrite(path, f.bytes);
+      f.read = std::min(f.read, BestSeconds(1, [&] { (void)DiskFileSystem::PlainRead(path); }));
+      f.write =
+          std::min(f.write, BestSeconds(1, [&] { DiskFileSystem::PlainWrite(copy, f.bytes); }));
+      Rows rows;
+      f.load = std::min(f.load, BestSeconds(1, [&] { settings.LoadSettings(rows); }));
+      // Every slot changed, so the save replaces 100 texts among the foreign keys.
+      for (int n = 1; n <= SlotCount; ++n)
+        rows.text[n][0] = static_cast<char16_t>(u'A' + (n + run) % 26);
+      f.save = std::min(f.save, BestSeconds(1, [&] { settings.SaveSettings(rows); }));
+      f.parse = std::min(f.parse, BestSeconds(1, [&] {
+                           IniDocument doc;
+                           doc.LoadBytes(f.bytes);
+                         }));
+    }
+  }
+
+  std::printf("best of %d runs; MB = 10^6 bytes\n", runs);
+  std::printf("%-5s %8s | %18s %18s | %18s %18s %18s | %10s %10s\n", "size", "MB", "plain read",
+              "plain write", "load", "merge+save", "parse only", "load/1x", "save/1x");
+  for (int i = 0; i < 3; ++i) {
+    const Figures& f = figures[i];
+    const double mb = static_cast<double>(f.bytes.size()) / 1e6;
+    std::printf(
+        "%-5s %8.1f | %7.1f ms %5.0f MB/s %7.1f ms %5.0f MB/s | %7.1f ms %5.0f MB/s %7.1f ms "
+        "%5.0f MB/s %7.1f ms %5.0f MB/s | %9.2fx %9.2fx\n",
+        (std::to_string(scales[i]) + "x").c_str(), mb, f.read * 1e3, mb / f.read, f.write * 1e3,
+        mb / f.write, f.load * 1e3, mb / f.load, f.save * 1e3, mb / f.save, f.parse * 1e3,
+        mb / f.parse, f.load / figures[0].load, f.save / figures[0].save);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

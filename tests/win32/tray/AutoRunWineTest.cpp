@@ -1,0 +1,206 @@
+// Start with Windows through the real registry: the Run key of HKEY_CURRENT_USER. The key's
+// values are saved before each test and put back afterwards, so other programs' entries and
+// an existing "TQ Quilvex" value survive the tests.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/AutoRun_win.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+namespace {
+
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kName[] = L"TQ Quilvex";
+constexpr wchar_t kSibling[] = L"Quilvex Test Neighbour";
+
+struct SavedValue {
+  std::wstring name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+struct RegValue {
+  DWORD type;
+  std::vector<BYTE> data;
+  std::wstring Text() const {
+    return std::wstring(reinterpret_cast<const wchar_t*>(data.data()), data.size() / 2);
+  }
+};
+
+bool RunKeyExists() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  ::RegCloseKey(key);
+  return true;
+}
+
+std::vector<SavedValue> ReadAllValues() {
+  std::vector<SavedValue> values;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return values;
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[16384];
+    DWORD nameLen = 16384;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegEnumValueW(key, i, name, &nameLen, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+      break;
+    }
+    SavedValue v{std::wstring(name, nameLen), type, std::vector<BYTE>(size)};
+    nameLen = 16384;
+    ::RegEnumValueW(key, i, name, &nameLen, nullptr, &type, v.data.data(), &size);
+    values.push_back(std::move(v));
+  }
+  ::RegCloseKey(key);
+  return values;
+}
+
+std::optional<RegValue> Query(const wchar_t* name) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  DWORD type = 0;
+  DWORD size = 0;
+  std::optional<RegValue> result;
+  if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    RegValue v{type, std::vector<BYTE>(size)};
+    ::RegQueryValueExW(key, name, nullptr, &type, v.data.data(), &size);
+    result = std::move(v);
+  }
+  ::RegCloseKey(key);
+  return result;
+}
+
+void Set(const wchar_t* name, const std::wstring& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+void Delete(const wchar_t* name) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    ::RegDeleteValueW(key, name);
+    ::RegCloseKey(key);
+  }
+}
+
+class AutoRunRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keyExisted_ = RunKeyExists();
+    saved_ = ReadAllValues();
+    Delete(kName);
+    Set(kSibling, L"C:\\neighbour.exe");
+  }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kRun);
+    if (keyExisted_) {
+      HKEY key = nullptr;
+      ::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr);
+      for (const SavedValue& v : saved_) {
+        ::RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(),
+                         static_cast<DWORD>(v.data.size()));
+      }
+      ::RegCloseKey(key);
+    }
+  }
+
+  void ExpectNeighbourUntouched() {
+    auto n = Query(kSibling);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->Text(), std::wstring(L"C:\\neighbour.exe") + L'\0');
+  }
+
+  bool keyExisted_ = false;
+  std::vector<SavedValue> saved_;
+};
+
+TEST_F(AutoRunRegistry, MissingKeyIsCreatedEmpty) {
+  ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kRun), ERROR_SUCCESS);
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, kRun);
+  ASSERT_FALSE(RunKeyExists());
+  EXPECT_FALSE(ReadAutoRun());
+  EXPECT_TRUE(RunKeyExists());
+  EXPECT_TRUE(ReadAllValues().empty());
+}
+
+TEST_F(AutoRunRegistry, ExistingValueWithAnyDataReadsAsOn) {
+  EXPECT_FALSE(ReadAutoRun());
+  Set(kName, L"\"D:\\elsewhere\\quilvex.exe\"");
+  EXPECT_TRUE(ReadAutoRun());
+  // Another type counts as well: only the existence is looked at.
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  const DWORD number = 7;
+  ::RegSetValueExW(key, kName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  ::RegCloseKey(key);
+  EXPECT_TRUE(ReadAutoRun());
+}
+
+TEST_F(AutoRunRegistry, TurnedOnWritesTheQuotedPathWithSwitch) {
+  ApplyAutoRunOnClose(/*checked=*/true, /*wasOn=*/false);
+  auto v = Query(kName);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
+  const std::wstring exe(win32::W(RunningExePath()));
+  ASSERT_FALSE(exe.empty());
+  // The data is the command line and its terminating zero, counted in the value's size.
+  EXPECT_EQ(v->Text(), L"\"" + exe + L"\" /t" + L'\0');
+  EXPECT_EQ(v->data.size(), (exe.size() + 5 + 1) * sizeof(wchar_t));
+  EXPECT_TRUE(ReadAutoRun());
+  ExpectNeighbourUntouched();
+}
+
+TEST_F(AutoRunRegistry, UnchangedMarkLeavesEverythingAsItIs) {
+  // Off at start, toggled on and off again: nothing written.
+  ApplyAutoRunOnClose(false, false);
+  EXPECT_FALSE(Query(kName).has_value());
+  // On at start with another copy's path: the data is never rewritten.
+  Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+  ApplyAutoRunOnClose(true, true);
+  auto v = Query(kName);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
+  ExpectNeighbourUntouched();
+}
+
+TEST_F(AutoRunRegistry, TurnedOffDeletesOnlyOurValue) {
+  Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+  ApplyAutoRunOnClose(/*checked=*/false, /*wasOn=*/true);
+  EXPECT_FALSE(Query(kName).has_value());
+  EXPECT_FALSE(ReadAutoRun());
+  ExpectNeighbourUntouched();
+  // Already deleted by someone else: nothing to do, no error, the neighbour stays.
+  ApplyAutoRunOnClose(false, true);
+  EXPECT_FALSE(Query(kName).has_value());
+  ExpectNeighbourUntouched();
+}
+
+TEST_F(AutoRunRegistry, WriteCreatesAMissingKey) {
+  ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kRun), ERROR_SUCCESS);
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, kRun);
+  WriteAutoRun(true, u"C:\\Program Files\\TQ Quilvex\\quilvex.exe");
+  auto v = Query(kName);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->Text(), std::wstring(L"\"C:\\Program Files\\TQ Quilvex\\quilvex.exe\" /t") + L'\0');
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,149 @@
+// The notification-area icon through the real Shell_NotifyIconW of the desktop's taskbar.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "res/IconIds.h"
+#include "ui/TrayIcon_win.h"
+
+namespace quilvex {
+namespace {
+
+constexpr UINT kCallback = WM_APP + 7;
+
+// A hidden top-level window like the program's main window.
+class OwnerWindow {
+ public:
+  OwnerWindow() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuilvexTrayTestOwner";
+    ::RegisterClassW(&wc);
+    hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"tray test", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                              100, nullptr, nullptr, wc.hInstance, nullptr);
+  }
+  ~OwnerWindow() { ::DestroyWindow(hwnd_); }
+  HWND get() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+};
+
+// Whether the shell knows an icon of this window: a modification succeeds only then.
+bool IconPresent(HWND owner) {
+  NOTIFYICONDATAW data = {};
+  data.cbSize = sizeof(data);
+  data.hWnd = owner;
+  data.uID = 1;
+  data.uFlags = NIF_TIP;
+  wcscpy(data.szTip, L"probe");
+  return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST(TrayIcon, AddedShownAndRemoved) {
+  OwnerWindow owner;
+  ASSERT_NE(owner.get(), nullptr);
+  {
+    TrayIcon icon(owner.get(), kCallback, IDI_APP);
+    ASSERT_NE(icon.Icon(), nullptr) << "the icon resource loads";
+    EXPECT_FALSE(IconPresent(owner.get()));
+    ASSERT_TRUE(icon.Add());
+    EXPECT_TRUE(icon.IsAdded());
+    EXPECT_TRUE(IconPresent(owner.get()));
+
+    // Texts longer than the shell's fields are cut, not refused.
+    icon.SetTip(std::u16string(300, u'T'));
+    icon.SetBalloon(std::u16string(100, u'B'), std::u16string(400, u'b'));
+    EXPECT_TRUE(icon.ShowBalloonHint());
+    icon.SetBalloon(u"TQ Quilvex", u"Double-click on the program icon.");
+    EXPECT_TRUE(icon.ShowBalloonHint());
+
+    icon.Remove();
+    EXPECT_FALSE(icon.IsAdded());
+    EXPECT_FALSE(IconPresent(owner.get()));
+    EXPECT_FALSE(icon.ShowBalloonHint()) << "no balloon without an icon";
+
+    ASSERT_TRUE(icon.Add());
+  }
+  // The destructor removes it.
+  EXPECT_FALSE(IconPresent(owner.get()));
+}
+
+TEST(TrayIcon, SmallIconSizeForTheWindowsDpi) {
+  OwnerWindow owner;
+  TrayIcon icon(owner.get(), kCallback, IDI_APP);
+  ICONINFO info = {};
+  ASSERT_TRUE(::GetIconInfo(icon.Icon(), &info));
+  BITMAP bm = {};
+  ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+  const UINT dpi = ::GetDpiForWindow(owner.get()) ? ::GetDpiForWindow(owner.get()) : 96;
+  EXPECT_EQ(bm.bmWidth, ::GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+  EXPECT_EQ(bm.bmBitsPixel, 32) << "the 32-bit picture with alpha is chosen";
+  ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+}
+
+TEST(TrayIcon, AddedAgainWhenTheTaskbarRestarts) {
+  OwnerWindow owner;
+  TrayIcon icon(owner.get(), kCallback, IDI_APP);
+  const UINT taskbarCreated = TrayIcon::TaskbarCreatedMessage();
+  ASSERT_NE(taskbarCreated, 0u);
+  EXPECT_FALSE(icon.HandleTaskbarCreated(WM_TIMER));
+  // Not shown yet: the message is recognised, nothing is added.
+  EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
+  EXPECT_FALSE(IconPresent(owner.get()));
+
+  ASSERT_TRUE(icon.Add());
+  // A restarted taskbar has lost the icon; the broadcast adds it again.
+  NOTIFYICONDATAW gone = {};
+  gone.cbSize = sizeof(gone);
+  gone.hWnd = owner.get();
+  gone.uID = 1;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
+  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
+  EXPECT_TRUE(icon.IsAdded());
+  EXPECT_TRUE(IconPresent(owner.get()));
+  // A second broadcast while the icon is still there keeps one icon.
+  EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
+  EXPECT_TRUE(icon.IsAdded());
+  icon.Remove();
+  EXPECT_FALSE(IconPresent(owner.get()));
+}
+
+TEST(TrayIcon, DecodesTheMouseCallback) {
+  TrayIcon icon(nullptr, kCallback, IDI_APP);
+  using E = TrayIcon::Event;
+  const struct {
+    UINT message;
+    E event;
+  } sequence[] = {
+      {WM_MOUSEMOVE, E::kNone},
+      {WM_LBUTTONDOWN, E::kNone},
+      {WM_LBUTTONUP, E::kNone},  // a single click does nothing
+      {WM_LBUTTONDBLCLK, E::kDoubleClick},
+      {WM_LBUTTONUP, E::kNone},
+      {WM_MBUTTONDBLCLK, E::kDoubleClick},
+      {WM_RBUTTONDBLCLK, E::kDoubleClick},
+      {WM_RBUTTONDOWN, E::kNone},
+      {WM_RBUTTONUP, E::kMenu},
+      {WM_CONTEXTMENU, E::kNone},  // the same right click: one menu only
+      {WM_CONTEXTMENU, E::kMenu},  // from the keyboard
+      {WM_RBUTTONUP, E::kMenu},
+      {WM_MOUSEMOVE, E::kNone},
+      {WM_CONTEXTMENU, E::kNone},
+      {NIN_BALLOONUSERCLICK, E::kNone},
+      {NIN_SELECT, E::kNone},
+  };
+  int step = 0;
+  for (const auto& s : sequence) {
+    EXPECT_EQ(icon.DecodeCallback(static_cast<LPARAM>(s.message)), s.event) << "step " << step;
+    ++step;
+  }
+  // The version-4 layout (message in the low word, icon ID in the high word) decodes alike.
+  EXPECT_EQ(icon.DecodeCallback(MAKELPARAM(WM_LBUTTONDBLCLK, 1)), E::kDoubleClick);
+}
+
+}  // namespace
+}  // namespace quilvex

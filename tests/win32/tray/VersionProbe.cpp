@@ -1,0 +1,13 @@
+// Prints the version text of the exe it runs from, in brackets so an empty one shows too.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "engine/Unicode.h"
+#include "ui/Version_win.h"
+
+int wmain() {
+  const std::string text = quilvex::EncodeUtf8(quilvex::GetAppVersion());
+  std::printf("[%s]\n", text.c_str());
+  return 0;
+}
