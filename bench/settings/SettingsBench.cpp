@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "engine/Error.h"
@@ -111,18 +112,8 @@ double BestSeconds(int runs, F&& f) {
   return best;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "quilvex.ini").string();
-  const std::string copy = (dir / "plain.ini").string();
-  DiskFileSystem fs;
-  SettingsFile settings(fs, Utf16(path));
-
+void Measure(int runs, const std::vector<std::string>& files, const std::string& path,
+             const std::string& copy, SettingsFile& settings) {
   // The sizes take turns within each run, so that a busy machine slows them alike; the best
   // time of each counts.
   const int scales[] = {1, 2, 4};
@@ -132,7 +123,7 @@ int main(int argc, char** argv) {
   };
   Figures figures[3];
   for (int i = 0; i < 3; ++i)
-    figures[i].bytes = MakeFile(scales[i]);
+    figures[i].bytes = files[i];
   for (int run = 0; run < runs; ++run) {
     for (Figures& f : figures) {
       DiskFileSystem::PlainWrite(path, f.bytes);
@@ -165,6 +156,31 @@ int main(int argc, char** argv) {
         mb / f.write, f.load * 1e3, mb / f.load, f.save * 1e3, mb / f.save, f.parse * 1e3,
         mb / f.parse, f.load / figures[0].load, f.save / figures[0].save);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "quilvex.ini").string();
+  const std::string copy = (dir / "plain.ini").string();
+  DiskFileSystem fs;
+  SettingsFile settings(fs, Utf16(path));
+
+  const std::vector<std::string> files = {MakeFile(1), MakeFile(2), MakeFile(4)};
+  std::printf(
+      "glibc's default allocator: blocks above its mmap threshold (32 MB at most) are\n"
+      "fresh pages on every allocation, so the 4x file pays the first touch of them\n");
+  Measure(runs, files, path, copy, settings);
+  // Freed memory kept and reused: the figures then show the work itself.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  std::printf(
+      "\nfreed memory kept by the allocator (mallopt M_MMAP_THRESHOLD, M_TRIM_THRESHOLD)\n");
+  Measure(runs, files, path, copy, settings);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -71,6 +71,14 @@ TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
   EXPECT_EQ(folder.Names(), OnlyTheFile());
 }
 
+TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {
+  PutFile(file, kOld);
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(TemporaryWritePath(file)), nullptr));
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new"); }),
+            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(GetFile(file), kOld);
+}
+
 TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
   EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }),
             u"Cannot open file \"" + file + u"\". " + FileErrorReason(ERROR_FILE_NOT_FOUND));
