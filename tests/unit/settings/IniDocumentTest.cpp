@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/Error.h"
@@ -18,6 +19,11 @@ struct ReadCase {
   const char16_t* key;
   std::optional<std::u16string> expected;  // none: the caller's default
 };
+
+// Shown by name when a case fails.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::string Bytes(const char* s, size_t n) {
   return std::string(s, n);
