@@ -171,6 +171,13 @@ int wmain(int argc, wchar_t** argv) {
       m.push_back(*s);
   }
 
+  // The copies were ended without giving back their hotkey atoms; the global atom table
+  // outlives them.
+  for (int slot = 1; slot <= 100; ++slot) {
+    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
+    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
+    }
+  }
   ::DeleteFileW(file.c_str());
   if (hadFile)
     ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
