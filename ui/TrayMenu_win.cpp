@@ -287,8 +287,17 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
   constexpr UINT_PTR kSubclassId = 0x7171;
   const bool subclassed = ::SetWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId,
                                               reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+  // The menu opens from the pointer towards the middle of the screen: above it when the
+  // taskbar is at the bottom, so it leaves the icon in view, and to its left near the right
+  // edge.
   UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY;
-  flags |= ::GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  if (::GetMonitorInfoW(::MonitorFromPoint(screenPoint, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& m = monitor.rcMonitor;
+    flags |= screenPoint.y * 2 > m.top + m.bottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN;
+    flags |= screenPoint.x * 2 > m.left + m.right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  }
   const UINT command = static_cast<UINT>(
       ::TrackPopupMenuEx(menu_, flags, screenPoint.x, screenPoint.y, owner, nullptr));
   if (subclassed) {

@@ -24,7 +24,7 @@ std::u16string TrimVersion(std::u16string t);
 
 // The rights notices of the About box: a short one right after the version on its first line,
 // and a longer one above the credits.
-inline constexpr std::u16string_view kAboutRightsShort = u" \u00A9 2026 TQ Quilvex developers";
+inline constexpr std::u16string_view kAboutRightsShort = u" \u00A9 2026";
 inline constexpr std::u16string_view kAboutRightsNotice =
     u"Copyright \u00A9 2026 TQ Quilvex developers. Free of charge, without any warranty.";
 

@@ -1,0 +1,289 @@
+// quilvex.exe in the notification area, end to end: its icon, the balloon of a first start, the
+// double-click and the menu with real mouse input on the taskbar, the items of the menu, Exit and
+// the end of the Windows session with their question, and the Run value written at Exit.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/tray/TrayDriver.h"
+#include "tests/win32/shell/BoxWatcher.h"
+
+namespace quilvex::e2e {
+namespace {
+
+using quilvex::testing::DialogText;
+using quilvex::testing::WaitForBox;
+
+constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"TQ Quilvex";
+// Ctrl+Alt+F10 as a shortcut code (0x4000 Ctrl, 0x8000 Alt, the virtual key).
+constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
+
+std::string SettingsFile(int hotKeyCode) {
+  return "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n[String1]\r\nText=tray\r\nHotkey=" +
+         std::to_string(hotKeyCode) + "\r\n\r\n";
+}
+
+// --- the Run value ------------------------------------------------------------------------------
+
+std::optional<std::wstring> RunValue() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  DWORD type = 0;
+  DWORD size = 0;
+  std::optional<std::wstring> result;
+  if (::RegQueryValueExW(key, kRunValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    std::wstring data(size / sizeof(wchar_t), L'\0');
+    ::RegQueryValueExW(key, kRunValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    result = data;  // with its terminating zero, as stored
+  }
+  ::RegCloseKey(key);
+  return result;
+}
+
+void SetRunValue(const std::wstring& text) {
+  HKEY key = nullptr;
+  ::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  ::RegSetValueExW(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+void DeleteRunValue() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    ::RegDeleteValueW(key, kRunValue);
+    ::RegCloseKey(key);
+  }
+}
+
+// Puts a "TQ Quilvex" Run value aside for one test and back after it.
+class RunValueGuard {
+ public:
+  RunValueGuard() : saved_(RunValue()) { DeleteRunValue(); }
+  ~RunValueGuard() {
+    DeleteRunValue();
+    if (saved_) {
+      SetRunValue(saved_->substr(0, saved_->find(L'\0')));
+    }
+  }
+
+ private:
+  std::optional<std::wstring> saved_;
+};
+
+// --- the fixture -------------------------------------------------------------------------------
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void Start() {
+    ASSERT_TRUE(q_.StartAndWait());
+    ASSERT_EQ(Text(q_.Form()), kCaption);
+    ASSERT_TRUE(WaitUntil([&] { return IconPresent(q_.Form()); })) << "icon added at start";
+    auto pt = IconPoint();
+    ASSERT_TRUE(pt.has_value()) << "a taskbar with a notification area";
+    icon_ = *pt;
+  }
+
+  // A right click on the icon, then the menu on the screen.
+  HWND OpenMenu() {
+    RightClickIcon(icon_);
+    HWND popup = nullptr;
+    WaitUntil([&] { return (popup = OpenPopup()) != nullptr; });
+    return popup;
+  }
+
+  // Chooses an item of the menu by its place among the selectable items from the top (the
+  // separators are skipped): 1 Options, 2 Starting with Windows, 3 Language, 4 About program,
+  // 5 Program website, 6 Donate, 7 Exit.
+  void Choose(int place) {
+    HWND popup = OpenMenu();
+    ASSERT_NE(popup, nullptr) << "the menu opens on a right click";
+    std::vector<WPARAM> keys(static_cast<size_t>(place), VK_DOWN);
+    for (WPARAM k : keys) {
+      MenuKeys(popup, {k});
+    }
+    MenuKeys(popup, {VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return OpenPopup() == nullptr; })) << "the menu closes";
+  }
+
+  void ExitFromMenu() { Choose(7); }
+
+  // An edit in slot 1 that leaves the settings unsaved.
+  void EditWithoutSaving() {
+    ASSERT_TRUE(q_.OpenSettings());
+    ::SendMessageW(q_.Edit(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"unsaved edit"));
+    ASSERT_TRUE(WaitUntil([&] { return q_.SaveEnabled(); })) << "the edit marks a change";
+  }
+
+  SettingsFileGuard guard_;
+  RunValueGuard runGuard_;
+  Quilvex q_;
+  POINT icon_{};
+};
+
+TEST_F(TrayTest, FirstStartShowsTheBalloonAndExitRemovesTheIcon) {
+  ASSERT_FALSE(ReadBytes(SettingsFilePath()).has_value());
+  Start();
+  EXPECT_TRUE(WaitUntil(BalloonShown, 8000)) << "the balloon of a first start";
+  const HWND form = q_.Form();
+  ExitFromMenu();
+  // Nothing unsaved: no question, the program ends with 0 and its icon goes with it.
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_FALSE(IconPresent(form));
+  EXPECT_FALSE(RunValue().has_value()) << "the mark was not touched: no Run value";
+}
+
+TEST_F(TrayTest, NoBalloonWhileTheSettingsFileExists) {
+  WriteBytes(SettingsFilePath(), SettingsFile(0));
+  Start();
+  // The notification area shows a balloon within about two seconds of the request.
+  EXPECT_FALSE(WaitUntil(BalloonShown, 3500));
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+}
+
+TEST_F(TrayTest, DoubleClickOpensTheSettingsAndReleasesTheHotkeys) {
+  WriteBytes(SettingsFilePath(), SettingsFile(kCtrlAltF10));
+  Start();
+  ASSERT_FALSE(HotKeyFree(MOD_CONTROL | MOD_ALT, VK_F10)) << "slot 1's hotkey is registered";
+  // A single click does nothing (the double-click time passes first).
+  ClickIcon(icon_);
+  ::Sleep(::GetDoubleClickTime() + 200);
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+  EXPECT_FALSE(::IsWindowVisible(q_.Form()));
+  DoubleClickIcon(icon_);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }))
+      << "the settings window opens";
+  EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, VK_F10)) << "the hotkeys are released";
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+}
+
+TEST_F(TrayTest, RightClickOpensTheMenuAtThePointerAndItsItemsWork) {
+  WriteBytes(SettingsFilePath(), SettingsFile(0));
+  Start();
+  HWND popup = OpenMenu();
+  ASSERT_NE(popup, nullptr);
+  RECT rc{};
+  ::GetWindowRect(popup, &rc);
+  // At the pointer: the menu touches it (the system moves it inside the screen).
+  EXPECT_TRUE(rc.left <= icon_.x + 1 && icon_.x <= rc.right + 1 && rc.top <= icon_.y + 1 &&
+              icon_.y <= rc.bottom + 1)
+      << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom;
+  MenuKeys(popup, {VK_ESCAPE});
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  EXPECT_FALSE(::IsWindowVisible(q_.Form()));
+
+  // Options: the settings window.
+  Choose(1);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }));
+
+  // About program: the box with the version, the settings file and the credits.
+  Choose(4);
+  HWND about = WaitForBox(kCaption);
+  ASSERT_NE(about, nullptr) << "the About box, titled with the caption";
+  const std::wstring text = DialogText(about);
+  EXPECT_EQ(text.rfind(L"TQ Quilvex (x64) v.1.0.3.6", 0), 0u)
+      << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"(max 100 lines)"), std::wstring::npos);
+  EXPECT_NE(text.find(L":\r" + SettingsFilePath() + L"\r"), std::wstring::npos);
+  EXPECT_NE(text.find(L"Third Party Components:"), std::wstring::npos);
+  EXPECT_EQ(text.find(L'\n'), std::wstring::npos);
+  // The menu stays usable while the box is open.
+  HWND again = OpenMenu();
+  ASSERT_NE(again, nullptr);
+  MenuKeys(again, {VK_ESCAPE});
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  quilvex::testing::Press(about, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about); }));
+
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+}
+
+TEST_F(TrayTest, ExitWithUnsavedChangesAsksAndThenEndsWithZero) {
+  const std::string file = SettingsFile(0);
+  WriteBytes(SettingsFilePath(), file);
+  Start();
+  EditWithoutSaving();
+  ExitFromMenu();
+  HWND question = WaitForBox(kCaption);
+  ASSERT_NE(question, nullptr) << "the question whether to save";
+  EXPECT_TRUE(q_.Running()) << "the program waits for the answer";
+  quilvex::testing::Press(question, IDNO);
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(ReadBytes(SettingsFilePath()), std::optional<std::string>(file)) << "No saves nothing";
+}
+
+TEST_F(TrayTest, EndOfSessionAsksThenAnswersOneAndEnds) {
+  WriteBytes(SettingsFilePath(), SettingsFile(0));
+  Start();
+  EditWithoutSaving();
+  std::atomic<bool> answered{false};
+  LRESULT sent = 0;
+  DWORD_PTR answer = 0xDEAD;
+  const HWND form = q_.Form();
+  std::thread session([&] {
+    sent = ::SendMessageTimeoutW(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000,
+                                 &answer);
+    answered = true;
+  });
+  HWND question = WaitForBox(kCaption);
+  EXPECT_NE(question, nullptr) << "the question comes before the answer";
+  EXPECT_FALSE(answered) << "no answer while the question is open";
+  if (question != nullptr) {
+    quilvex::testing::Press(question, IDNO);
+  }
+  session.join();
+  EXPECT_NE(sent, 0);
+  EXPECT_EQ(answer, 1u) << "the session may end";
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_FALSE(IconPresent(form));
+}
+
+TEST_F(TrayTest, StartingWithWindowsTurnedOnWritesTheExactValueAtExit) {
+  Start();
+  Choose(2);
+  EXPECT_FALSE(RunValue().has_value()) << "nothing is written before the end";
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(RunValue(), std::optional<std::wstring>(L"\"" + QuilvexExe() + L"\" /t" + L'\0'));
+}
+
+TEST_F(TrayTest, StartingWithWindowsTurnedOnAndOffAgainWritesNothing) {
+  const std::wstring other = L"\"D:\\another copy\\quilvex.exe\" /t";
+  SetRunValue(other);
+  Start();
+  Choose(2);  // off
+  Choose(2);  // on again
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(RunValue(), std::optional<std::wstring>(other + L'\0')) << "the other data stays";
+}
+
+TEST_F(TrayTest, StartingWithWindowsTurnedOffDeletesTheValue) {
+  SetRunValue(L"\"D:\\another copy\\quilvex.exe\" /t");
+  Start();
+  Choose(2);
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_FALSE(RunValue().has_value());
+}
+
+}  // namespace
+}  // namespace quilvex::e2e
