@@ -152,14 +152,29 @@ void TForm1::CreateForm() {
   const int actual = static_cast<int>(win32::WindowDpi(Handle()));
   if (actual != dpi_) {
     dpi_ = actual;
-    RECT r2{0, 0, layout::Client(dpi_).width, layout::Client(dpi_).height};
-    win32::AdjustWindowRectForDpi(r2, kStyle, kExStyle, static_cast<UINT>(dpi_));
-    ::SetWindowPos(Handle(), nullptr, 0, 0, r2.right - r2.left, r2.bottom - r2.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyFont();
-    Layout();
   }
+  SizeClientToDesign();
+  Layout();
   Guarded([this] { FormCreate(); });
+}
+
+// Sizes the window so that its client area is the design size at the current density: the frame
+// computed for the density first, then corrected by what the system really gives the frame.
+void TForm1::SizeClientToDesign() {
+  const layout::Rect client = layout::Client(dpi_);
+  RECT rc{0, 0, client.width, client.height};
+  win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
+  int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  for (int pass = 0; pass < 2; ++pass) {
+    ::SetWindowPos(Handle(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    ::GetClientRect(Handle(), &now);
+    if (now.right == client.width && now.bottom == client.height)
+      break;
+    w += client.width - now.right;
+    h += client.height - now.bottom;
+  }
 }
 
 // The controls of the window's design, and the tray icon that is added while
@@ -895,13 +910,8 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   const int pos = RescaleScrollPosition(scrollBox_.Position(), oldDpi, dpi_);
   ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  // The client area is exactly the design size at the new density, whatever the
-  // suggestion.
-  const layout::Rect client = layout::Client(dpi_);
-  RECT rc{0, 0, client.width, client.height};
-  win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, dpi);
-  ::SetWindowPos(Handle(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is exactly the design size at the new density, whatever the suggestion.
+  SizeClientToDesign();
   ApplyFont();
   scrollBox_.SetPositionForLayout(0);
   Layout();
@@ -951,6 +961,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_MINIMIZED)
         ApplicationEvents1Minimize();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The window's size is fixed by its design; the screen's size does not cut it down (a
+      // dense density on a small screen makes it taller than the screen, as it is).
+      Default(message, wParam, lParam);
+      const layout::Rect client = layout::Client(dpi_);
+      RECT rc{0, 0, client.width, client.height};
+      win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, rc.right - rc.left);
+      info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, rc.bottom - rc.top);
+      return 0;
+    }
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -133,6 +133,7 @@ class TForm1 final : public win32::Window,
   void CreateRows();
   void BuildLanguageMenu();
   void ApplyFont();
+  void SizeClientToDesign();
   void Layout();
   void LayoutToolBar();
   void SetToolButtonText(int id, const std::u16string& text);

@@ -1,0 +1,120 @@
+// TForm1 in this process: the geometry at the design density and after the window has moved to
+// a denser monitor (WM_DPICHANGED), and the tool bar's buttons.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/shell/Driver.h"
+#include "ui/Form1_win.h"
+#include "ui/FormIds.h"
+#include "win32/Dpi.h"
+
+namespace quilvex {
+namespace {
+
+namespace ids = form_ids;
+
+RECT RectIn(HWND h, HWND parent) {
+  RECT rc{};
+  ::GetWindowRect(h, &rc);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+int FontHeight(HWND h) {
+  LOGFONTW lf{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf.lfHeight;
+}
+
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (win32::SystemDpi() != 96)
+      GTEST_SKIP() << "the design geometry is checked at 96 dots per inch";
+    form_ = std::make_unique<TForm1>();
+    form_->CreateForm();
+    hwnd_ = form_->Handle();
+    box_ = ::GetDlgItem(hwnd_, ids::kScrollBox1);
+    toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar1);
+  }
+  void TearDown() override {
+    form_.reset();
+    e2e::Quilvex::ReleaseHotKeyAtoms();
+  }
+  // Moves the window to a monitor of that density, as the system reports it.
+  void ChangeDpi(UINT dpi) {
+    RECT suggested{100, 100, 100 + MulDiv(665, dpi, 96), 100 + MulDiv(600, dpi, 96)};
+    ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+  }
+  int ScrollPos() { return ::GetScrollPos(box_, SB_VERT); }
+
+  e2e::SettingsFileGuard guard_;
+  std::unique_ptr<TForm1> form_;
+  HWND hwnd_ = nullptr, box_ = nullptr, toolBar_ = nullptr;
+};
+
+TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
+  const int cmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
+  const int lefts[3] = {0, 55, 111};
+  for (int i = 0; i < 3; ++i) {
+    RECT rc{};
+    const LRESULT index = ::SendMessageW(toolBar_, TB_COMMANDTOINDEX, cmds[i], 0);
+    ASSERT_TRUE(::SendMessageW(toolBar_, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)));
+    EXPECT_EQ(rc.left, lefts[i]) << i;
+  }
+  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton2, 0));
+  EXPECT_TRUE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton1, 0));
+  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton3, 0));
+  EXPECT_EQ(RectIn(toolBar_, hwnd_).bottom, 22);
+  EXPECT_EQ(FontHeight(form_->SlotEdit(1)), -11);
+}
+
+TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
+  // Scrolled to row 10 first: the same row stays in view across the change.
+  ::SendMessageW(box_, WM_VSCROLL, SB_LINEDOWN, 0);
+  ::SendMessageW(box_, WM_VSCROLL, SB_LINEDOWN, 0);
+  ASSERT_EQ(ScrollPos(), 86);
+
+  ChangeDpi(144);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client.right, 989);
+  EXPECT_EQ(client.bottom, 858);
+  EXPECT_EQ(RectIn(box_, hwnd_).top, 33);
+  EXPECT_EQ(ScrollPos(), 129);
+  const RECT f1 = RectIn(form_->SlotGroup(1), box_);
+  const RECT f100 = RectIn(form_->SlotGroup(100), box_);
+  EXPECT_EQ(f1.top, 86 - 129);
+  EXPECT_EQ(f100.top, 6471 - 129);
+  EXPECT_EQ(f1.right - f1.left, 945);
+  const RECT e = RectIn(form_->SlotEdit(1), form_->SlotGroup(1));
+  EXPECT_EQ(e.left, 17);
+  EXPECT_EQ(e.top, 24);
+  EXPECT_EQ(e.right - e.left, 585);
+  EXPECT_EQ(e.bottom - e.top, 32);
+  const RECT h = RectIn(form_->SlotHotKeyBox(1), form_->SlotGroup(1));
+  EXPECT_EQ(h.left, 768);
+  EXPECT_EQ(h.right - h.left, 158);
+  const RECT l = RectIn(form_->SlotLabel(1), form_->SlotGroup(1));
+  EXPECT_EQ(l.left, 620);
+  EXPECT_LE(l.right, h.left);
+  EXPECT_EQ(FontHeight(form_->SlotEdit(1)), -17);
+  EXPECT_EQ(FontHeight(form_->SlotLabel(100)), -17);
+
+  ChangeDpi(96);
+  ::GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client.right, 659);
+  EXPECT_EQ(client.bottom, 572);
+  EXPECT_EQ(ScrollPos(), 86);
+  EXPECT_EQ(RectIn(form_->SlotGroup(100), box_).top, 4314 - 86);
+  const RECT e96 = RectIn(form_->SlotEdit(100), form_->SlotGroup(100));
+  EXPECT_EQ(e96.left, 11);
+  EXPECT_EQ(e96.right - e96.left, 390);
+  EXPECT_EQ(FontHeight(form_->SlotHotKeyBox(7)), -11);
+}
+
+}  // namespace
+}  // namespace quilvex
