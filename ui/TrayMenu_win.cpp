@@ -290,7 +290,7 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
   // The menu opens from the pointer towards the middle of the screen: above it when the
   // taskbar is at the bottom, so it leaves the icon in view, and to its left near the right
   // edge.
-  UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY;
+  UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON;
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof(monitor);
   if (::GetMonitorInfoW(::MonitorFromPoint(screenPoint, MONITOR_DEFAULTTONEAREST), &monitor)) {
