@@ -64,9 +64,10 @@ std::u16string BuiltInText(int id) {
 }
 
 HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
-                 HWND parent, int id) {
-  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                 HWND parent, int id, const layout::Rect& r = {}, int dy = 0) {
+  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, r.left,
+                             r.top - dy, r.width, r.height, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
   if (!h)
     throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
@@ -251,6 +252,7 @@ void TForm1::ApplyFont() {
     set(SlotLabels[i]);
     set(SlotHotKeys[i]);
   }
+  labelCaption_.clear();    // measured anew with the new font
   font_ = std::move(font);  // the old font is deleted once no control uses it
 
   // Tool bar images at the density's small-icon size.
@@ -338,8 +340,11 @@ void TForm1::SetLabelCaption(HWND label, const std::u16string& caption) {
   if (!label)
     return;
   ::SetWindowTextW(label, W(caption));
-  const int width = TextWidth(label, font_.Get(), caption);
-  const layout::Rect r = layout::RowLabel(dpi_, width);
+  if (caption != labelCaption_) {
+    labelCaption_ = caption;
+    labelWidth_ = TextWidth(label, font_.Get(), caption);
+  }
+  const layout::Rect r = layout::RowLabel(dpi_, labelWidth_);
   Place(label, r);
   ::InvalidateRect(label, nullptr, TRUE);
 }
@@ -394,39 +399,46 @@ void TForm1::CreateRows() {
   const int dy = scrollBox_.Position();
   const layout::Rect edit = layout::RowEdit(dpi_);
   const layout::Rect hot = layout::RowHotKey(dpi_);
+  const WPARAM font = reinterpret_cast<WPARAM>(font_.Get());
+  // Every control is made in its place; every label has the same caption and so the same size.
+  ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
   for (int i = 1; i <= SlotCount; ++i) {
-    // The frame: a group box whose children are reached by Tab (control
-    // parent).
+    // The frame: a group box whose children are reached by Tab (control parent).
     HWND frame =
         CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", Constant(kConstString) + u" " + SlotNumber(i),
-                    BS_GROUPBOX, box, ids::RowFrame(i));
+                    BS_GROUPBOX, box, ids::RowFrame(i), layout::RowFrame(i, dpi_), dy);
     SlotGroups[i] = frame;
     ::SetWindowSubclass(frame, &TForm1::FrameProc, kSubclassId, 0);
-    ::SendMessageW(frame, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    Place(frame, layout::RowFrame(i, dpi_), dy);
+    ::SendMessageW(frame, WM_SETFONT, font, FALSE);
 
     HWND e = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"", WS_TABSTOP | ES_AUTOHSCROLL, frame,
-                         ids::RowEdit(i));
+                         ids::RowEdit(i), edit);
     SlotEdits[i] = e;
-    ::SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    Place(e, edit);
+    ::SendMessageW(e, WM_SETFONT, font, FALSE);
     ::SetWindowSubclass(e, &TForm1::EditProc, kSubclassId, 0);
 
-    HWND label = CreateChild(0, L"STATIC", u"", SS_LEFT, frame, ids::RowLabel(i));
+    const std::u16string caption = Constant(kConstHotkey) + u":";
+    if (caption != labelCaption_) {
+      labelCaption_ = caption;
+      labelWidth_ = TextWidth(box, font_.Get(), caption);
+    }
+    HWND label = CreateChild(0, L"STATIC", caption, SS_LEFT, frame, ids::RowLabel(i),
+                             layout::RowLabel(dpi_, labelWidth_));
     SlotLabels[i] = label;
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    SetLabelCaption(label, Constant(kConstHotkey) + u":");
+    ::SendMessageW(label, WM_SETFONT, font, FALSE);
 
     // The hotkey box gets its rules when its control is made, then the code 0.
-    HWND hk =
-        CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, frame, ids::RowHotKey(i));
+    HWND hk = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, frame,
+                          ids::RowHotKey(i), hot);
     HotKeyBoxSetRules(hk);
     HotKeyBoxSet(hk, 0);
     SlotHotKeys[i] = hk;
-    ::SendMessageW(hk, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    Place(hk, hot);
+    ::SendMessageW(hk, WM_SETFONT, font, FALSE);
     ::SetWindowSubclass(hk, &TForm1::HotKeyProc, kSubclassId, 0);
   }
+  rowStringText_ = Constant(kConstString);
+  rowHotkeyText_ = Constant(kConstHotkey) + u":";
+  ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -647,11 +659,22 @@ void TForm1::UpdateLanguageTexts() {
   for (size_t i = 0; i < languageItems_.size(); ++i)
     ::CheckMenuItem(menu, ids::kFirstLanguageCommand + static_cast<UINT>(i),
                     MF_BYCOMMAND | (languageItems_[i] == current ? MF_CHECKED : MF_UNCHECKED));
-  for (int i = 1; i <= SlotCount; ++i) {
-    if (SlotGroups[i])
-      ::SetWindowTextW(SlotGroups[i], W(Constant(kConstString) + u" " + SlotNumber(i)));
-    if (SlotLabels[i])
-      SetLabelCaption(SlotLabels[i], Constant(kConstHotkey) + u":");
+  // The rows' texts: relabelled when the constants give other texts than the rows show.
+  const std::u16string stringText = Constant(kConstString);
+  const std::u16string hotkeyText = Constant(kConstHotkey) + u":";
+  if (stringText != rowStringText_ || hotkeyText != rowHotkeyText_) {
+    bool all = true;
+    for (int i = 1; i <= SlotCount; ++i) {
+      if (SlotGroups[i])
+        ::SetWindowTextW(SlotGroups[i], W(stringText + u" " + SlotNumber(i)));
+      if (SlotLabels[i])
+        SetLabelCaption(SlotLabels[i], hotkeyText);
+      all = all && SlotGroups[i] && SlotLabels[i];
+    }
+    if (all) {
+      rowStringText_ = stringText;
+      rowHotkeyText_ = hotkeyText;
+    }
   }
   SetMethodIndex(methodTag_);
 }

@@ -172,6 +172,10 @@ class TForm1 final : public win32::Window,
   win32::UniqueFont font_;
   win32::UniqueImageList toolImages_;
   std::u16string toolCaptions_[3];  // Save, Clear, Cancel changes
+  std::u16string rowStringText_;    // what the rows show: "Sstring" and "Shotkey" + ":"
+  std::u16string rowHotkeyText_;
+  std::u16string labelCaption_;  // the rows' label caption and its width at the density
+  int labelWidth_ = 0;
   std::u16string balloonTitle_;
   std::u16string balloonHint_;
 

@@ -177,6 +177,22 @@ class Quilvex {
       }
       ::CloseHandle(pi_.hProcess);
       pi_.hProcess = nullptr;
+      if (!::FindWindowW(L"TForm1", nullptr))  // no other copy still holds them
+        ReleaseHotKeyAtoms();
+    }
+  }
+
+  // The program keeps its hotkey atoms (TQHotKey1..100) to the end, and the global atom table
+  // outlives it: give back what it left, so later tests in this desktop start clean.
+  static void ReleaseHotKeyAtoms() {
+    for (int slot = 1; slot <= 100; ++slot) {
+      const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
+      for (int i = 0; i < 1000; ++i) {
+        const ATOM atom = ::GlobalFindAtomW(name.c_str());
+        if (!atom)
+          break;
+        ::GlobalDeleteAtom(atom);
+      }
     }
   }
 

@@ -1,6 +1,6 @@
 // A tool for looking at the program by hand: opens the settings window of the running
 // quilvex.exe the way a double-click on its tray icon does, and scrolls it to a position if one
-// is given ("open-settings 4000").
+// is given: "bottom", or a number of line steps down.
 #include <windows.h>
 
 #include <cwchar>
@@ -16,8 +16,12 @@ int wmain(int argc, wchar_t** argv) {
     ::Sleep(10);
   if (argc > 1) {
     HWND box = ::GetDlgItem(form, quilvex::form_ids::kScrollBox1);
-    const int pos = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
-    ::SendMessageW(box, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+    if (std::wcscmp(argv[1], L"bottom") == 0) {
+      ::SendMessageW(box, WM_VSCROLL, SB_BOTTOM, 0);
+    } else {
+      for (long i = std::wcstol(argv[1], nullptr, 10); i > 0; --i)
+        ::SendMessageW(box, WM_VSCROLL, SB_LINEDOWN, 0);
+    }
   }
   return ::IsWindowVisible(form) ? 0 : 2;
 }

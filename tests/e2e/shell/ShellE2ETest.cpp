@@ -415,5 +415,101 @@ TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
   EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());                  // nothing written
 }
 
+// The tray menu's commands, as the menu reports them to the window.
+void Command(HWND form, UINT id) {
+  ::PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+constexpr UINT kCmdExit = 0x7105;  // TrayMenu::kCmdExit
+
+TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) {
+  Start();
+  OpenSettings();
+  TypeInto(1, "L");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  // The first item after English is a language file beside the executable.
+  Command(q_.Form(), form_ids::kFirstLanguageCommand + 1);
+  ASSERT_TRUE(WaitUntil([&] { return Text(q_.Frame(1)) != L"String 1"; }));
+  const std::wstring translated = Text(q_.Frame(100));
+  EXPECT_NE(translated, L"String 100");
+  EXPECT_EQ(translated.substr(translated.size() - 4), L" 100");
+  EXPECT_NE(Text(q_.Label(1)), L"Hotkey:");
+  EXPECT_NE(Text(q_.GroupBox1()), L"The method of inserting text:");
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);  // the selection survives
+  EXPECT_TRUE(Changed());                                         // the edit is still unsaved
+  EXPECT_TRUE(WaitUntil([&] { return Contains(FileOrEmpty(), "LanguageID="); }));
+  EXPECT_FALSE(Contains(FileOrEmpty(), "LanguageID=1033"));
+  EXPECT_FALSE(Contains(FileOrEmpty(), "Text=l"));  // only the language is written
+
+  Command(q_.Form(), form_ids::kFirstLanguageCommand);  // English
+  ASSERT_TRUE(WaitUntil([&] { return Text(q_.Frame(1)) == L"String 1"; }));
+  EXPECT_EQ(Text(q_.Label(100)), L"Hotkey:");
+  EXPECT_EQ(Text(q_.Form()), L"TQ Quilvex");  // the built-in caption, without the version
+  EXPECT_TRUE(WaitUntil([&] { return Contains(FileOrEmpty(), "LanguageID=1033"); }));
+}
+
+TEST_F(ShellTest, ExitInTheSavedStateEndsTheProgramWithoutAQuestion) {
+  Start();
+  Command(q_.Form(), kCmdExit);
+  const auto code = q_.WaitExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());
+}
+
+TEST_F(ShellTest, ExitWithUnsavedChangesAsksFirstEvenWhileTheWindowIsHidden) {
+  Start();
+  OpenSettings();
+  TypeInto(6, "E");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(); }));
+  BoxAnswerer yes(kCaption, IDYES);
+  Command(q_.Form(), kCmdExit);
+  ASSERT_TRUE(yes.Answered());
+  EXPECT_EQ(yes.Seen().text, L"Save changes?");
+  const auto code = q_.WaitExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=e"));
+}
+
+TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {
+  Start();
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(
+      ::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &result));
+  EXPECT_EQ(result, 1u);
+  const auto code = q_.WaitExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+}
+
+TEST_F(ShellTest, AFailedSaveAtExitKeepsTheProgramRunningAndTheNextCloseEndsIt) {
+  ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+  ASSERT_TRUE(::CreateDirectoryW(SettingsFilePath().c_str(), nullptr));
+  Start();
+  OpenSettings();
+  TypeInto(1, "F");
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  {
+    BoxAnswerer error(L"TQ Quilvex", IDOK, 8000);
+    BoxAnswerer yes(kCaption, IDYES);
+    Command(q_.Form(), kCmdExit);
+    ASSERT_TRUE(yes.Answered());
+    ASSERT_TRUE(error.Answered());
+  }
+  ::Sleep(200);
+  EXPECT_TRUE(q_.Running());
+  EXPECT_TRUE(Shown());
+  // Exit stays requested: closing the window now ends the program, after the question.
+  BoxAnswerer no(kCaption, IDNO);
+  CloseWindow();
+  ASSERT_TRUE(no.Answered());
+  const auto code = q_.WaitExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+}
+
 }  // namespace
 }  // namespace quilvex::e2e

@@ -1,0 +1,201 @@
+// Start-up to idle and memory after start-up: quilvex.exe against a minimal Win32 program that
+// makes a window with the same 400 child controls. Both are started the same way and measured
+// from outside: the time from CreateProcessW until the program waits in its message loop with
+// everything in place (quilvex.exe: its window with the version caption and the 100 rows, the
+// settings loaded and the hotkeys registered; the minimal program: its controls), then the
+// process's working set and private bytes. Prints the median of several runs side by side.
+//
+// quilvex.exe reads a settings file made for the run (60 slots with text and a hotkey); the
+// user's file is put back afterwards.
+#include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::wstring WinPath(const char* unix) {
+  std::wstring path = L"Z:";
+  for (const char* p = unix; *p; ++p)
+    path.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
+  return path;
+}
+
+bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!cond()) {
+    if (Clock::now() >= end)
+      return false;
+    ::Sleep(1);
+  }
+  return true;
+}
+
+HWND FindWindowOf(DWORD pid, const wchar_t* cls) {
+  for (HWND h = ::FindWindowW(cls, nullptr); h; h = ::FindWindowExW(nullptr, h, cls, nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner == pid)
+      return h;
+  }
+  return nullptr;
+}
+
+std::wstring Caption(HWND h) {
+  wchar_t buf[256] = {};
+  ::GetWindowTextW(h, buf, 256);
+  return buf;
+}
+
+// The combination of slot i of the run's settings file: Ctrl+Alt+Shift with a letter, a digit or
+// a function key.
+UINT SlotKey(int i) {
+  if (i < 26)
+    return 'A' + i;
+  if (i < 36)
+    return '0' + (i - 26);
+  return VK_F1 + (i - 36);  // F1..F24
+}
+constexpr int kSlotsWithHotKey = 60;
+
+std::string SettingsFile() {
+  std::string s = "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n";
+  for (int i = 1; i <= 100; ++i) {
+    const int code =
+        i <= kSlotsWithHotKey ? static_cast<int>(0x2000 | 0x4000 | 0x8000 | SlotKey(i - 1)) : 0;
+    s += "[String" + std::to_string(i) + "]\r\nText=Snippet number " + std::to_string(i) +
+         " with a line{\\n}break\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
+  }
+  s += "[Params]\r\nLanguageID=1033\r\n\r\n";
+  return s;
+}
+
+bool HotKeyTaken(UINT vk) {
+  if (!::RegisterHotKey(nullptr, 0xB001, MOD_CONTROL | MOD_ALT | MOD_SHIFT, vk))
+    return true;
+  ::UnregisterHotKey(nullptr, 0xB001);
+  return false;
+}
+
+struct Sample {
+  double ms = 0;
+  double workingSetMb = 0;
+  double privateMb = 0;
+};
+
+std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
+                              const std::function<bool(HWND)>& ready) {
+  std::wstring cmd = L"\"" + exe + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const auto t0 = Clock::now();
+  if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+    return std::nullopt;
+  HWND w = nullptr;
+  bool ok = WaitUntil([&] { return (w = FindWindowOf(pi.dwProcessId, cls)) != nullptr; }, 20000) &&
+            WaitUntil([&] { return ready(w); }, 20000);
+  // Waiting in the loop: the thread answers a sent message and has nothing else to do.
+  DWORD_PTR r = 0;
+  ok = ok && ::SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r);
+  ::WaitForInputIdle(pi.hProcess, 20000);
+  const auto t1 = Clock::now();
+  Sample s;
+  s.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
+  s.workingSetMb = pmc.WorkingSetSize / 1048576.0;
+  s.privateMb = pmc.PrivateUsage / 1048576.0;
+  ::TerminateProcess(pi.hProcess, 0);
+  ::WaitForSingleObject(pi.hProcess, 10000);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  if (!ok)
+    return std::nullopt;
+  return s;
+}
+
+Sample Median(std::vector<Sample> v) {
+  auto pick = [&](auto field) {
+    std::vector<double> xs;
+    for (const auto& s : v)
+      xs.push_back(s.*field);
+    std::sort(xs.begin(), xs.end());
+    return xs[xs.size() / 2];
+  };
+  return {pick(&Sample::ms), pick(&Sample::workingSetMb), pick(&Sample::privateMb)};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
+  wchar_t appData[MAX_PATH] = {};
+  ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  const std::wstring folder = std::wstring(appData) + L"\\TQ Quilvex";
+  const std::wstring file = folder + L"\\quilvex.ini";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  // Keep the user's file aside.
+  const std::wstring aside = file + L".bench-aside";
+  const bool hadFile = ::MoveFileExW(file.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING);
+  {
+    const std::string bytes = SettingsFile();
+    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    ::CloseHandle(h);
+  }
+
+  const std::wstring quilvex = WinPath(QUILVEX_EXE_UNIX_PATH);
+  const std::wstring minimal = WinPath(MINIMAL_EXE_UNIX_PATH);
+  std::vector<Sample> q, m;
+  for (int i = 0; i < runs; ++i) {
+    // Alternate, so both meet the same state of the machine.
+    if (auto s = Measure(quilvex, L"TForm1", [](HWND w) {
+          return Caption(w).size() > 11 && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
+        }))
+      q.push_back(*s);
+    if (auto s = Measure(minimal, L"ShellBenchMinimal",
+                         [](HWND w) { return Caption(w) == L"minimal ready"; }))
+      m.push_back(*s);
+  }
+
+  // The copies were ended without giving back their hotkey atoms; the global atom table
+  // outlives them.
+  for (int slot = 1; slot <= 100; ++slot) {
+    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
+    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
+    }
+  }
+  ::DeleteFileW(file.c_str());
+  if (hadFile)
+    ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+
+  if (q.empty() || m.empty()) {
+    std::printf("measurement failed (quilvex %zu runs, minimal %zu runs)\n", q.size(), m.size());
+    return 1;
+  }
+  const Sample a = Median(q), b = Median(m);
+  std::printf("start-up to idle and memory after start-up, median of %d runs under Wine\n", runs);
+  std::printf("%-34s %14s %14s\n", "", "quilvex.exe", "minimal Win32");
+  std::printf("%-34s %14.1f %14.1f\n", "start-up to idle (ms)", a.ms, b.ms);
+  std::printf("%-34s %14.2f %14.2f\n", "working set after start-up (MB)", a.workingSetMb,
+              b.workingSetMb);
+  std::printf("%-34s %14.2f %14.2f\n", "private bytes (MB; Wine reads 0)", a.privateMb,
+              b.privateMb);
+  std::printf(
+      "quilvex.exe: window, 100 rows, settings of 100 slots loaded, %d hotkeys registered\n",
+      kSlotsWithHotKey);
+  return 0;
+}
