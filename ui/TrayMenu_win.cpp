@@ -131,6 +131,23 @@ TrayMenu::TrayMenu(UINT dpi) {
   SetImage(kCmdAbout, IDI_MENU_ABOUT, dpi);
   SetImage(kCmdWebsite, IDI_MENU_WEBSITE, dpi);
   SetImage(kCmdExit, IDI_MENU_EXIT, dpi);
+
+  // The submenu item gets a command ID of its own, so the owner can tell it in WM_MEASUREITEM.
+  MENUITEMINFOW id = {};
+  id.cbSize = sizeof(id);
+  id.fMask = MIIM_ID;
+  id.wID = kCmdLanguage;
+  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
+  if (images_[0] != nullptr || images_[1] != nullptr || images_[2] != nullptr ||
+      images_[3] != nullptr) {
+    for (Item blank : {Item::kAutoRun, Item::kLanguage, Item::kDonate}) {
+      MENUITEMINFOW item = {};
+      item.cbSize = sizeof(item);
+      item.fMask = MIIM_BITMAP;
+      item.hbmpItem = HBMMENU_CALLBACK;
+      ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(blank)), TRUE, &item);
+    }
+  }
 }
 
 TrayMenu::~TrayMenu() {
@@ -186,7 +203,10 @@ HBITMAP TrayMenu::Image(Item item) const {
 
 namespace {
 
-// The picture slot of a command with a picture, or -1.
+constexpr int kBlankPicture = 4;
+
+// The picture slot of a command with a picture (0 to 3), kBlankPicture for the items with an
+// empty one, or -1 for the commands that are not ours.
 int ImageSlot(UINT command) {
   switch (command) {
     case TrayMenu::kCmdOptions:
@@ -197,6 +217,10 @@ int ImageSlot(UINT command) {
       return 2;
     case TrayMenu::kCmdExit:
       return 3;
+    case TrayMenu::kCmdAutoRun:
+    case TrayMenu::kCmdLanguage:
+    case TrayMenu::kCmdDonate:
+      return kBlankPicture;
     default:
       return -1;
   }
@@ -221,7 +245,8 @@ bool TrayMenu::HandleOwnerMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* 
     if (dis == nullptr || dis->CtlType != ODT_MENU || ImageSlot(dis->itemID) < 0) {
       return false;
     }
-    HBITMAP image = images_[ImageSlot(dis->itemID)];
+    const int slot = ImageSlot(dis->itemID);
+    HBITMAP image = slot < kBlankPicture ? images_[slot] : nullptr;
     if (image != nullptr) {
       const RECT& r = dis->rcItem;
       const int x = r.left;

@@ -6,7 +6,9 @@
 // The pictures are items of kind HBMMENU_CALLBACK: the menu asks its owner window to measure
 // and draw them (WM_MEASUREITEM, WM_DRAWITEM), and ShowAt answers these itself while the menu
 // is open, blending the 32-bit pictures with their alpha onto the menu's background. (A plain
-// bitmap item is copied without its alpha by some systems, which shows black corners.)
+// bitmap item is copied without its alpha by some systems, which shows black corners.) The
+// items without a picture get an empty one of the same size, so every caption starts at the
+// same place and counts in the menu's width.
 
 #include <windows.h>
 
@@ -25,6 +27,7 @@ class TrayMenu {
     kCmdWebsite,           // N4
     kCmdDonate,            // Donate1
     kCmdExit,              // mExit
+    kCmdLanguage,          // mLanguage (a submenu: never chosen itself)
   };
 
   // The items with a caption, for SetCaption.

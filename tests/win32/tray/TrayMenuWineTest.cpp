@@ -65,11 +65,13 @@ TEST(TrayMenu, ItemsInOrder) {
     EXPECT_EQ(Caption(m, pos), e.caption);
     if (pos == 3) {
       EXPECT_EQ(mi.hSubMenu, menu.LanguageMenu());
+      EXPECT_EQ(mi.wID, static_cast<UINT>(TrayMenu::kCmdLanguage));
     } else {
       EXPECT_EQ(mi.wID, e.id) << pos;
       EXPECT_EQ(mi.hSubMenu, nullptr) << pos;
     }
-    EXPECT_EQ(mi.hbmpItem, e.image ? HBMMENU_CALLBACK : nullptr) << pos;
+    // Every item has a picture drawn by the owner; those without one an empty one.
+    EXPECT_EQ(mi.hbmpItem, HBMMENU_CALLBACK) << pos;
     EXPECT_FALSE(mi.fState & MFS_DEFAULT) << pos;
   }
   EXPECT_EQ(::GetMenuDefaultItem(m, FALSE, 0), static_cast<UINT>(-1)) << "no default item";
@@ -121,10 +123,15 @@ TEST(TrayMenu, OwnerMeasuresAndBlendsThePictures) {
   ASSERT_TRUE(menu.HandleOwnerMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis), &result));
   EXPECT_GE(mis.itemWidth, static_cast<UINT>(size));
   EXPECT_EQ(mis.itemHeight, static_cast<UINT>(size));
-  MEASUREITEMSTRUCT other = {ODT_MENU, 0, TrayMenu::kCmdDonate, 0, 0, 0};
+  // An item without a picture takes the same room, so the captions line up.
+  MEASUREITEMSTRUCT blank = {ODT_MENU, 0, TrayMenu::kCmdDonate, 0, 0, 0};
+  ASSERT_TRUE(
+      menu.HandleOwnerMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&blank), &result));
+  EXPECT_EQ(blank.itemWidth, mis.itemWidth);
+  MEASUREITEMSTRUCT other = {ODT_MENU, 0, 0x7200, 0, 0, 0};
   EXPECT_FALSE(
       menu.HandleOwnerMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&other), &result))
-      << "items without a picture, and the language items, are not ours";
+      << "the language items are not ours";
   EXPECT_FALSE(menu.HandleOwnerMessage(WM_PAINT, 0, 0, &result));
 
   // Drawn onto a white background: the transparent corners stay white (no black square), the
@@ -140,6 +147,17 @@ TEST(TrayMenu, OwnerMeasuresAndBlendsThePictures) {
   ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   DRAWITEMSTRUCT dis = {};
   dis.CtlType = ODT_MENU;
+  dis.itemID = TrayMenu::kCmdDonate;
+  dis.hDC = dc;
+  dis.rcItem = all;
+  ASSERT_TRUE(menu.HandleOwnerMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis), &result));
+  ::GdiFlush();
+  int touched = 0;
+  for (int i = 0; i < size * size; ++i) {
+    const RGBQUAD p = static_cast<const RGBQUAD*>(bits)[i];
+    touched += p.rgbRed != 255 || p.rgbGreen != 255 || p.rgbBlue != 255;
+  }
+  EXPECT_EQ(touched, 0) << "the empty picture draws nothing";
   dis.itemID = TrayMenu::kCmdExit;
   dis.hDC = dc;
   dis.rcItem = all;
