@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/shell/Driver.h"
+#include "tests/win32/shell/BoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {
@@ -50,6 +51,7 @@ struct MenuItem {
   std::wstring caption;
   std::wstring flags;
   RECT rect;
+  int subItems;  // items of its submenu; -1: no submenu
   bool Checked() const { return flags.find(L'c') != std::wstring::npos; }
 };
 using Menu = std::vector<MenuItem>;
@@ -107,10 +109,12 @@ class Probe {
         continue;
       }
       const auto f = Split(line + L"\t", L'\t');
-      if (f.size() < 7 || menus.empty())
+      if (f.size() < 8 || menus.empty())
         continue;
-      MenuItem item{
-          f[1], f[2], {std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])}};
+      MenuItem item{f[1],
+                    f[2],
+                    {std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])},
+                    std::stoi(f[7])};
       menus.back().push_back(item);
     }
     return menus;
@@ -192,6 +196,32 @@ std::wstring ComboItem(HWND combo, int index) {
   s.resize(static_cast<size_t>(len));
   return s;
 }
+
+// A file of the program's folder (beside the private quilvex.exe).
+std::wstring AppFile(const wchar_t* name) {
+  std::wstring path = WinPath(QUILVEX_EXE_UNIX_PATH);
+  return path.substr(0, path.rfind(L'\\') + 1) + name;
+}
+
+// Replaces a file's content for one test and puts the original back after it.
+class FileContentGuard {
+ public:
+  FileContentGuard(std::wstring path, const std::string& content)
+      : path_(std::move(path)), original_(ReadBytes(path_).value_or("")) {
+    Write(content);
+  }
+  ~FileContentGuard() { Write(original_); }
+
+ private:
+  void Write(const std::string& bytes) {
+    HANDLE h = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    ::CloseHandle(h);
+  }
+  std::wstring path_;
+  std::string original_;
+};
 
 std::string FileOrEmpty() {
   return ReadBytes(SettingsFilePath()).value_or("");
@@ -315,11 +345,8 @@ class LanguageE2E : public ::testing::Test {
     }
   }
 
-  // Chooses a language in the tray menu's Language submenu, with the mouse, and waits until the
-  // click has been handled completely: its last step writes the language ID into the settings
-  // file. (A sent message is no sign of that: the handler's own calls to the notification area
-  // let sent messages in while it runs.)
-  void ChooseLanguage(const std::wstring& name, int lcid) {
+  // Clicks a language in the tray menu's Language submenu, with the mouse.
+  void ClickLanguage(const std::wstring& name) {
     auto menus = OpenTrayMenu();
     ASSERT_EQ(menus.size(), 1u) << "the tray menu did not open";
     menus = OpenLanguageSubmenu(menus);
@@ -328,13 +355,20 @@ class LanguageE2E : public ::testing::Test {
       if (item.caption == name) {
         ClickPoint((item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2);
         ASSERT_TRUE(WaitUntil([&] { return probe_->Menus().empty(); })) << "menu stayed open";
-        const std::string stored = "LanguageID=" + std::to_string(lcid) + "\r\n";
-        ASSERT_TRUE(WaitUntil([&] { return FileOrEmpty().find(stored) != std::string::npos; }))
-            << "not stored: " << FileOrEmpty();
         return;
       }
     }
     FAIL() << "no language item " << Utf8(name);
+  }
+
+  // Chooses a language and waits until the click has been handled completely: its last step
+  // writes the language ID into the settings file. (A sent message is no sign of that: the
+  // handler's own calls to the notification area let sent messages in while it runs.)
+  void ChooseLanguage(const std::wstring& name, int lcid) {
+    ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
+    const std::string stored = "LanguageID=" + std::to_string(lcid) + "\r\n";
+    ASSERT_TRUE(WaitUntil([&] { return FileOrEmpty().find(stored) != std::string::npos; }))
+        << "not stored: " << FileOrEmpty();
   }
 
   // The Language submenu's items and check marks, as "Name" or "Name [x]".
@@ -438,7 +472,7 @@ TEST_F(LanguageE2E, FirstRunListsTheLanguagesSwitchesKeepsTheEditsAndStoresOnlyT
   Press(VK_UP);
   ASSERT_TRUE(WaitUntil([&] { return MethodSelection() == 2 && Changed(); }));
 
-  ChooseLanguage(L"Russian", 1049);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"Russian", 1049));
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Form()) == L"TQ Quilvex"; }))
       << "caption: " << Utf8(Text(q_.Form()));
   ExpectTexts(Read(), kRussian);
@@ -479,7 +513,7 @@ TEST_F(LanguageE2E, FileToFileKeepsMissingConstantsAndEnglishRestoresEverything)
   ExpectTexts(Read(), kRussian);
   EXPECT_EQ(MethodSelection(), 1);
 
-  ChooseLanguage(L"German", 1031);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"German", 1031));
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Form()) == L"Quilvex (Testsprache)"; }))
       << "caption: " << Utf8(Text(q_.Form()));
   // Shotkey is missing from the German file: the row labels keep the Russian text. Properties
@@ -498,7 +532,7 @@ TEST_F(LanguageE2E, FileToFileKeepsMissingConstantsAndEnglishRestoresEverything)
   EXPECT_EQ(after.substr(at, 15), "LanguageID=1031");
   EXPECT_EQ(after.find_first_not_of("\r\n", at + 15), std::string::npos) << after;
 
-  ChooseLanguage(L"English", 1033);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"English", 1033));
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Form()) == L"TQ Quilvex"; }));
   ExpectTexts(Read(), kEnglish);
   EXPECT_EQ(TrayMenuCaptions(), kEnglishMenu);
@@ -510,13 +544,51 @@ TEST_F(LanguageE2E, TheCheckedLanguageAgainChangesNoTextButIsStored) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const Texts start = Read();
   EXPECT_TRUE(start.caption.starts_with(L"TQ Quilvex ")) << Utf8(start.caption);
-  ChooseLanguage(L"English", 1033);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"English", 1033));
   ASSERT_TRUE(WaitUntil([&] { return !FileOrEmpty().empty(); })) << "no settings file written";
   ExpectTexts(Read(), start);  // the caption keeps its version: nothing was applied
   const std::string file = FileOrEmpty();
   EXPECT_NE(file.find("[Params]"), std::string::npos) << file;
   EXPECT_NE(file.find("LanguageID=1033"), std::string::npos) << file;
   EXPECT_EQ(file.find("[Settings]"), std::string::npos) << file;
+}
+
+TEST_F(LanguageE2E, ARejectedFileAtASwitchShowsItsMessageAndChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Texts start = Read();
+  // The German file, changed since the start: line 5 repeats a constant name in other case.
+  FileContentGuard broken(AppFile(L"test-german.lng"),
+                          "\xEF\xBB\xBF; broken\r\nLANGID=1031\r\n[$CONSTANTS]\r\nSstring=A\r\n"
+                          "\r\nSSTRING=B\r\n");
+  ASSERT_NO_FATAL_FAILURE(ClickLanguage(L"German"));
+  HWND box = quilvex::testing::WaitForBox(L"TQ Quilvex");
+  ASSERT_NE(box, nullptr) << "no error message";
+  EXPECT_EQ(Utf8(quilvex::testing::DialogText(box)),
+            "Loading translations failed.\r\nLine 5: Duplicate constant name (\"SSTRING\")");
+  ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+  ExpectTexts(Read(), start);
+  EXPECT_EQ(LanguageItems(), (std::vector<std::wstring>{L"English [x]", L"Russian", L"German"}));
+  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value()) << "nothing stored";
+}
+
+TEST_F(LanguageE2E, AFileThatCannotBeReadAtStartLeavesTheLanguageSubmenuEmpty) {
+  // Held open without sharing by another program while quilvex.exe starts.
+  HANDLE held = ::CreateFileW(AppFile(L"test-german.lng").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Start();
+  ::CloseHandle(held);
+  ASSERT_FALSE(HasFatalFailure());
+  auto menus = OpenTrayMenu();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(Utf8(menus[0].at(3).caption), "Language");
+  EXPECT_EQ(menus[0].at(3).subItems, 0) << "the submenu stays empty";
+  CloseMenus();
+  // The rest of the start-up ran: the caption with the version, the rows in English.
+  const Texts texts = Read();
+  EXPECT_TRUE(texts.caption.starts_with(L"TQ Quilvex ")) << Utf8(texts.caption);
+  EXPECT_EQ(Utf8(texts.row1), "String 1");
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 //
 // Answers, one line each, fields separated by tabs:
 //   "menus":   "menu" per open popup menu (outermost first), then per item
-//              "item <caption> <flags> <left> <top> <right> <bottom>" with flags made of
-//              c (checked), s (separator), p (has a submenu), g (grayed), and its screen rect;
+//              "item <caption> <flags> <left> <top> <right> <bottom> <sub>" with flags made of
+//              c (checked), s (separator), p (has a submenu), g (grayed), its screen rect and
+//              the number of items of its submenu (-1: none);
 //   "toolbar": "button <command id> <enabled 0/1> <text>" per button of the tool bar (id 100).
 #include <windows.h>
 #include <commctrl.h>
@@ -66,8 +67,10 @@ std::wstring Menus() {
         flags += L'g';
       RECT rc{};
       ::GetMenuItemRect(*it, menu, static_cast<UINT>(i), &rc);
+      const int subItems = mi.hSubMenu ? ::GetMenuItemCount(mi.hSubMenu) : -1;
       out += L"item\t" + std::wstring(caption) + L"\t" + flags + L"\t" + Number(rc.left) + L"\t" +
-             Number(rc.top) + L"\t" + Number(rc.right) + L"\t" + Number(rc.bottom) + L"\n";
+             Number(rc.top) + L"\t" + Number(rc.right) + L"\t" + Number(rc.bottom) + L"\t" +
+             Number(subItems) + L"\n";
     }
   }
   return out;
