@@ -45,7 +45,7 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd) {
   } guard(*this);
 
   // The text is fixed now: insertions nested through the message loop must not change it.
-  const std::u16string text = s;
+  const std::u16string text = s;  // NOLINT(performance-unnecessary-copy-initialization)
   desktop_.SetClipboardText(ExpandLineBreaks(text));
   if (text.empty())
     return;

@@ -162,7 +162,7 @@ bool SplitEntry(std::u16string_view line, std::u16string_view& name, std::u16str
   return true;
 }
 
-[[noreturn]] void Reject(int line, std::u16string reason) {
+[[noreturn]] void Reject(int line, const std::u16string& reason) {
   throw Error(u"Loading translations failed.\r\nLine " + IntToText(line) + u": " + reason);
 }
 

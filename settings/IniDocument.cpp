@@ -213,7 +213,9 @@ std::optional<std::u16string> IniDocument::ReadValue(std::u16string_view section
 std::u16string IniDocument::ReadString(std::u16string_view section, std::u16string_view key,
                                        const std::u16string& fallback) const {
   std::optional<std::u16string> value = ReadValue(section, key);
-  return value ? std::move(*value) : fallback;
+  if (value)
+    return std::move(*value);
+  return fallback;
 }
 
 std::int32_t IniDocument::ReadInteger(std::u16string_view section, std::u16string_view key,
