@@ -515,6 +515,14 @@ void TForm1::edtKeyPress(HWND sender, wchar_t& key) {
   }
 }
 
+void TForm1::RestoreFocus() {
+  HWND self = Handle();
+  HWND target = lastFocus_ && ::IsChild(self, lastFocus_) ? lastFocus_ : nullptr;
+  if (!target)
+    target = ::GetNextDlgTabItem(self, nullptr, FALSE);
+  ::SetFocus(target ? target : self);
+}
+
 void TForm1::ControlFocused(HWND control) {
   if (::IsChild(scrollBox_.Handle(), control))
     scrollBox_.ShowControl(control);
@@ -961,6 +969,20 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_MINIMIZED)
         ApplicationEvents1Minimize();
       return 0;
+    case WM_ACTIVATE:
+      // The keyboard focus stays with the control the user left when the window lost the
+      // activation (a question box, another program, a minimize or a close to the tray) and goes
+      // back to it when the window is activated again; the first time, to the first control.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(Handle(), focus))
+          lastFocus_ = focus;
+        return 0;
+      }
+      if (HIWORD(wParam))  // activated while minimized: nothing to focus
+        return Default(message, wParam, lParam);
+      RestoreFocus();
+      return 0;
     case WM_GETMINMAXINFO: {
       // The window's size is fixed by its design; the screen's size does not cut it down (a
       // dense density on a small screen makes it taller than the screen, as it is).
@@ -1033,6 +1055,10 @@ LRESULT CALLBACK TForm1::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       if (Form1)
         Guarded([&] { Form1->ControlFocused(hwnd); });
       break;
+    case WM_MOUSEWHEEL:
+      // A single-line box has nothing to scroll: the wheel goes up to the scroll box, as it does
+      // over the rest of a row.
+      return ::DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(hwnd, &TForm1::EditProc, kSubclassId);
       break;

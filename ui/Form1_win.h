@@ -143,6 +143,7 @@ class TForm1 final : public win32::Window,
   void OnTrayCallback(LPARAM lParam);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void ControlFocused(HWND control);
+  void RestoreFocus();
   std::unique_ptr<class SettingsFile> MakeSettingsFile();
 
   static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -164,6 +165,7 @@ class TForm1 final : public win32::Window,
   bool shownOnce_ = false;
   int dpi_ = 96;
   int methodTag_ = 0;
+  HWND lastFocus_ = nullptr;  // the control that had the focus when the window lost it
 
   // Controls of the design
   HWND toolBar_ = nullptr;

@@ -196,6 +196,69 @@ TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
       << ".." << frame.bottom << " in " << view.top << ".." << view.bottom;
 }
 
+// The keyboard focus belongs to the control the user left: a question box, a minimize or a switch
+// to another program takes it away, coming back gives it back; a first opening puts it on the
+// first control.
+TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
+  Start();
+  OpenSettings();
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Method(); }, 2000))
+      << "focus on first opening: " << FocusOf(q_.Form());
+  TypeInto(3, "A");
+  {
+    BoxAnswerer no(kCaption, IDNO);
+    q_.ClickTool(form_ids::kToolButton1);  // Clear, answered No
+    ASSERT_TRUE(no.Answered());
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }));
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Edit(3); }, 2000))
+      << "focus after the question: " << FocusOf(q_.Form());
+  Press('B');
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(3)) == L"ab"; }))
+      << ::testing::PrintToString(Text(q_.Edit(3)));
+
+  ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(); }));
+  OpenSettings();
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Edit(3); }, 2000))
+      << "focus after opening again: " << FocusOf(q_.Form());
+}
+
+// Turns the mouse wheel by one notch (positive: away from the user) with the pointer over a window.
+void WheelOver(HWND h, int delta) {
+  RECT rc{};
+  ::GetWindowRect(h, &rc);
+  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(delta);
+  ::SendInput(1, &in, sizeof in);
+}
+
+TEST_F(ShellTest, TheWheelScrollsTheRowsWhereverThePointerIsOverThem) {
+  Start();
+  OpenSettings();
+  Focus(q_.Edit(1));
+  auto frameTop = [&] {
+    RECT rc{};
+    ::GetWindowRect(q_.Frame(1), &rc);
+    return rc.top;
+  };
+  // Over a text box (most of a row), over a hotkey box, over a row's label.
+  for (int slot : {2, 3, 4}) {
+    const HWND over[] = {q_.Edit(slot), q_.HotKey(slot), q_.Label(slot)};
+    for (HWND h : over) {
+      SCOPED_TRACE(::testing::Message() << "slot " << slot << ", control " << ::GetDlgCtrlID(h));
+      const LONG top = frameTop();
+      WheelOver(h, -WHEEL_DELTA);
+      EXPECT_TRUE(WaitUntil([&] { return frameTop() < top; }, 2000)) << "down: " << frameTop();
+      WheelOver(h, WHEEL_DELTA);
+      EXPECT_TRUE(WaitUntil([&] { return frameTop() == top; }, 2000)) << "up: " << frameTop();
+    }
+  }
+}
+
 TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
   Start();
   OpenSettings();
