@@ -429,6 +429,8 @@ void TForm1::CreateRows() {
     HWND e = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"", WS_TABSTOP | ES_AUTOHSCROLL, frame,
                          ids::RowEdit(i), edit);
     SlotEdits[i] = e;
+    // No length limit of the box's own (an edit control takes 30000 characters by default).
+    ::SendMessageW(e, EM_SETLIMITTEXT, 0, 0);
     ::SendMessageW(e, WM_SETFONT, font, FALSE);
     ::SetWindowSubclass(e, &TForm1::EditProc, kSubclassId, 0);
 

@@ -280,6 +280,26 @@ TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
   EXPECT_TRUE(Shown());
 }
 
+// A text box has no length limit of its own: a long snippet (past the 30000 characters an edit
+// control takes by default) still takes typing, Enter and the saving of all of it.
+TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
+  const std::string long_text(40000, 'k');
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(1, 0, long_text));
+  Start();
+  OpenSettings();
+  ASSERT_EQ(Text(q_.Edit(1)).size(), long_text.size());
+  Focus(q_.Edit(1));
+  Press(VK_END);
+  Press('Q');
+  Press(VK_RETURN);
+  const std::wstring want = std::wstring(long_text.size(), L'k') + L"q" + kToken;
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == want; }))
+      << "length " << Text(q_.Edit(1)).size();
+  q_.ClickTool(form_ids::kToolButton2);
+  EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
+  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=" + long_text + "q{\\n}\r\n"));
+}
+
 TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
   Start();
   OpenSettings();
