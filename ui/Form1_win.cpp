@@ -499,6 +499,11 @@ void TForm1::ShowSettings() {
   recordedMinimized_ = false;
   ::SetForegroundWindow(self);
   ::BringWindowToTop(self);
+  // Already active while hidden (the tray menu's owner), or activated while still minimized: the
+  // focus has not been given back yet.
+  HWND focus = ::GetFocus();
+  if (::GetActiveWindow() == self && (!focus || !::IsChild(self, focus)))
+    RestoreFocus();
 }
 
 void TForm1::ApplicationEvents1Minimize() {
@@ -981,7 +986,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           lastFocus_ = focus;
         return 0;
       }
-      if (HIWORD(wParam))  // activated while minimized: nothing to focus
+      // Activated while minimized or hidden (the tray menu's owner): nothing to focus yet.
+      if (HIWORD(wParam) || !::IsWindowVisible(Handle()))
         return Default(message, wParam, lParam);
       RestoreFocus();
       return 0;
