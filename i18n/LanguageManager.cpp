@@ -79,7 +79,7 @@ namespace {
 // its start in growing parts until they are complete: a large file (or anything else named like a
 // language file) costs a few kilobytes, not its whole size.
 std::int32_t RegisteredLanguageId(IFileSystem& fs, const std::u16string& path) {
-  constexpr std::size_t kFirstPart = 64 * 1024;
+  constexpr std::size_t kFirstPart = std::size_t{64} * 1024;
   for (std::size_t part = kFirstPart;; part = part > SIZE_MAX / 4 ? SIZE_MAX : part * 4) {
     const std::string head = fs.ReadFileHead(path, part);
     if (auto id = ReadLanguageIdFromHead(head, head.size() < part))
