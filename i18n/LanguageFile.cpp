@@ -123,6 +123,10 @@ class Lines {
  public:
   explicit Lines(std::u16string_view text) : text_(text) {}
 
+  // Whether the line Next gave last was the text's last one (it may be cut short when the text
+  // is the first part of a file).
+  bool AtEnd() const { return done_; }
+
   bool Next(std::u16string_view& line, int& index) {
     if (done_)
       return false;
@@ -296,21 +300,30 @@ LanguageFileContent ParseLanguageFile(std::string_view bytes) {
 }
 
 std::int32_t ReadLanguageId(std::string_view bytes) {
-  const std::u16string text = DecodeLanguageFileBytes(bytes);
-  std::vector<NamedText> parameters;
+  return *ReadLanguageIdFromHead(bytes, true);
+}
+
+std::optional<std::int32_t> ReadLanguageIdFromHead(std::string_view head, bool whole) {
+  // A head cut inside a multi-byte character may fall back to Windows-1252; LANGID and section
+  // lines are ASCII, which both readings give alike.
+  const std::u16string text = DecodeLanguageFileBytes(head);
   Lines lines(text);
   std::u16string_view line;
   int index = 0;
   while (lines.Next(line, index)) {
+    // The last line of a head may go on in the rest of the file: it decides nothing.
+    if (!whole && lines.AtEnd())
+      return std::nullopt;
     if (IsComment(line))
       continue;
     if (SectionName(line))
       break;
+    // The first LANGID line counts, as in LangIdOf.
     std::u16string_view name, value;
-    if (SplitEntry(line, name, value))
-      parameters.push_back({std::u16string(name), std::u16string(value)});
+    if (SplitEntry(line, name, value) && EqualNoCase(name, kParamLangId))
+      return ParseInt32(value, true).value_or(0);
   }
-  return LangIdOf(parameters);
+  return 0;
 }
 
 std::string WriteLanguageFile(const std::vector<std::u16string>& comment,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ LanguageFileContent ParseLanguageFile(std::string_view bytes);
 // Reads only the parameter lines and returns LANGID (0 when missing or not a number). Throws
 // Error only when the bytes cannot be decoded.
 std::int32_t ReadLanguageId(std::string_view bytes);
+
+// The same from the first bytes of a file; `whole` tells whether they are all of it. Returns
+// nothing when they do not settle LANGID: they end before the first LANGID line or the first
+// section line does, so more of the file is needed.
+std::optional<std::int32_t> ReadLanguageIdFromHead(std::string_view head, bool whole);
 
 // A value with the escapes of the format resolved (\n CR LF, \t, \\, \NN), and the reverse.
 std::u16string UnescapeValue(std::u16string_view value);

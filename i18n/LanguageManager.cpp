@@ -1,5 +1,7 @@
 #include "i18n/LanguageManager.h"
 
+#include <cstdint>
+
 #include "engine/Error.h"
 #include "engine/Unicode.h"
 #include "i18n/ConstantsStream.h"
@@ -71,6 +73,22 @@ std::u16string LanguageManager::BuiltInProperty(int id) const {
   return {};
 }
 
+namespace {
+
+// The LANGID of a file from its parameter lines alone. They come first, so the file is read from
+// its start in growing parts until they are complete: a large file (or anything else named like a
+// language file) costs a few kilobytes, not its whole size.
+std::int32_t RegisteredLanguageId(IFileSystem& fs, const std::u16string& path) {
+  constexpr std::size_t kFirstPart = std::size_t{64} * 1024;
+  for (std::size_t part = kFirstPart;; part = part > SIZE_MAX / 4 ? SIZE_MAX : part * 4) {
+    const std::string head = fs.ReadFileHead(path, part);
+    if (auto id = ReadLanguageIdFromHead(head, head.size() < part))
+      return *id;
+  }
+}
+
+}  // namespace
+
 int LanguageManager::RegisterLanguageFiles(IFileSystem& fs, const std::u16string& folder,
                                            const std::u16string& mask) {
   int found = 0;
@@ -80,7 +98,7 @@ int LanguageManager::RegisterLanguageFiles(IFileSystem& fs, const std::u16string
       continue;
     // Reading or decoding failures propagate and end the registration here; the entries made
     // so far stay.
-    const std::int32_t lcid = ReadLanguageId(fs.ReadFile(path));
+    const std::int32_t lcid = RegisteredLanguageId(fs, path);
     if (lcid == 0)
       continue;
     ++found;

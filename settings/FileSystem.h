@@ -2,6 +2,7 @@
 // What the portable core needs of the file system. win32/ implements it for real (with the
 // system's messages); tests implement it in memory.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,15 @@ class IFileSystem {
   // The whole file, read at once while others may read it but not write it.
   // Throws Error("Cannot open file \"<path>\". <reason>") when it cannot be opened.
   virtual std::string ReadFile(const std::u16string& path) = 0;
+
+  // The first maxBytes of the file (all of it when it is shorter), opened and reported as
+  // ReadFile does. This reads the whole file and cuts it; a real file system reads less.
+  virtual std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) {
+    std::string bytes = ReadFile(path);
+    if (bytes.size() > maxBytes)
+      bytes.resize(maxBytes);
+    return bytes;
+  }
 
   // Replaces the file's content as one step: either the old file stays byte for byte, or the
   // new content is complete. Throws Error("Cannot create file \"<path>\". <reason>").

@@ -102,6 +102,27 @@ std::string Win32FileSystem::ReadFile(const std::u16string& path) {
   return bytes;
 }
 
+std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_t maxBytes) {
+  const std::u16string full = FullPath(path);
+  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid())
+    Fail(kCannotOpen, full, ::GetLastError());
+  std::string bytes;
+  char buffer[1 << 16];
+  while (bytes.size() < maxBytes) {
+    const DWORD want =
+        static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, maxBytes - bytes.size()));
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), buffer, want, &got, nullptr))
+      Fail(kCannotOpen, full, ::GetLastError());
+    if (got == 0)
+      break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
 void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view bytes) {
   const std::u16string full = FullPath(path);
   const std::u16string temp = TemporaryWritePath(full);

@@ -16,6 +16,7 @@ class Win32FileSystem : public IFileSystem {
   // Opened for reading while others may read it but not write it. Throws
   // Error("Cannot open file \"<full path>\". <reason>").
   std::string ReadFile(const std::u16string& path) override;
+  std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) override;
   // Writes the bytes to "<path>.tmp" in the same folder, flushes them to disk, then puts that file
   // in place of the old one in one step (a rename that replaces it). On any failure the old file is
   // left as it was, the temporary file is removed, and Error("Cannot create file \"<full path>\".

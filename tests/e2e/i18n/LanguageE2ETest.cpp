@@ -591,5 +591,28 @@ TEST_F(LanguageE2E, AFileThatCannotBeReadAtStartLeavesTheLanguageSubmenuEmpty) {
   EXPECT_EQ(Utf8(texts.row1), "String 1");
 }
 
+TEST_F(LanguageE2E, ALargeFileIsListedFromItsFirstLinesAndReadInFullWhenChosen) {
+  // A parameter block longer than the first part the start-up scan reads, then megabytes of
+  // entries the program does not use.
+  std::string bytes = "\xEF\xBB\xBF";
+  while (bytes.size() < 100 * 1024)
+    bytes += "; a translator's notes, line after line, before the parameters begin\r\n";
+  bytes += "LANGID=1040\r\n\r\n[Form1]\r\n00000043=Opzioni\r\n\r\n[OtherWindow]\r\n";
+  while (bytes.size() < 4 * 1024 * 1024)
+    bytes += "00000099=" + std::string(200, 'x') + "\r\n";
+  const std::wstring path = AppFile(L"zz-large.lng");
+  struct Removed {
+    std::wstring path;
+    ~Removed() { ::DeleteFileW(path.c_str()); }
+  } removed{path};
+  FileContentGuard file(path, bytes);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const auto items = LanguageItems();
+  EXPECT_NE(std::find(items.begin(), items.end(), L"Italian"), items.end()) << Utf8(items.back());
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"Italian", 1040));
+  EXPECT_EQ(Utf8(TrayMenuCaptions().at(0)), "Opzioni");
+}
+
 }  // namespace
 }  // namespace quilvex::e2e

@@ -156,6 +156,25 @@ TEST_F(TrayTest, NoBalloonWhileTheSettingsFileExists) {
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
 
+TEST_F(TrayTest, ARestartedTaskbarGetsTheIconAgain) {
+  WriteBytes(SettingsFilePath(), SettingsFile(0));
+  Start();
+  // A new taskbar starts with an empty notification area and tells every window so.
+  NOTIFYICONDATAW gone{};
+  gone.cbSize = sizeof gone;
+  gone.hWnd = q_.Form();
+  gone.uID = 1;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
+  ASSERT_FALSE(IconPresent(q_.Form()));
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(q_.Form(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_NORMAL,
+                        5000, &result);
+  EXPECT_TRUE(WaitUntil([&] { return IconPresent(q_.Form()); })) << "the icon is added again";
+  // It works as before: its menu opens and Exit ends the program.
+  ExitFromMenu();
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+}
+
 TEST_F(TrayTest, DoubleClickOpensTheSettingsAndReleasesTheHotkeys) {
   WriteBytes(SettingsFilePath(), SettingsFile(kCtrlAltF10));
   Start();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "engine/Error.h"
@@ -50,9 +51,20 @@ class NoTarget : public ITranslationTarget {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::optional<std::int32_t> langId;
   try {
-    ReadLanguageId(bytes);
+    langId = ReadLanguageId(bytes);
   } catch (const Error&) {
+  }
+  // The start-up scan reads only the first part of a file: whenever that part settles the
+  // language, it settles it as the whole file does.
+  for (const size_t cut : {size / 3, size / 2, size - size / 4}) {
+    try {
+      const auto fromHead = ReadLanguageIdFromHead(bytes.substr(0, cut), cut == size);
+      if (langId && fromHead && *fromHead != *langId)
+        std::abort();
+    } catch (const Error&) {
+    }
   }
   LanguageFileContent content;
   try {

@@ -221,6 +221,33 @@ TEST(LanguageFileEncoding, Utf16WithAnOddByteCountCannotBeDecoded) {
   }
 }
 
+TEST(LanguageFileRegistration, AHeadSettlesTheLanguageOnlyWithCompleteLines) {
+  // The first bytes of a longer file: its last line may go on in the rest of the file.
+  struct Case {
+    const char* what;
+    std::string head;
+    std::optional<std::int32_t> langId;
+  };
+  const Case cases[] = {
+      {"LANGID line complete", Crlf("; x\nLANGID=1049\n"), 1049},
+      {"LANGID line cut", Crlf("; x\nLANGID=10"), std::nullopt},
+      {"LANGID line without its line break yet", Crlf("LANGID=1049"), std::nullopt},
+      {"section line complete, no LANGID", Crlf("Author=a\n[Form1]\n1=y"), 0},
+      {"section line maybe cut (\"[Form1]x\" is no section)", Crlf("Author=a\n[Form1]"),
+       std::nullopt},
+      {"only parameters so far", Crlf("Author=a\nSourceLANGID=1033\n"), std::nullopt},
+      {"first LANGID counts", Crlf("LANGID=abc\nLANGID=1049\n"), 0},
+      {"cut inside a UTF-8 character", Crlf("Author=\xD0\x90\nLANGID=1031\nName=\xD0"), 1031},
+      {"UTF-16LE", std::string("\xFF\xFEL\0=\0\r\0\n\0[\0]\0\r\0\n\0", 18), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadLanguageIdFromHead(c.head, false), c.langId);
+    // As a whole file every one of them is settled, the same way ReadLanguageId reads it.
+    EXPECT_EQ(ReadLanguageIdFromHead(c.head, true), ReadLanguageId(c.head));
+  }
+}
+
 TEST(LanguageFileRegistration, OnlyTheParameterLinesMatter) {
   // The registration lists a file by its parameters even when its sections would be rejected.
   const std::string bytes = Crlf("LANGID=1049\n[$CONSTANTS]\n1bad=x\nLANGID=1031\n");

@@ -143,6 +143,24 @@ TEST(LanguageManagerRegistration, UnreadableOrUndecodableFileEndsTheRegistration
   }
 }
 
+TEST(LanguageManagerRegistration, OnlyTheParameterLinesOfALargeFileAreRead) {
+  // A language file of some megabytes (or anything else named *.lng) beside the program: the
+  // start-up scan reads its first lines, not the whole file.
+  std::string big = Crlf("; a large file\nLANGID=1040\n\n[Form1]\n00000043=Opzioni\n[Other]\n");
+  const std::string line = std::string(1000, 'x') + "=y\r\n";
+  while (big.size() < (8u << 20))
+    big += line;
+  MemoryFileSystem fs;
+  fs.Put(In(u"big.lng"), big);
+  fs.Put(In(u"ru.lng"), Crlf("LANGID=1049\n"));
+  LanguageManager m;
+  m.RegisterLanguageFiles(fs, kFolder, u"*.lng");
+  ASSERT_EQ(m.LanguageCount(), 3);
+  EXPECT_EQ(m.LanguageId(1), 1040);
+  EXPECT_EQ(m.LanguageId(2), 1049);
+  EXPECT_LT(fs.BytesRead(), 1u << 20);
+}
+
 // ---- Switching ----
 
 class Switching : public testing::Test {

@@ -2,6 +2,7 @@
 // An in-memory file system for the language manager's tests: files in listing order, files
 // that cannot be read, and a record of the reads.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,8 @@ class MemoryFileSystem : public IFileSystem {
   void AddGhost(const std::u16string& path) { ghosts_.push_back(path); }
 
   const std::vector<std::u16string>& Reads() const { return reads_; }
+  // How many bytes the reads have handed out, all files together.
+  std::size_t BytesRead() const { return bytesRead_; }
 
   bool FileExists(const std::u16string& path) override { return Find(path) != nullptr; }
 
@@ -45,7 +48,18 @@ class MemoryFileSystem : public IFileSystem {
     const File* f = Find(path);
     if (!f || f->unreadable)
       throw Error(u"Cannot open file \"" + path + u"\". The process cannot access the file.");
+    bytesRead_ += f->bytes.size();
     return f->bytes;
+  }
+
+  std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) override {
+    reads_.push_back(path);
+    const File* f = Find(path);
+    if (!f || f->unreadable)
+      throw Error(u"Cannot open file \"" + path + u"\". The process cannot access the file.");
+    const std::string head = f->bytes.substr(0, maxBytes);
+    bytesRead_ += head.size();
+    return head;
   }
 
   void WriteFile(const std::u16string& path, std::string_view bytes) override {
@@ -83,6 +97,7 @@ class MemoryFileSystem : public IFileSystem {
   std::vector<File> files_;
   std::vector<std::u16string> ghosts_;
   std::vector<std::u16string> reads_;
+  std::size_t bytesRead_ = 0;
 };
 
 }  // namespace quilvex::test
