@@ -58,6 +58,32 @@ void GuardedSilently(F&& f) noexcept {
   }
 }
 
+// The hotkey control starts a new combination, and forgets the one it held, as soon as a
+// modifier goes down. When the focus leaves while only modifiers are down (Shift+Tab back to the
+// row's text box, Alt+Tab to another program), the user typed no new combination: the box gets
+// back what it held, and the modifiers alone never count as an edit. One box has the focus at a
+// time, so one record does.
+struct ModifiersOnly {
+  HWND box = nullptr;
+  LRESULT before = 0;  // the box's value when the first modifier went down
+};
+ModifiersOnly g_modifiersOnly;
+
+bool IsModifierKey(WPARAM vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+}
+
+bool AnyModifierDown() {
+  return ((::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_MENU)) &
+          0x8000) != 0;
+}
+
+// True while the box shows modifiers alone, held down, after a value it still has to give back.
+bool HoldsModifiersOnly(HWND box) {
+  return g_modifiersOnly.box == box && AnyModifierDown() &&
+         ::SendMessageW(box, HKM_GETHOTKEY, 0, 0) == 0;
+}
+
 std::u16string BuiltInText(int id) {
   const TranslatableProperty* p = FindTranslatableProperty(id);
   return p ? std::u16string(p->builtInText) : std::u16string();
@@ -868,7 +894,7 @@ void TForm1::OnCommand(WORD id, WORD code, HWND control) {
       return;
     }
     if (ids::SlotOfEdit(id) || ids::SlotOfHotKey(id)) {
-      if (code == EN_CHANGE)
+      if (code == EN_CHANGE && !(ids::SlotOfHotKey(id) && HoldsModifiersOnly(control)))
         Edit1Change();
       return;
     }
@@ -1083,7 +1109,34 @@ LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       if (Form1)
         Guarded([&] { Form1->ControlFocused(hwnd); });
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!IsModifierKey(wParam))
+        g_modifiersOnly = {};  // a key completes (or clears) the combination
+      else if (g_modifiersOnly.box != hwnd)
+        g_modifiersOnly = {hwnd, ::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0)};
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (IsModifierKey(wParam)) {
+        // Let go inside the box, the modifiers leave it empty, as the control always did; that
+        // is an edit, reported by the control now.
+        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        if (!AnyModifierDown() && g_modifiersOnly.box == hwnd)
+          g_modifiersOnly = {};
+        return result;
+      }
+      break;
+    case WM_KILLFOCUS:
+      if (g_modifiersOnly.box == hwnd) {
+        if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) == 0)
+          ::SendMessageW(hwnd, HKM_SETHOTKEY, static_cast<WPARAM>(g_modifiersOnly.before), 0);
+        g_modifiersOnly = {};
+      }
+      break;
     case WM_NCDESTROY:
+      if (g_modifiersOnly.box == hwnd)
+        g_modifiersOnly = {};
       ::RemoveWindowSubclass(hwnd, &TForm1::HotKeyProc, kSubclassId);
       break;
     default:

@@ -196,6 +196,32 @@ TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
       << ".." << frame.bottom << " in " << view.top << ".." << view.bottom;
 }
 
+// Shift+Tab out of a hotkey box holds Shift down on the way out. The box starts a new combination
+// at that modifier; the focus leaves before any key completes it, and the box keeps the
+// combination it held, with nothing marked as changed.
+TEST_F(ShellTest, LeavingAHotkeyBoxWithAModifierHeldKeepsItsHotkey) {
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, kCtrlAltJ));
+  Start();
+  OpenSettings();
+  const LRESULT ctrlAltJ = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | 'J';
+  ASSERT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), ctrlAltJ);
+  Focus(q_.HotKey(2));
+  PressWith(VK_SHIFT, VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Edit(2); }));
+  // A click into the next text box is input queued after the Shift release: once it has the
+  // focus, everything before it has been handled.
+  Focus(q_.Edit(3));
+  EXPECT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), ctrlAltJ);
+  EXPECT_TRUE(Saved());
+
+  // A modifier pressed and let go inside the box still empties it, as the box always did.
+  Focus(q_.HotKey(2));
+  Press(VK_CONTROL);
+  Focus(q_.Edit(3));
+  EXPECT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), 0);
+  EXPECT_TRUE(Changed());
+}
+
 // The keyboard focus belongs to the control the user left: a question box, a minimize or a switch
 // to another program takes it away, coming back gives it back; a first opening puts it on the
 // first control.
