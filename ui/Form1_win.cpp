@@ -1110,12 +1110,20 @@ LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         Guarded([&] { Form1->ControlFocused(hwnd); });
       break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (!IsModifierKey(wParam))
-        g_modifiersOnly = {};  // a key completes (or clears) the combination
-      else if (g_modifiersOnly.box != hwnd)
-        g_modifiersOnly = {hwnd, ::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0)};
-      break;
+    case WM_SYSKEYDOWN: {
+      const LRESULT before = ::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0);
+      if (IsModifierKey(wParam)) {
+        if (g_modifiersOnly.box != hwnd)
+          g_modifiersOnly = {hwnd, before};
+        break;
+      }
+      g_modifiersOnly = {};  // a key completes (or clears) the combination
+      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      // Backspace, Delete and Space empty the box without the control reporting it.
+      if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before && Form1)
+        Guarded([&] { Form1->Edit1Change(); });
+      return result;
+    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (IsModifierKey(wParam)) {

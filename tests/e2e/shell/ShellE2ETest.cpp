@@ -196,6 +196,30 @@ TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
       << ".." << frame.bottom << " in " << view.top << ".." << view.bottom;
 }
 
+// Backspace and Delete empty a hotkey box; that is an edit like any other, which closing then
+// asks to save (the control itself does not report it).
+TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
+  WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, kCtrlAltJ));
+  Start();
+  OpenSettings();
+  for (WORD key : {WORD{VK_BACK}, WORD{VK_DELETE}}) {
+    SCOPED_TRACE(key == VK_BACK ? "Backspace" : "Delete");
+    if (::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0) {
+      TypeHotKey(2, 'J');
+      q_.ClickTool(form_ids::kToolButton2);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
+    ASSERT_TRUE(Contains(FileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
+    Focus(q_.HotKey(2));
+    Press(key);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
+    q_.ClickTool(form_ids::kToolButton2);
+    EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
+    EXPECT_TRUE(Contains(FileOrEmpty(), "Hotkey=0")) << FileOrEmpty();
+  }
+}
+
 // Shift+Tab out of a hotkey box holds Shift down on the way out. The box starts a new combination
 // at that modifier; the focus leaves before any key completes it, and the box keeps the
 // combination it held, with nothing marked as changed.
