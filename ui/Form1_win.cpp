@@ -579,8 +579,14 @@ void TForm1::ToolButton2Click() {
 }
 
 void TForm1::ToolButton1Click() {
-  if (ShowConfirm(Constant(kConstConfClear)))
-    ClearSettings();
+  if (!ShowConfirm(Constant(kConstConfClear)))
+    return;
+  ClearSettings();
+  // The question has no owner: the window may have been closed while it waited, and closing
+  // registered the hotkeys of the rows as they stood then. No row has a hotkey now, so none of
+  // those may stay registered (a press would only empty the clipboard). While the window is
+  // shown, the hotkeys are released already and this changes nothing.
+  UnregisterHotKeys();
 }
 
 void TForm1::ToolButton3Click() {
