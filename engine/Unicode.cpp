@@ -109,6 +109,15 @@ std::string EncodeUtf8(std::u16string_view text) {
   return out;
 }
 
+std::u16string AsciiUpperCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c >= u'a' && c <= u'z')
+      c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return out;
+}
+
 std::u16string IntToText(long long value) {
   const bool negative = value < 0;
   unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)

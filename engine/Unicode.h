@@ -17,6 +17,9 @@ std::string EncodeUtf8(std::u16string_view text);
 // ASCII or UTF-8 literal text to UTF-16 (invalid bytes become U+FFFD).
 std::u16string Utf16(std::string_view utf8);
 
+// Upper-cases the ASCII letters only; every other unit stays as it is.
+std::u16string AsciiUpperCase(std::u16string_view text);
+
 // Decimal digits of a signed integer, with a leading "-" when negative.
 std::u16string IntToText(long long value);
 

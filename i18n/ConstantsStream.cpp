@@ -55,15 +55,6 @@ class Reader {
   size_t pos_ = 0;
 };
 
-std::u16string FoldAscii(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out) {
-    if (c >= u'a' && c <= u'z')
-      c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return out;
-}
-
 void PutLittle(std::string& out, std::uint32_t v, size_t size) {
   for (size_t i = 0; i < size; ++i)
     out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -99,7 +90,7 @@ ConstantsStream ReadConstantsStream(std::string_view bytes) {
     NamedText e;
     e.name = in.Text("entries cut short");
     e.text = in.Text("entries cut short");
-    if (!seen.insert(FoldAscii(e.name)).second)
+    if (!seen.insert(AsciiUpperCase(e.name)).second)
       Damaged("a name repeats");
     stream.entries.push_back(std::move(e));
   }

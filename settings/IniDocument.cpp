@@ -64,15 +64,6 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
-std::u16string AsciiUpperCase(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out) {
-    if (c >= u'a' && c <= u'z')
-      c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return out;
-}
-
 std::optional<std::int32_t> ParseIniInteger(std::u16string_view text) {
   // A text such as "0x1F" is first made "$1F"; the reading below also knows "0x" after a sign or
   // blanks, where this first step does not apply.

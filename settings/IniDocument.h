@@ -11,14 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Unicode.h"  // AsciiUpperCase: the fall-back folding where the system's is not at hand
+
 namespace quilvex {
 
 // The case mapping by which section and key names are compared: two names are the same when
 // their folded forms are equal. Windows gives the system's upper-casing (win32/FileSystem.h).
 using NameFolding = std::function<std::u16string(std::u16string_view)>;
-
-// Upper-cases the ASCII letters only: the fall-back where the system's mapping is not at hand.
-std::u16string AsciiUpperCase(std::u16string_view text);
 
 // The message of a file that is not valid UTF-8.
 inline constexpr std::u16string_view kNoUnicodeMappingMessage =
