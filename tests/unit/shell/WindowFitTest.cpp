@@ -70,10 +70,16 @@ TEST(WindowFit, LaterOpeningsAndChangesKeepThePlaceInsideTheWorkArea) {
       {"denser", 144, wine, {100, 100, 999, 902}, {{25, 0, 999, 740}, 989, 696}},
       // Back at the design density the window gets its design size again.
       {"back", 96, wine, {25, 0, 999, 740}, {{25, 0, 665, 601}, 659, 572}},
-      {"second monitor", 144, {-1366, 40, 1366, 728}, {-1400, 10, 1, 1},
+      {"second monitor",
+       144,
+       {-1366, 40, 1366, 728},
+       {-1400, 10, 1, 1},
        {{-1366, 40, 999, 728}, 989, 684}},
       // The task bar moved to the left edge: the window leaves the space it now takes.
-      {"task bar at the left", 96, {62, 0, 962, 768}, {10, 20, 665, 601},
+      {"task bar at the left",
+       96,
+       {62, 0, 962, 768},
+       {10, 20, 665, 601},
        {{62, 20, 665, 601}, 659, 572}},
   };
   for (const auto& c : cases)
@@ -97,8 +103,7 @@ TEST(WindowFit, NeverBeyondTheWorkAreaOnAnyScreenAndScaling) {
       const Frame frame = CaptionFrame(dpi);
       for (Placement p : {Placement::kCentre, Placement::kKeep}) {
         for (const Rect& at : {Rect{-500, -500, 1, 1}, Rect{4000, 3000, 1, 1}, Rect{7, 9, 1, 1}}) {
-          const FittedWindow f =
-              FitToWorkArea(client.width, client.height, frame, at, work, p);
+          const FittedWindow f = FitToWorkArea(client.width, client.height, frame, at, work, p);
           SCOPED_TRACE(::testing::Message() << s[0] << "x" << s[1] << " at " << dpi << " dpi");
           EXPECT_GE(f.window.left, work.left);
           EXPECT_GE(f.window.top, work.top);
@@ -109,7 +114,8 @@ TEST(WindowFit, NeverBeyondTheWorkAreaOnAnyScreenAndScaling) {
           EXPECT_EQ(f.clientWidth, f.window.width - frame.Width());
           EXPECT_EQ(f.clientHeight, f.window.height - frame.Height());
           if (p == Placement::kCentre) {
-            const int leftGap = f.window.left - work.left, rightGap = work.Right() - f.window.Right();
+            const int leftGap = f.window.left - work.left,
+                      rightGap = work.Right() - f.window.Right();
             EXPECT_LE(rightGap - leftGap, 1);
             EXPECT_GE(rightGap - leftGap, 0);
           }
