@@ -60,11 +60,8 @@ RECT ClientOnScreen(HWND h) {
 void MouseAt(int x, int y, std::initializer_list<DWORD> buttons) {
   const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
   INPUT in[4] = {};
-  UINT n = 0;
-  for (DWORD flags : std::initializer_list<DWORD>{MOUSEEVENTF_MOVE}) {
-    in[n].mi.dwFlags = flags;
-    ++n;
-  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  UINT n = 1;
   for (DWORD flags : buttons) {
     if (n < 4)
       in[n++].mi.dwFlags = flags;
