@@ -204,27 +204,36 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   ASSERT_LT(downArrowY, work.bottom) << "the down arrow is below the work area";
   ASSERT_EQ(ScrollPosition(), 0);
 
-  // A click on the caption first: Wine sometimes takes the first click into an inactive window
-  // for the activation only.
-  const RECT form = WindowRect(q_.Form());
+  // A click on the empty end of the tool bar first: Wine sometimes takes the first click into an
+  // inactive window for the activation only.
+  const RECT client = ClientOnScreen(q_.Form());
   for (int attempt = 0; attempt < 4 && ::GetForegroundWindow() != q_.Form(); ++attempt) {
-    MouseAt((form.left + form.right) / 2, ClientOnScreen(q_.Form()).top - arrow / 2,
+    MouseAt(client.right - arrow, client.top + arrow / 2,
             {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
     WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }, 1500);
   }
   ASSERT_EQ(::GetForegroundWindow(), q_.Form());
   ASSERT_EQ(ScrollPosition(), 0);
-  // One click on the down arrow: one row down.
-  MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  EXPECT_TRUE(WaitUntil([&] { return ScrollPosition() == layout::ScrollLine(dpi_); }, 3000))
-      << ScrollPosition();
-  // Held down on the down arrow, the rows scroll on to the end.
+  // One click on the down arrow: one row down. The button goes up once the box has moved (Wine's
+  // scroll bar can miss a press and release that arrive together); a click that went astray is
+  // repeated.
+  for (int attempt = 0; attempt < 3 && ScrollPosition() == 0; ++attempt) {
+    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN});
+    WaitUntil([&] { return ScrollPosition() != 0; }, 3000);
+    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTUP});
+  }
+  EXPECT_EQ(ScrollPosition(), layout::ScrollLine(dpi_));
+  // Held down on the down arrow, the rows scroll on to the end. (The rows move one after
+  // another: the last one is watched.)
   const int end = layout::ContentHeight(dpi_) - (view.bottom - view.top);
-  MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN});
-  // (The rows move one after another: the last one is watched.)
-  const bool reached =
-      WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
-  MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTUP});
+  bool reached = false;
+  for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+    const int before = ScrollPosition();
+    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN});
+    if (WaitUntil([&] { return ScrollPosition() != before; }, 3000))
+      reached = WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
+    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTUP});
+  }
   EXPECT_TRUE(reached) << ScrollPosition() << " of " << end;
   // Row 100 stands complete at the bottom of the view, on the screen.
   const RECT last = WindowRect(q_.Frame(100));
