@@ -18,6 +18,7 @@
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsHost.h"
+#include "ui/WindowFit.h"
 #include "win32/Handles.h"
 #include "win32/ScrollBox.h"
 #include "win32/Window.h"
@@ -133,7 +134,8 @@ class TForm1 final : public win32::Window,
   void CreateRows();
   void BuildLanguageMenu();
   void ApplyFont();
-  void SizeClientToDesign();
+  bool FitToWorkArea(layout::Placement placement);
+  void OnWorkAreaChanged();
   void Layout();
   void LayoutToolBar();
   void SetToolButtonText(int id, const std::u16string& text);
