@@ -35,7 +35,8 @@ class EditsSinceFailedLoad {
 
   // What a save writes.
   bool WritesSlot(int slot) const {
-    return !active_ || (slot >= 1 && slot <= SlotCount && slots_.test(static_cast<std::size_t>(slot)));
+    return !active_ ||
+           (slot >= 1 && slot <= SlotCount && slots_.test(static_cast<std::size_t>(slot)));
   }
   bool WritesMethod() const { return !active_ || method_; }
   bool WritesLanguage() const { return !active_ || language_; }

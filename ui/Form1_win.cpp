@@ -914,8 +914,7 @@ void TForm1::OnCommand(WORD id, WORD code, HWND control) {
         if (!loading_)
           editsSinceFailedLoad_.MethodChosen();
         Edit1Change();
-      }
-      else if (code == CBN_SETFOCUS)
+      } else if (code == CBN_SETFOCUS)
         ControlFocused(control);
       return;
     }

@@ -51,8 +51,9 @@ std::u16string FinalPath(const std::u16string& full) {
   if (!file.Valid())
     return full;
   std::wstring buffer(MAX_PATH, L'\0');
-  DWORD n = ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  DWORD n =
+      ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (n >= buffer.size()) {
     buffer.assign(n + 1, L'\0');
     n = ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),

@@ -28,8 +28,8 @@ constexpr int kCtrlV = 0x4000 | 'V';
 constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;
 
 std::string Settings(int method, int hotKey, const std::string& text) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) + "\r\n\r\n[String1]\r\nText=" +
-         text + "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
+  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
+         "\r\n\r\n[String1]\r\nText=" + text + "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
 }
 
 void SetClipboard(const std::wstring& text) {
@@ -59,8 +59,8 @@ class ClipboardHolder {
  public:
   explicit ClipboardHolder(DWORD holdMs) {
     thread_ = std::thread([this, holdMs] {
-      HWND owner = ::CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                   nullptr);
+      HWND owner =
+          ::CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
       opened_ = ::OpenClipboard(owner) != FALSE;
       ready_ = true;
       ::Sleep(holdMs);

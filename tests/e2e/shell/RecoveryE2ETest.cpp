@@ -84,8 +84,8 @@ TEST_F(RecoveryTest, AFailedSaveAtTheEndOfTheSessionHoldsTheSessionAndKeepsTheEd
   {
     BoxAnswerer error(kErrorTitle, IDOK, 10000);
     BoxAnswerer yes(kCaption, IDYES);
-    ASSERT_TRUE(::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000,
-                                      &result));
+    ASSERT_TRUE(
+        ::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &result));
     ASSERT_TRUE(yes.Answered());
     EXPECT_EQ(yes.Seen().text, L"Save changes?");
     ASSERT_TRUE(error.Answered()) << "the failed save was not shown";
@@ -103,8 +103,8 @@ TEST_F(RecoveryTest, AFailedSaveAtTheEndOfTheSessionHoldsTheSessionAndKeepsTheEd
   ::SetFileAttributesW(SettingsFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
   {
     BoxAnswerer yes(kCaption, IDYES);
-    ASSERT_TRUE(::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000,
-                                      &result));
+    ASSERT_TRUE(
+        ::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &result));
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_EQ(result, 1u);

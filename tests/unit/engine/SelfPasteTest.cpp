@@ -107,10 +107,18 @@ struct Case {
 
 const Case kCases[] = {
     {"ASlotOnCtrlVPastesIntoTheTarget", {{1, kCtrlV}}, 1, kPasteKeysMethod, 1, {1}},
-    {"AnotherSlotsPasteIsNotTakenByCtrlV", {{1, kCtrlV}, {2, kCtrlAltF11}}, 2, kPasteKeysMethod,
-     1, {1}},
-    {"CtrlVWithAnotherModifierIsReleasedToo", {{1, kCtrlShiftV}, {2, kCtrlAltF11}}, 2,
-     kPasteKeysMethod, 1, {1}},
+    {"AnotherSlotsPasteIsNotTakenByCtrlV",
+     {{1, kCtrlV}, {2, kCtrlAltF11}},
+     2,
+     kPasteKeysMethod,
+     1,
+     {1}},
+    {"CtrlVWithAnotherModifierIsReleasedToo",
+     {{1, kCtrlShiftV}, {2, kCtrlAltF11}},
+     2,
+     kPasteKeysMethod,
+     1,
+     {1}},
     {"NoSlotOnCtrlVReleasesNothing", {{2, kCtrlAltF11}}, 2, kPasteKeysMethod, 1, {}},
     {"OtherMethodsSendNoKeysAndReleaseNothing", {{1, kCtrlV}}, 1, 2, 0, {}},
 };
@@ -131,8 +139,8 @@ TEST_P(SelfPaste, SynthesizedKeysNeverTriggerOwnHotKeys) {
 
   table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(c.pressed)), slots, insertion);
 
-  EXPECT_TRUE(system.hotKeysFired.empty()) << "a synthesized key fired hotkey "
-                                           << system.hotKeysFired.front();
+  EXPECT_TRUE(system.hotKeysFired.empty())
+      << "a synthesized key fired hotkey " << system.hotKeysFired.front();
   EXPECT_EQ(system.pastesDelivered, c.pastes);
   // Every registration is back as it was, and each suspended one was released, given time to
   // let the keys pass, and made again.

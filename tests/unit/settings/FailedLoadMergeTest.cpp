@@ -83,33 +83,58 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"NothingSetKeepsTheFile", [](Fixture&) {}, {u"one", u"two", u"three", u"(none)"},
-     {16433, 16434, 0, -1}, 1, 1031},
-    {"AnEditedTextIsWrittenAlone", [](Fixture& f) { f.EditText(3, u"new"); },
-     {u"one", u"two", u"new", u"(none)"}, {16433, 16434, 0, -1}, 1, 1031},
+    {"NothingSetKeepsTheFile",
+     [](Fixture&) {},
+     {u"one", u"two", u"three", u"(none)"},
+     {16433, 16434, 0, -1},
+     1,
+     1031},
+    {"AnEditedTextIsWrittenAlone",
+     [](Fixture& f) { f.EditText(3, u"new"); },
+     {u"one", u"two", u"new", u"(none)"},
+     {16433, 16434, 0, -1},
+     1,
+     1031},
     // The row is written as the window shows it: its text box was left empty by the load.
-    {"AnEditedHotkeyWritesItsRow", [](Fixture& f) { f.EditHotKey(2, 0x4051); },
-     {u"one", u"", u"three", u"(none)"}, {16433, 0x4051, 0, -1}, 1, 1031},
-    {"ANewSlotIsAdded", [](Fixture& f) { f.EditText(4, u"four"); },
-     {u"one", u"two", u"three", u"four"}, {16433, 16434, 0, 0}, 1, 1031},
+    {"AnEditedHotkeyWritesItsRow",
+     [](Fixture& f) { f.EditHotKey(2, 0x4051); },
+     {u"one", u"", u"three", u"(none)"},
+     {16433, 0x4051, 0, -1},
+     1,
+     1031},
+    {"ANewSlotIsAdded",
+     [](Fixture& f) { f.EditText(4, u"four"); },
+     {u"one", u"two", u"three", u"four"},
+     {16433, 16434, 0, 0},
+     1,
+     1031},
     {"AChosenMethodIsWritten",
      [](Fixture& f) {
        f.host.methodIndex = 0;
        f.edits.MethodChosen();
      },
-     {u"one", u"two", u"three", u"(none)"}, {16433, 16434, 0, -1}, 0, 1031},
+     {u"one", u"two", u"three", u"(none)"},
+     {16433, 16434, 0, -1},
+     0,
+     1031},
     {"ClearEmptiesEverySlotThenEditsCount",
      [](Fixture& f) {
        f.File()->ClearSettings(f.host);
        f.EditText(2, u"after clear");
      },
-     {u"", u"after clear", u"", u""}, {0, 0, 0, 0}, 1, 1031},
+     {u"", u"after clear", u"", u""},
+     {0, 0, 0, 0},
+     1,
+     1031},
     {"AChosenLanguageIsWritten",
      [](Fixture& f) {
        f.host.language = 1049;
        f.File()->SaveLanguageID(f.host);
      },
-     {u"one", u"two", u"three", u"(none)"}, {16433, 16434, 0, -1}, 1, 1049},
+     {u"one", u"two", u"three", u"(none)"},
+     {16433, 16434, 0, -1},
+     1,
+     1049},
     {"ALoadThatSucceedsEndsTheMerge",
      [](Fixture& f) {
        f.EditText(1, u"lost with the reload");
@@ -117,21 +142,30 @@ const Case kCases[] = {
        f.host.methodIndex = 2;  // not recorded: after a good load the window is the truth
        f.EditText(3, u"new");
      },
-     {u"one", u"two", u"new", u""}, {16433, 16434, 0, 0}, 2, 1031},
+     {u"one", u"two", u"new", u""},
+     {16433, 16434, 0, 0},
+     2,
+     1031},
     {"ASecondFailedLoadForgetsEarlierEdits",
      [](Fixture& f) {
        f.EditText(1, u"gone from the rows");
        f.FailedLoad();
        f.EditText(3, u"new");
      },
-     {u"one", u"two", u"new", u"(none)"}, {16433, 16434, 0, -1}, 1, 1031},
+     {u"one", u"two", u"new", u"(none)"},
+     {16433, 16434, 0, -1},
+     1,
+     1031},
     {"TheMergeHoldsForLaterSaves",
      [](Fixture& f) {
        f.EditText(3, u"new");
        f.File()->SaveSettings(f.host);
        f.EditText(2, u"later");
      },
-     {u"one", u"later", u"new", u"(none)"}, {16433, 0, 0, -1}, 1, 1031},
+     {u"one", u"later", u"new", u"(none)"},
+     {16433, 0, 0, -1},
+     1,
+     1031},
 };
 
 class FailedLoadMerge : public ::testing::TestWithParam<Case> {};

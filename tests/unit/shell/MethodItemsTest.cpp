@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"a\r\nb\r\n", {u"a", u"b"}}, SplitCase{u"a\n", {u"a"}},
                       // LF CR is two line ends, and so are two CRs.
                       SplitCase{u"a\n\rb", {u"a", u"", u"b"}},
-                      SplitCase{u"a\r\rb", {u"a", u"", u"b"}},
-                      SplitCase{u"\r\n", {u""}}, SplitCase{u"\r\n\r\n", {u"", u""}}));
+                      SplitCase{u"a\r\rb", {u"a", u"", u"b"}}, SplitCase{u"\r\n", {u""}},
+                      SplitCase{u"\r\n\r\n", {u"", u""}}));
 
 TEST(MethodItems, FourLinesAreTaken) {
   const std::optional<Lines> items = MethodItemsFromText(u"Chars\rSet text\nPaste\r\nCtrl+V\r\n");
