@@ -59,9 +59,61 @@ void HotKeyTable::WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& 
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(HotKeyIds[i])) != id)
       continue;
     const int slot = static_cast<int>(i);
-    if (slots.HasTextBox(slot))
-      insertion.PasteInFocus(slots.SlotText(slot), slots.MethodIndex());
+    if (!slots.HasTextBox(slot))
+      return;
+    const int method = slots.MethodIndex();
+    if (method != kPasteKeysMethod) {
+      insertion.PasteInFocus(slots.SlotText(slot), method);
+      return;
+    }
+    // The synthesized Ctrl+V must reach the program in front, not a hotkey of ours: a slot bound
+    // to it would take the keys, paste again, and so on without end. Such registrations are
+    // released while the keys go out and made again once the system has seen them.
+    const std::vector<std::size_t> suspended = SuspendPasteKeys(slots);
+    try {
+      insertion.PasteInFocus(slots.SlotText(slot), method);
+    } catch (...) {
+      ResumeSuspended(suspended, slots, insertion);
+      throw;
+    }
+    ResumeSuspended(suspended, slots, insertion);
     return;
+  }
+}
+
+std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(ISlotSource& slots) {
+  std::vector<std::size_t> suspended;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+    try {
+      const int slot = static_cast<int>(i);
+      if (!registered_[i] || !slots.HasHotKeyBox(slot))
+        continue;
+      // Ctrl+V, and Ctrl+V with a modifier the user may still hold from the hotkey.
+      const HotKeyCombo combo = ShortCutToHotKey(slots.SlotHotKey(slot));
+      if (combo.key != kVkV || !(combo.modifiers & kModControl))
+        continue;
+      registered_[i] = false;
+      host_.Unregister(HotKeyIds[i]);
+      suspended.push_back(i);
+    } catch (...) {
+      // One slot's failure never stops the pass.
+    }
+  }
+  return suspended;
+}
+
+void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended, ISlotSource& slots,
+                                  TextInsertion& insertion) {
+  if (suspended.empty())
+    return;
+  insertion.LetSynthesizedKeysPass();
+  for (const std::size_t i : suspended) {
+    try {
+      const HotKeyCombo combo = ShortCutToHotKey(slots.SlotHotKey(static_cast<int>(i)));
+      registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
+    } catch (...) {
+      // One slot's failure never stops the pass.
+    }
   }
 }
 

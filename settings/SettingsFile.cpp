@@ -23,8 +23,12 @@ std::u16string SlotSection(int slot) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold)
-    : fs_(fs), path_(std::move(settingsPath)), fold_(fold ? std::move(fold) : AsciiUpperCase) {}
+SettingsFile::SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold,
+                           EditsSinceFailedLoad* edits)
+    : fs_(fs),
+      path_(std::move(settingsPath)),
+      fold_(fold ? std::move(fold) : AsciiUpperCase),
+      edits_(edits ? *edits : ownEdits_) {}
 
 bool SettingsFile::Exists() {
   return fs_.FileExists(path_);
@@ -43,7 +47,10 @@ void SettingsFile::Write(const IniDocument& doc) {
 }
 
 void SettingsFile::LoadSettings(ISettingsHost& host) {
-  ClearSettings(host);
+  // Whatever the user set before is gone from the rows once they are emptied; until the rows are
+  // filled again, a save must not take them for the file's content.
+  edits_.LoadStarted();
+  ClearRows(host);
   host.SetLoading(true);
   try {
     const IniDocument doc = Read();
@@ -60,6 +67,7 @@ void SettingsFile::LoadSettings(ISettingsHost& host) {
       // The box keeps only the low 16 bits of the number.
       host.SetSlotHotKey(slot, doc.ReadInteger(section, kHotkeyKey, 0));
     }
+    edits_.LoadFilled();
     // A missing key keeps the language that is current now.
     host.SetCurrentLanguage(
         doc.ReadInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId()));
@@ -75,20 +83,29 @@ void SettingsFile::LoadSettings(ISettingsHost& host) {
 
 void SettingsFile::SaveSettings(ISettingsHost& host) {
   IniDocument doc = Read();
-  doc.WriteInteger(kSettingsSection, kMethodKey, host.MethodIndex());
+  // After a failed load the rows do not show the file: only what the user set since is written,
+  // and the rest keeps what the file holds.
+  if (edits_.WritesMethod())
+    doc.WriteInteger(kSettingsSection, kMethodKey, host.MethodIndex());
   for (int slot = 1; slot <= SlotCount; ++slot) {
-    if (!host.HasSlotRow(slot))
+    if (!host.HasSlotRow(slot) || !edits_.WritesSlot(slot))
       continue;
     const std::u16string section = SlotSection(slot);
     doc.WriteString(section, kTextKey, host.SlotText(slot));
     doc.WriteInteger(section, kHotkeyKey, static_cast<std::uint16_t>(host.SlotHotKey(slot)));
   }
-  doc.WriteInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId());
+  if (edits_.WritesLanguage())
+    doc.WriteInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId());
   Write(doc);  // a failure here skips MarkSaved: Save and Cancel changes stay enabled
   host.MarkSaved(true);
 }
 
 void SettingsFile::ClearSettings(ISettingsHost& host) {
+  ClearRows(host);
+  edits_.Cleared();
+}
+
+void SettingsFile::ClearRows(ISettingsHost& host) {
   host.SetLoading(true);
   try {
     for (int slot = 1; slot <= SlotCount; ++slot) {
@@ -109,6 +126,8 @@ void SettingsFile::ClearSettings(ISettingsHost& host) {
 }
 
 void SettingsFile::SaveLanguageID(ISettingsHost& host) {
+  // The choice is the user's, written or not: a later save writes it again.
+  edits_.LanguageChosen();
   IniDocument doc = Read();
   doc.WriteInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId());
   Write(doc);

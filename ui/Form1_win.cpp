@@ -18,6 +18,7 @@
 #include "ui/Dpi.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/MethodItems.h"
 #include "ui/TrayIcon_win.h"
 #include "ui/TrayMenu_win.h"
 #include "ui/Version.h"
@@ -426,19 +427,15 @@ void TForm1::SetLabelCaption(HWND label, const std::u16string& caption) {
   ::InvalidateRect(label, nullptr, TRUE);
 }
 
-// Method.Items as a whole: a new list leaves no item selected.
+// Method.Items as a whole: a new list leaves no item selected. A list of other than one item per
+// method is not taken: the built-in items stand in, so every method index names its method.
 void TForm1::SetMethodItems(const std::u16string& lines) {
+  std::optional<std::vector<std::u16string>> items = MethodItemsFromText(lines);
+  if (!items)
+    items = MethodItemsFromText(BuiltInText(kPropMethodItems));
   ::SendMessageW(method_, CB_RESETCONTENT, 0, 0);
-  size_t start = 0;
-  while (start <= lines.size()) {
-    size_t end = lines.find(u"\r\n", start);
-    if (end == std::u16string::npos)
-      end = lines.size();
-    const std::u16string item = lines.substr(start, end - start);
-    if (!(end == lines.size() && item.empty() && start != 0))
-      ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
-    start = end + 2;
-  }
+  for (const std::u16string& item : items.value_or(std::vector<std::u16string>{}))
+    ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -607,6 +604,12 @@ void TForm1::Edit1Change() {
     MarkSaved(false);
 }
 
+void TForm1::SlotEdited(int slot) {
+  if (!loading_)
+    editsSinceFailedLoad_.SlotEdited(slot);
+  Edit1Change();
+}
+
 void TForm1::ToolButton2Click() {
   SaveSettings();
 }
@@ -635,6 +638,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
         SaveSettings();
       } catch (const Error& e) {
         canClose = false;
+        saveFailedOnClose_ = true;
         throw Error(e.Message());
       }
     } else {
@@ -714,14 +718,27 @@ void TForm1::LanguageItemClick(std::int32_t lcid) {
 
 void TForm1::WMQueryEndSession(LRESULT& result) {
   result = 1;
-  GuardedSilently([this] { mExitClick(); });
+  saveFailedOnClose_ = false;
+  try {
+    mExitClick();
+  } catch (...) {
+    if (saveFailedOnClose_) {
+      // The user asked to keep the edits and the save failed: the session may not end yet. The
+      // edits stay in the rows with Save enabled, and the program keeps running.
+      exitRequested_ = false;
+      result = 0;
+      win32::ShowCurrentException();
+    }
+    // Any other failure on the way out does not hold the session up.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Operations of the other subsystems
 
 std::unique_ptr<SettingsFile> TForm1::MakeSettingsFile() {
-  return std::make_unique<class SettingsFile>(*fs_, settingsFile_, &SystemUpperCase);
+  return std::make_unique<class SettingsFile>(*fs_, settingsFile_, &SystemUpperCase,
+                                              &editsSinceFailedLoad_);
 }
 
 void TForm1::LoadSettings() {
@@ -926,15 +943,17 @@ void TForm1::OnCommand(WORD id, WORD code, HWND control) {
   }
   if (control) {
     if (id == ids::kMethod) {
-      if (code == CBN_SELCHANGE)
+      if (code == CBN_SELCHANGE) {
+        if (!loading_)
+          editsSinceFailedLoad_.MethodChosen();
         Edit1Change();
-      else if (code == CBN_SETFOCUS)
+      } else if (code == CBN_SETFOCUS)
         ControlFocused(control);
       return;
     }
     if (ids::SlotOfEdit(id) || ids::SlotOfHotKey(id)) {
       if (code == EN_CHANGE && !(ids::SlotOfHotKey(id) && HoldsModifiersOnly(control)))
-        Edit1Change();
+        SlotEdited(ids::SlotOfEdit(id) ? ids::SlotOfEdit(id) : ids::SlotOfHotKey(id));
       return;
     }
     return;
@@ -1165,7 +1184,7 @@ LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
       // Backspace, Delete and Space empty the box without the control reporting it.
       if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before && Form1)
-        Guarded([&] { Form1->Edit1Change(); });
+        Guarded([&] { Form1->SlotEdited(ids::SlotOfHotKey(::GetDlgCtrlID(hwnd))); });
       return result;
     }
     case WM_KEYUP:

@@ -17,6 +17,7 @@
 #include "engine/Slots.h"
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
+#include "settings/EditsSinceFailedLoad.h"
 #include "settings/SettingsHost.h"
 #include "ui/WindowFit.h"
 #include "win32/Handles.h"
@@ -63,6 +64,8 @@ class TForm1 final : public win32::Window,
 
   // --- editing state and closing
   void Edit1Change();
+  // A row's text or hotkey changed (by the user, unless a load is filling the rows).
+  void SlotEdited(int slot);
   void ToolButton2Click();  // Save
   void ToolButton1Click();  // Clear
   void ToolButton3Click();  // Cancel changes
@@ -167,6 +170,10 @@ class TForm1 final : public win32::Window,
   bool shownOnce_ = false;
   int dpi_ = 96;
   int methodTag_ = 0;
+  // What the user set since a load of the settings file failed; a save merges only that.
+  EditsSinceFailedLoad editsSinceFailedLoad_;
+  // Set when the save the user asked for while closing failed (the close was refused).
+  bool saveFailedOnClose_ = false;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window lost it
 
   // Controls of the design

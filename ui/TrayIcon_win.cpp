@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/Version.h"
+#include "win32/Dpi.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -40,14 +41,14 @@ UINT TrayIcon::TaskbarCreatedMessage() {
 }
 
 void TrayIcon::LoadIconForDpi() {
-  UINT dpi = owner_ != nullptr ? ::GetDpiForWindow(owner_) : 0;
+  UINT dpi = owner_ != nullptr ? win32::WindowDpi(owner_) : 0;
   if (dpi == 0) {
     dpi = USER_DEFAULT_SCREEN_DPI;
   }
   // The notification area shows small icons: 16 pixels at 100 %, 32 at 200 %. The resource
   // holds each of these sizes drawn on its own, so the nearest one is taken, not a scaled one.
-  const int cx = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-  const int cy = ::GetSystemMetricsForDpi(SM_CYSMICON, dpi);
+  const int cx = win32::SystemMetricForDpi(SM_CXSMICON, dpi);
+  const int cy = win32::SystemMetricForDpi(SM_CYSMICON, dpi);
   auto* icon = static_cast<HICON>(::LoadImageW(
       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId_), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
   if (icon != nullptr) {

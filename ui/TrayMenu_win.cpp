@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "res/IconIds.h"
+#include "win32/Dpi.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -163,7 +164,7 @@ TrayMenu::~TrayMenu() {
 }
 
 void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
-  const int size = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+  const int size = win32::SystemMetricForDpi(SM_CXSMICON, dpi);
   HBITMAP bitmap = MenuBitmapFromIcon(iconId, size);
   if (bitmap == nullptr) {
     return;

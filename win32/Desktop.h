@@ -8,6 +8,12 @@
 
 namespace quilvex {
 
+// How long SetClipboardText tries to open a clipboard that another program holds, and the pause
+// between tries. Other programs hold it for some milliseconds up to a few hundred; half a second
+// outlasts them and is still a short wait for the user.
+inline constexpr unsigned kClipboardOpenWaitMs = 500;
+inline constexpr unsigned kClipboardOpenStepMs = 10;
+
 class Win32Desktop : public IDesktop {
  public:
   // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window.

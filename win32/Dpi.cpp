@@ -3,6 +3,7 @@
 #include <shellscalingapi.h>
 
 #include "ui/Dpi.h"
+#include "win32/SystemLibrary.h"
 
 namespace quilvex::win32 {
 
@@ -44,12 +45,7 @@ UINT WindowDpi(HWND window) {
 }
 
 UINT MonitorDpiAt(POINT pt) {
-  static const auto fn = [] {
-    HMODULE shcore = ::LoadLibraryW(L"shcore.dll");
-    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                        reinterpret_cast<void*>(::GetProcAddress(shcore, "GetDpiForMonitor")))
-                  : nullptr;
-  }();
+  static const auto fn = SystemProc<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0, y = 0;
   if (fn &&
       SUCCEEDED(fn(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI, &x, &y)) &&

@@ -43,8 +43,54 @@ std::u16string FullPath(const std::u16string& path) {
   return U16(buffer.data(), m);
 }
 
+// The file a path finally names: for a symbolic link (or a chain of them), the file it points to;
+// for any other file, the file itself. A path that cannot be resolved is kept as it is.
+std::u16string FinalPath(const std::u16string& full) {
+  FileHandle file(::CreateFileW(W(full), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid())
+    return full;
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD n =
+      ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= buffer.size()) {
+    buffer.assign(n + 1, L'\0');
+    n = ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= buffer.size())
+    return full;
+  return FromFinalPathName(U16(buffer.data(), n));
+}
+
 [[noreturn]] void Fail(std::u16string_view what, const std::u16string& fullPath, DWORD code) {
   throw Error(std::u16string(what) + u" \"" + fullPath + u"\". " + FileErrorReason(code));
+}
+
+// Backup, synchronisation and antivirus programs open files for a moment without sharing them;
+// a read waits this long for such a program to let go before it fails.
+constexpr DWORD kSharingRetryMs = 1000;
+constexpr DWORD kSharingRetryStepMs = 50;
+
+// Opens a file for reading while others may read, write, rename or delete it. A sharing
+// violation is tried again for kSharingRetryMs.
+HANDLE OpenForReading(const std::u16string& full) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const HANDLE h =
+        ::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+      return h;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
+        ::GetTickCount() - start >= kSharingRetryMs) {
+      ::SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    ::Sleep(kSharingRetryStepMs);
+  }
 }
 
 constexpr std::u16string_view kCannotOpen = u"Cannot open file";
@@ -70,6 +116,16 @@ std::u16string FileErrorReason(DWORD code) {
   return text;
 }
 
+std::u16string FromFinalPathName(const std::u16string& name) {
+  constexpr std::u16string_view kUnc = u"\\\\?\\UNC\\";
+  constexpr std::u16string_view kLocal = u"\\\\?\\";
+  if (name.compare(0, kUnc.size(), kUnc) == 0)
+    return u"\\\\" + name.substr(kUnc.size());
+  if (name.compare(0, kLocal.size(), kLocal) == 0)
+    return name.substr(kLocal.size());
+  return name;
+}
+
 std::u16string TemporaryWritePath(const std::u16string& path) {
   return path + u".tmp";
 }
@@ -81,8 +137,7 @@ bool Win32FileSystem::FileExists(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFile(const std::u16string& path) {
   const std::u16string full = FullPath(path);
-  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(OpenForReading(full));
   if (!file.Valid())
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
@@ -104,8 +159,7 @@ std::string Win32FileSystem::ReadFile(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_t maxBytes) {
   const std::u16string full = FullPath(path);
-  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(OpenForReading(full));
   if (!file.Valid())
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
@@ -125,9 +179,13 @@ std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_
 
 void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view bytes) {
   const std::u16string full = FullPath(path);
-  const std::u16string temp = TemporaryWritePath(full);
+  // A settings file kept as a symbolic link (to a synchronised folder, say) stays a link: the
+  // file it points to is replaced, by a temporary file beside that file. Messages name the path
+  // the user knows.
+  const std::u16string target = FinalPath(full);
+  const std::u16string temp = TemporaryWritePath(target);
 
-  const DWORD attributes = ::GetFileAttributesW(W(full));
+  const DWORD attributes = ::GetFileAttributesW(W(target));
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists) {
     // Windows refuses to rename onto a read-only file, but Wine lets the rename through: refuse it
@@ -136,7 +194,7 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
       Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
     // Open the old file for writing alone, as writing into it would, so that a file that others
     // hold open gives the same reason; nothing is written through this handle.
-    FileHandle probe(::CreateFileW(W(full), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    FileHandle probe(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.Valid())
       Fail(kCannotCreate, full, ::GetLastError());
@@ -164,7 +222,7 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
   if (exists)
     ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!::MoveFileExW(W(temp), W(full), flags)) {
+  if (!::MoveFileExW(W(temp), W(target), flags)) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(W(temp));
     Fail(kCannotCreate, full, error);

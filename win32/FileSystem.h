@@ -30,6 +30,10 @@ class Win32FileSystem : public IFileSystem {
 // The name of the temporary file a write of `path` goes through.
 std::u16string TemporaryWritePath(const std::u16string& path);
 
+// A path as GetFinalPathNameByHandleW gives it, without its "\\?\" prefix ("\\?\UNC\server\..."
+// becomes "\\server\...").
+std::u16string FromFinalPathName(const std::u16string& name);
+
 // The system's text for an error code with trailing blanks, line breaks and periods removed, as the
 // file messages show it.
 std::u16string FileErrorReason(DWORD code);
