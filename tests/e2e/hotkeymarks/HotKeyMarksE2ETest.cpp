@@ -107,6 +107,14 @@ class HotKeyMarksTest : public ::testing::Test {
         [&] { return ::SendMessageW(q_.HotKey(slot), HKM_GETHOTKEY, 0, 0) == boxValue; }));
     Focus(q_.Edit(slot));  // input queued after the releases: they have been handled
   }
+  // A combination another program holds cannot be typed (the holder takes the keys): the box is
+  // set to it, and reports the change to its row as it does for typing.
+  void SetAsTyped(int slot, WORD boxValue) {
+    HWND box = q_.HotKey(slot);
+    ::SendMessageW(box, HKM_SETHOTKEY, boxValue, 0);
+    ::SendMessageW(q_.Frame(slot), WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(box));
+  }
   void TypeCtrlAlt(int slot, WORD vk) {
     TypeHotKey(slot, {VK_CONTROL, VK_MENU}, vk, ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | vk);
   }
@@ -176,7 +184,7 @@ TEST_F(HotKeyMarksTest, EditingARowMarksItAtOnceAndEditingItAwayClearsTheMark) {
   Open();
   EXPECT_EQ(Shown(4), L"");
 
-  TypeCtrlAlt(4, '1');  // held by the other program
+  SetAsTyped(4, ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | '1');  // held by the other program
   EXPECT_TRUE(Waits(4, kBusy));
   TypeCtrlAlt(4, '5');  // free
   EXPECT_TRUE(Waits(4, L""));
