@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include "engine/Error.h"
 #include "ui/FormIds.h"
 #include "win32/Text.h"
 
@@ -42,6 +41,11 @@ int SlotOfMark(HWND window) {
 }  // namespace
 
 HotKeyMarks::~HotKeyMarks() {
+  // Marks that outlive this object (their window is destroyed later) no longer reach it.
+  for (const Row& row : rows_) {
+    if (row.window)
+      ::RemoveWindowSubclass(row.window, &HotKeyMarks::MarkProc, kMarkSubclassId);
+  }
   // The tooltip is owned by the main window and normally goes with it.
   if (toolTip_ && ::IsWindow(toolTip_))
     ::DestroyWindow(toolTip_);
@@ -54,33 +58,38 @@ void HotKeyMarks::SetTexts(const HotKeyMarkTexts& texts) {
 }
 
 void HotKeyMarks::Create(int slot, HWND frame, const layout::Rect& rect, int dpi) {
-  Row& row = rows_[Index(slot)];
-  if (Index(slot) == 0 || row.window)
+  if (Index(slot) == 0)
     return;
+  rect_ = rect;
   if (iconDpi_ != dpi || iconSize_ != rect.width)
     LoadIcons(dpi, rect.width);
+  rows_[Index(slot)].frame = frame;
+  Apply(rows_[Index(slot)]);
+}
+
+void HotKeyMarks::MakeWindow(Row& row) {
+  const int slot = static_cast<int>(&row - rows_.data());
   // SS_NOTIFY: the control takes the mouse (for its tooltip) instead of passing it through.
   HWND window = ::CreateWindowExW(
-      0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, rect.left, rect.top, rect.width, rect.height, frame,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_ids::RowHotKeyMark(slot))),
+      0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, rect_.left, rect_.top, rect_.width, rect_.height,
+      row.frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_ids::RowHotKeyMark(slot))),
       ::GetModuleHandleW(nullptr), nullptr);
   if (!window)
-    throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
+    return;  // the row shows no mark; nothing else depends on it
   ::SetWindowSubclass(window, &HotKeyMarks::MarkProc, kMarkSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
   row.window = window;
-  EnsureToolTip(frame);
+  row.mark = {};
+  EnsureToolTip(row.frame);
   if (toolTip_) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = frame;
+    tool.hwnd = row.frame;
     tool.uId = reinterpret_cast<UINT_PTR>(window);
     tool.lpszText = const_cast<wchar_t*>(L"");
     ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  row.mark = {};
-  Apply(row);
 }
 
 void HotKeyMarks::Show(int slot, const SlotOutcome& outcome, ShortCut code) {
@@ -93,6 +102,7 @@ void HotKeyMarks::Show(int slot, const SlotOutcome& outcome, ShortCut code) {
 }
 
 void HotKeyMarks::Relayout(int dpi, const layout::Rect& rect) {
+  rect_ = rect;
   if (iconDpi_ != dpi || iconSize_ != rect.width)
     LoadIcons(dpi, rect.width);
   for (std::size_t i = 1; i < rows_.size(); ++i) {
@@ -106,6 +116,12 @@ void HotKeyMarks::Relayout(int dpi, const layout::Rect& rect) {
 
 void HotKeyMarks::Apply(Row& row) {
   HotKeyMark mark = HotKeyMarkFor(row.outcome, row.code, texts_);
+  if (!row.window && (!row.frame || mark.kind == HotKeyMarkKind::kNone)) {
+    row.mark = std::move(mark);
+    return;
+  }
+  if (!row.window)
+    MakeWindow(row);
   if (!row.window) {
     row.mark = std::move(mark);
     return;

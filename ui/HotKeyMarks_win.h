@@ -28,8 +28,10 @@ class HotKeyMarks {
   // The texts in the current language; the marks shown take them at once.
   void SetTexts(const HotKeyMarkTexts& texts);
 
-  // Makes the mark of a slot's row in its frame, at `rect` (frame coordinates) for the density
-  // `dpi`, showing what the row was last told. Throws Error when the control cannot be made.
+  // Gives a slot's row its mark in its frame, at `rect` (frame coordinates) for the density
+  // `dpi`, showing what the row was last told. The mark's control is made the first time the row
+  // has something to show, so rows that never need one cost nothing. A control that cannot be
+  // made leaves its row without a mark and stops nothing else.
   void Create(int slot, HWND frame, const layout::Rect& rect, int dpi);
 
   // What became of the row's combination `code`: the mark follows.
@@ -44,6 +46,7 @@ class HotKeyMarks {
 
  private:
   struct Row {
+    HWND frame = nullptr;
     HWND window = nullptr;
     SlotOutcome outcome;
     ShortCut code = 0;
@@ -53,6 +56,7 @@ class HotKeyMarks {
     return slot >= 1 && slot <= SlotCount ? static_cast<std::size_t>(slot) : 0;
   }
   void Apply(Row& row);
+  void MakeWindow(Row& row);
   void LoadIcons(int dpi, int size);
   void EnsureToolTip(HWND frame);
   void Paint(HWND window, HDC dc) const;
@@ -61,6 +65,7 @@ class HotKeyMarks {
   std::array<Row, SlotCount + 1> rows_{};  // indexed by slot number (entry 0 unused)
   HotKeyMarkTexts texts_;
   HWND toolTip_ = nullptr;  // owned by the main window, destroyed with it or here
+  layout::Rect rect_;       // where every mark stands in its frame
   int iconDpi_ = 0;
   int iconSize_ = 0;
   win32::UniqueIcon warning_;

@@ -78,9 +78,12 @@ struct RowMarks : ::testing::Test {
 
 TEST_F(RowMarks, EachOutcomeShowsItsReasonAsTextAndTooltipOrNothing) {
   marks.Create(1, frames[1], HotKeyMarkRect(96), 96);
+  EXPECT_EQ(Mark(1), nullptr) << "no control until the row has something to show";
+  marks.Show(1, {HotKeyOutcome::kRegistered, 0}, kCtrlAltJ);
+  EXPECT_EQ(Mark(1), nullptr);
+  marks.Show(1, {HotKeyOutcome::kTaken, 0}, kCtrlAltJ);
   HWND mark = Mark(1);
   ASSERT_NE(mark, nullptr);
-  EXPECT_FALSE(::IsWindowVisible(mark)) << "a new row shows nothing";
   struct Case {
     const char* what;
     SlotOutcome outcome;
@@ -122,7 +125,7 @@ TEST_F(RowMarks, ALanguageChangeRelabelsAndARowMadeLaterShowsWhatItWasTold) {
                   u"Забирает эту клавишу у всех программ"});
   EXPECT_EQ(TextOf(Mark(2)), L"Та же горячая клавиша, что и у строки 1");
   EXPECT_EQ(ToolTipText(2), L"Та же горячая клавиша, что и у строки 1");
-  EXPECT_FALSE(::IsWindowVisible(Mark(1)));
+  EXPECT_EQ(Mark(1), nullptr);
 }
 
 TEST_F(RowMarks, ADensityChangeMovesTheMarkAndItsSignIsDrawn) {
