@@ -18,6 +18,7 @@
 #include "ui/Dpi.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/HotKeyMark.h"
 #include "ui/MethodItems.h"
 #include "ui/TrayIcon_win.h"
 #include "ui/TrayMenu_win.h"
@@ -378,6 +379,7 @@ void TForm1::Layout() {
     SetLabelCaption(SlotLabels[i], win32::WindowText(SlotLabels[i]));
     Place(SlotHotKeys[i], hot);
   }
+  hotKeyMarks_.Relayout(dpi_, HotKeyMarkRect(dpi_));
   ::RedrawWindow(Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -511,6 +513,7 @@ void TForm1::CreateRows() {
     SlotHotKeys[i] = hk;
     ::SendMessageW(hk, WM_SETFONT, font, FALSE);
     ::SetWindowSubclass(hk, &TForm1::HotKeyProc, kSubclassId, 0);
+    hotKeyMarks_.Create(i, frame, HotKeyMarkRect(dpi_), dpi_);
   }
   rowStringText_ = Constant(kConstString);
   rowHotkeyText_ = Constant(kConstHotkey) + u":";
@@ -618,6 +621,7 @@ void TForm1::ToolButton1Click() {
   if (!ShowConfirm(Constant(kConstConfClear)))
     return;
   ClearSettings();
+  CheckHotKeyMarks();
   // The question has no owner: the window may have been closed while it waited, and closing
   // registered the hotkeys of the rows as they stood then. No row has a hotkey now, so none of
   // those may stay registered (a press would only empty the clipboard). While the window is
@@ -626,8 +630,10 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton3Click() {
-  if (ShowConfirm(Constant(kConstConfLoad)))
+  if (ShowConfirm(Constant(kConstConfLoad))) {
     LoadSettings();
+    CheckHotKeyMarks();
+  }
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
@@ -759,6 +765,20 @@ void TForm1::SaveLanguageID() {
 
 void TForm1::RegisterHotKeys() {
   hotKeys_->RegisterHotKeys(*this);
+  ShowHotKeyOutcomes();
+}
+
+void TForm1::ShowHotKeyOutcomes() {
+  for (int i = 1; i <= SlotCount; ++i)
+    hotKeyMarks_.Show(i, hotKeys_->Outcome(i), SlotHotKey(i));
+}
+
+void TForm1::CheckHotKeyMarks() {
+  SlotCodes codes{};
+  for (int i = 1; i <= SlotCount; ++i)
+    codes[static_cast<size_t>(i)] = SlotHotKey(i);
+  for (int i = 1; i <= SlotCount; ++i)
+    hotKeyMarks_.Show(i, hotKeys_->CheckHotKey(codes, i), codes[static_cast<size_t>(i)]);
 }
 
 void TForm1::UnregisterHotKeys() {
@@ -789,6 +809,8 @@ void TForm1::UpdateLanguageTexts() {
     }
   }
   SetMethodIndex(methodTag_);
+  hotKeyMarks_.SetTexts(
+      {Constant(kConstHotKeyBusy), Constant(kConstHotKeySame), Constant(kConstHotKeyBare)});
 }
 
 void TForm1::ShowMessage(const std::u16string& text) {
@@ -952,8 +974,11 @@ void TForm1::OnCommand(WORD id, WORD code, HWND control) {
       return;
     }
     if (ids::SlotOfEdit(id) || ids::SlotOfHotKey(id)) {
-      if (code == EN_CHANGE && !(ids::SlotOfHotKey(id) && HoldsModifiersOnly(control)))
+      if (code == EN_CHANGE && !(ids::SlotOfHotKey(id) && HoldsModifiersOnly(control))) {
         SlotEdited(ids::SlotOfEdit(id) ? ids::SlotOfEdit(id) : ids::SlotOfHotKey(id));
+        if (ids::SlotOfHotKey(id))
+          CheckHotKeyMarks();
+      }
       return;
     }
     return;
@@ -1184,7 +1209,10 @@ LRESULT CALLBACK TForm1::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
       // Backspace, Delete and Space empty the box without the control reporting it.
       if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before && Form1)
-        Guarded([&] { Form1->SlotEdited(ids::SlotOfHotKey(::GetDlgCtrlID(hwnd))); });
+        Guarded([&] {
+          Form1->SlotEdited(ids::SlotOfHotKey(::GetDlgCtrlID(hwnd)));
+          Form1->CheckHotKeyMarks();
+        });
       return result;
     }
     case WM_KEYUP:

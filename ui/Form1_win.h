@@ -19,6 +19,7 @@
 #include "i18n/LanguageManager.h"
 #include "settings/EditsSinceFailedLoad.h"
 #include "settings/SettingsHost.h"
+#include "ui/HotKeyMarks_win.h"
 #include "ui/WindowFit.h"
 #include "win32/Handles.h"
 #include "win32/ScrollBox.h"
@@ -147,6 +148,10 @@ class TForm1 final : public win32::Window,
   void OnCommand(WORD id, WORD code, HWND control);
   void OnTrayCallback(LPARAM lParam);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  // The rows' hotkey marks: what the last registration pass found, or what the rows' current
+  // combinations would find now (the settings window is open, the hotkeys released).
+  void ShowHotKeyOutcomes();
+  void CheckHotKeyMarks();
   void ControlFocused(HWND control);
   void RestoreFocus();
   std::unique_ptr<class SettingsFile> MakeSettingsFile();
@@ -196,6 +201,7 @@ class TForm1 final : public win32::Window,
   std::array<HWND, SlotCount + 1> SlotEdits{};
   std::array<HWND, SlotCount + 1> SlotLabels{};
   std::array<HWND, SlotCount + 1> SlotHotKeys{};
+  HotKeyMarks hotKeyMarks_;
 
   // Subsystems
   LanguageManager lang_;
