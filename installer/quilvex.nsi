@@ -42,6 +42,7 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 ; An upgrade goes where the installed copy is.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText " "
+SpaceTexts none
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -79,6 +80,7 @@ VIFileVersion "${VERSION4}"
 
 !define MUI_COMPONENTSPAGE_TEXT_TOP "${PRODUCT} will be removed. Your snippets and settings \
   (quilvex.ini) are kept unless you tick the box below."
+!define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -343,7 +345,7 @@ Section "-un.Program"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Also remove my settings (quilvex.ini)" UnSettings
+Section /o "un.Also remove my settings file (quilvex.ini)" UnSettings
   SetShellVarContext current
   Delete "$APPDATA\${PRODUCT}\quilvex.ini"
   RMDir "$APPDATA\${PRODUCT}"
