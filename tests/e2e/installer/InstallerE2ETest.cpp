@@ -3,6 +3,7 @@
 // running from there), an upgrade over a running copy with and without unsaved edits, and a
 // silent uninstall that keeps the user's settings file.
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -457,6 +458,76 @@ TEST_F(Installer, SilentUninstallRemovesTheProgramButKeepsTheSettingsFile) {
   EXPECT_FALSE(KeyExists(kUninstallKey));
   EXPECT_FALSE(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue));
   EXPECT_EQ(Bytes(SettingsFilePath()), "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n");
+}
+
+// The uninstaller's window, its components page with the box for the settings file, and the
+// buttons, driven as a user would: a click ticks the box, the first button goes on.
+TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
+  ASSERT_EQ(RunSetup(), std::optional<DWORD>(0));
+  WriteBytes(SettingsFilePath(), "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n");
+  const auto command = RegText(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
+  ASSERT_TRUE(command);
+  Process uninstaller(*command);
+  const std::wstring title = L"TQ Quilvex " + VersionText() + L" Uninstall";
+  HWND window = nullptr;
+  // Its caption may end in a space.
+  const auto find = [&title] {
+    HWND found = nullptr;
+    for (HWND h = ::FindWindowW(L"#32770", nullptr); h && !found;
+         h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
+      wchar_t caption[128] = {};
+      ::GetWindowTextW(h, caption, 128);
+      if (std::wstring(caption).rfind(title, 0) == 0)
+        found = h;
+    }
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return (window = find()) != nullptr; }, 20000));
+  // The uninstaller runs as a copy of itself that `uninstaller` does not own: a test that fails
+  // half-way ends it here.
+  struct EndWindowProcess {
+    HWND window;
+    ~EndWindowProcess() {
+      DWORD pid = 0;
+      if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid)) {
+        if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          ::TerminateProcess(h, 1);
+          ::WaitForSingleObject(h, 5000);
+          ::CloseHandle(h);
+        }
+      }
+    }
+  } leftover{window};
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (tree = ::FindWindowExW(::FindWindowExW(window, nullptr, L"#32770", nullptr), nullptr,
+                                   WC_TREEVIEWW, nullptr)) != nullptr;
+  }));
+  const auto item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  ASSERT_NE(item, 0);
+  // A click on the box of the only item, at the top left of the list.
+  ::SetForegroundWindow(window);
+  RECT list{};
+  ::GetWindowRect(tree, &list);
+  Mouse({list.left + 9, list.top + 9}, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  // The state image shows the tick: 1 unticked, 2 ticked.
+  ASSERT_TRUE(WaitUntil([&] {
+    return (::SendMessageW(tree, TVM_GETITEMSTATE, item, TVIS_STATEIMAGEMASK) >> 12) == 2;
+  }));
+  ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Uninstall
+  ASSERT_TRUE(WaitUntil([] { return !KeyExists(kUninstallKey); }, 30000));
+  // Close, once the last page allows it.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+        ::Sleep(200);
+        return !::IsWindow(window);
+      },
+      20000));
+
+  EXPECT_FALSE(Exists(InstallDir()));
+  EXPECT_FALSE(Exists(SettingsFilePath()));
+  EXPECT_FALSE(Exists(SettingsFolder()));
 }
 
 TEST_F(Installer, UninstallLeavesARunValueThatStartsAnotherCopy) {
