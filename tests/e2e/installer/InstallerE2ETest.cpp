@@ -266,6 +266,40 @@ std::string Bytes(const std::wstring& path) {
   return ReadBytes(path).value_or(std::string());
 }
 
+// The installer's or uninstaller's window, by the start of its caption (which may end in a
+// space).
+HWND WizardWindow(const std::wstring& title) {
+  for (HWND h = ::FindWindowW(L"#32770", nullptr); h;
+       h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
+    wchar_t caption[128] = {};
+    ::GetWindowTextW(h, caption, 128);
+    if (std::wstring(caption).rfind(title, 0) == 0)
+      return h;
+  }
+  return nullptr;
+}
+
+// The page shown in a wizard window, and a control on it by class and text.
+HWND PageControl(HWND wizard, const wchar_t* cls, const wchar_t* text) {
+  return ::FindWindowExW(::FindWindowExW(wizard, nullptr, L"#32770", nullptr), nullptr, cls, text);
+}
+
+// A wizard that this process did not start itself (the uninstaller runs as a copy of itself): a
+// test that fails half-way ends it here.
+struct EndWizardProcess {
+  HWND window;
+  ~EndWizardProcess() {
+    DWORD pid = 0;
+    if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid)) {
+      if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        ::TerminateProcess(h, 1);
+        ::WaitForSingleObject(h, 5000);
+        ::CloseHandle(h);
+      }
+    }
+  }
+};
+
 class Installer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -470,39 +504,11 @@ TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
   Process uninstaller(*command);
   const std::wstring title = L"TQ Quilvex " + VersionText() + L" Uninstall";
   HWND window = nullptr;
-  // Its caption may end in a space.
-  const auto find = [&title] {
-    HWND found = nullptr;
-    for (HWND h = ::FindWindowW(L"#32770", nullptr); h && !found;
-         h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
-      wchar_t caption[128] = {};
-      ::GetWindowTextW(h, caption, 128);
-      if (std::wstring(caption).rfind(title, 0) == 0)
-        found = h;
-    }
-    return found;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return (window = find()) != nullptr; }, 20000));
-  // The uninstaller runs as a copy of itself that `uninstaller` does not own: a test that fails
-  // half-way ends it here.
-  struct EndWindowProcess {
-    HWND window;
-    ~EndWindowProcess() {
-      DWORD pid = 0;
-      if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid)) {
-        if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-          ::TerminateProcess(h, 1);
-          ::WaitForSingleObject(h, 5000);
-          ::CloseHandle(h);
-        }
-      }
-    }
-  } leftover{window};
+  ASSERT_TRUE(WaitUntil([&] { return (window = WizardWindow(title)) != nullptr; }, 20000));
+  EndWizardProcess leftover{window};
   HWND tree = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (tree = ::FindWindowExW(::FindWindowExW(window, nullptr, L"#32770", nullptr), nullptr,
-                                   WC_TREEVIEWW, nullptr)) != nullptr;
-  }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return (tree = PageControl(window, WC_TREEVIEWW, nullptr)) != nullptr; }));
   const auto item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
   ASSERT_NE(item, 0);
   // A click on the box of the only item, at the top left of the list.
@@ -528,6 +534,57 @@ TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
   EXPECT_FALSE(Exists(InstallDir()));
   EXPECT_FALSE(Exists(SettingsFilePath()));
   EXPECT_FALSE(Exists(SettingsFolder()));
+}
+
+// The installer's pages, driven as a user would: Next through them, then on the last page both
+// boxes ticked, "start now" and "start with Windows".
+TEST_F(Installer, LastPageStartsTheProgramAndWritesTheRunValueTheProgramWrites) {
+  Process setup(L"\"" + SetupExe() + L"\"");
+  const std::wstring title = L"TQ Quilvex " + VersionText() + L" Setup";
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = WizardWindow(title)) != nullptr; }, 20000));
+  const wchar_t kAutoRunBox[] = L"Start TQ Quilvex with Windows";
+  HWND autoRun = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if ((autoRun = PageControl(window, L"Button", kAutoRunBox)) != nullptr)
+          return true;
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Next, I Agree, Install
+        ::Sleep(500);
+        return false;
+      },
+      60000));
+  HWND startNow = PageControl(window, L"Button", L"Start TQ Quilvex now");
+  ASSERT_NE(startNow, nullptr);
+  EXPECT_EQ(::SendMessageW(startNow, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(autoRun, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  ::SendMessageW(autoRun, BM_SETCHECK, BST_CHECKED, 0);
+  ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Finish
+  ASSERT_EQ(setup.Wait(20000), std::optional<DWORD>(0));
+
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue),
+            W(AutoRunCommandLine(win32::U16(InstalledExe().c_str()))));
+  // The program started from its folder.
+  HWND form = nullptr;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (form = ::FindWindowW(L"TForm1", nullptr)) != nullptr; }, 15000));
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(form, &pid);
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  wchar_t image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  ::QueryFullProcessImageNameW(process, 0, image, &size);
+  EXPECT_EQ(::lstrcmpiW(image, InstalledExe().c_str()), 0) << image;
+  ASSERT_TRUE(WaitUntil([&] { return IconPresent(form); }, 15000));
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  ::PostMessageW(form, WM_COMMAND, TrayMenu::kCmdExit, 0);
+  EXPECT_EQ(::WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+  ::CloseHandle(process);
+  // The program found the value at its start and, with the mark unchanged, left it as it was.
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue),
+            W(AutoRunCommandLine(win32::U16(InstalledExe().c_str()))));
 }
 
 TEST_F(Installer, UninstallLeavesARunValueThatStartsAnotherCopy) {
