@@ -181,7 +181,9 @@ class Installed {
       return false;
     if (!WaitUntil([&] { return (form_ = FindForm()) != nullptr; }, 15000))
       return false;
-    if (!WaitUntil([&] { return Row(100).hotKey != nullptr; }, 15000))
+    // The start-up sequence has set the caption with the version; a sent message comes back
+    // once the program waits in its message loop.
+    if (!WaitUntil([&] { return Text(form_).size() > 11; }, 15000))
       return false;
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
@@ -201,7 +203,7 @@ class Installed {
 
   bool OpenSettings() {
     ::PostMessageW(form_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
-    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
+    return WaitUntil([&] { return ::IsWindowVisible(form_) && Row(1).edit != nullptr; });
   }
 
   // An edit the user has not saved: a slot's text typed into its box.
