@@ -206,13 +206,10 @@ class Installed {
     return WaitUntil([&] { return ::IsWindowVisible(form_) && Row(1).edit != nullptr; });
   }
 
-  // An edit the user has not saved: a slot's text typed into its box.
-  bool EditSlot(int slot, const wchar_t* text) {
+  // An edit the user has not saved: a slot's text typed into its box (the box reports the change
+  // to the window before the message returns).
+  void EditSlot(int slot, const wchar_t* text) {
     ::SendMessageW(Row(slot).edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    return WaitUntil([&] {
-      return ::SendMessageW(::GetDlgItem(form_, ids::kToolBar1), TB_ISBUTTONENABLED,
-                            ids::kToolButton2, 0) != 0;
-    });
   }
 
   void Command(UINT id) { ::PostMessageW(form_, WM_COMMAND, id, 0); }
@@ -393,9 +390,12 @@ TEST_F(Installer, InstalledProgramRunsFromItsFolderWithItsIconAndKeepsItsSetting
   EXPECT_TRUE(WaitUntil(BalloonShown)) << "a first start shows the balloon";
 
   ASSERT_TRUE(q.OpenSettings());
-  ASSERT_TRUE(q.EditSlot(1, L"installed"));
-  ::PostMessageW(q.Form(), WM_COMMAND, MAKEWPARAM(ids::kToolButton2, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(::GetDlgItem(q.Form(), ids::kToolBar1)));
+  q.EditSlot(1, L"installed");
+  // Closing the window asks; Yes saves.
+  ::PostMessageW(q.Form(), WM_CLOSE, 0, 0);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (question = BoxOf(q.Proc().Id(), L"Save changes?")); }));
+  testing::Press(question, IDYES);
   ASSERT_TRUE(WaitUntil(
       [] { return Bytes(SettingsFilePath()).find("Text=installed") != std::string::npos; }));
   EXPECT_EQ(SettingsFilePath().rfind(Folder(CSIDL_APPDATA), 0), 0u);
@@ -431,7 +431,7 @@ TEST_F(Installer, UpgradeOverACopyWithUnsavedEditsLetsItAskItsQuestionFirst) {
   Installed q;
   ASSERT_TRUE(q.WaitReady());
   ASSERT_TRUE(q.OpenSettings());
-  ASSERT_TRUE(q.EditSlot(2, L"unsaved edit"));
+  q.EditSlot(2, L"unsaved edit");
 
   Process setup(L"\"" + SetupExe() + L"\" /S");
   HWND question = nullptr;
@@ -454,7 +454,7 @@ TEST_F(Installer, SetupStopsWhenTheRunningCopyDoesNotExit) {
   Installed q;
   ASSERT_TRUE(q.WaitReady());
   ASSERT_TRUE(q.OpenSettings());
-  ASSERT_TRUE(q.EditSlot(3, L"still open"));
+  q.EditSlot(3, L"still open");
 
   // The question stays unanswered: a silent setup gives up after its waiting time, changes
   // nothing and says so by its exit code; the program is left running, with its question.
@@ -497,7 +497,7 @@ TEST_F(Installer, SilentUninstallRemovesTheProgramButKeepsTheSettingsFile) {
 }
 
 // The uninstaller's window, its components page with the box for the settings file, and the
-// buttons, driven as a user would: a click ticks the box, the first button goes on.
+// buttons, driven as a user would: Space ticks the box, the first button goes on.
 TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
   ASSERT_EQ(RunSetup(), std::optional<DWORD>(0));
   WriteBytes(SettingsFilePath(), "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n");
@@ -513,15 +513,14 @@ TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
       WaitUntil([&] { return (tree = PageControl(window, WC_TREEVIEWW, nullptr)) != nullptr; }));
   const auto item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
   ASSERT_NE(item, 0);
-  // A click on the box of the only item, at the top left of the list.
-  ::SetForegroundWindow(window);
-  RECT list{};
-  ::GetWindowRect(tree, &list);
-  Mouse({list.left + 9, list.top + 9}, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  // The state image shows the tick: 1 unticked, 2 ticked.
-  ASSERT_TRUE(WaitUntil([&] {
+  // Space ticks the selected item's box. The state image shows the tick: 1 unticked, 2 ticked.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+  const auto ticked = [&] {
     return (::SendMessageW(tree, TVM_GETITEMSTATE, item, TVIS_STATEIMAGEMASK) >> 12) == 2;
-  }));
+  };
+  ::PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+  ::PostMessageW(tree, WM_KEYUP, VK_SPACE, 0xC0000000);
+  ASSERT_TRUE(WaitUntil(ticked));
   ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Uninstall
   ASSERT_TRUE(WaitUntil([] { return !KeyExists(kUninstallKey); }, 30000));
   // Close, once the last page allows it.
@@ -546,13 +545,20 @@ TEST_F(Installer, LastPageStartsTheProgramAndWritesTheRunValueTheProgramWrites) 
   HWND window = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (window = WizardWindow(title)) != nullptr; }, 20000));
   const wchar_t kAutoRunBox[] = L"Start TQ Quilvex with Windows";
+  // Next on every page but the one that installs (it goes on by itself), each time once the
+  // page before has gone: a Next that arrived late would press Finish.
+  const auto page = [&] { return ::FindWindowExW(window, nullptr, L"#32770", nullptr); };
   HWND autoRun = nullptr;
   ASSERT_TRUE(WaitUntil(
       [&] {
+        HWND shown = page();
         if ((autoRun = PageControl(window, L"Button", kAutoRunBox)) != nullptr)
           return true;
-        ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Next, I Agree, Install
-        ::Sleep(500);
+        if (shown && !::FindWindowExW(shown, nullptr, PROGRESS_CLASSW, nullptr) &&
+            ::IsWindowEnabled(::GetDlgItem(window, IDOK))) {
+          ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Next, I Agree, Install
+          WaitUntil([&] { return page() != shown; });
+        }
         return false;
       },
       60000));
