@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quilvex::e2e {
@@ -73,14 +74,47 @@ inline bool IconPresent(HWND owner) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
-// A balloon of the notification area on the screen.
-inline bool BalloonShown() {
-  bool found = false;
-  for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h && !found;
-       h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
-    found = ::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0;
+// The title of a balloon tooltip. The window belongs to the taskbar's process, so the answer to
+// TTM_GETTITLE is written into a block of that process's memory and read back from there.
+inline std::wstring BalloonTitle(HWND balloon) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(balloon, &pid);
+  HANDLE process =
+      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process)
+    return L"";
+  constexpr SIZE_T kChars = 128;
+  auto* remote = static_cast<BYTE*>(
+      ::VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::wstring title;
+  if (remote) {
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + 256);
+    TTGETTITLE request{sizeof(TTGETTITLE), 0, static_cast<UINT>(kChars), remoteText};
+    const wchar_t empty = 0;
+    DWORD_PTR ignored = 0;
+    if (::WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+        ::WriteProcessMemory(process, remoteText, &empty, sizeof empty, nullptr) &&
+        ::SendMessageTimeoutW(balloon, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(remote),
+                              SMTO_NORMAL, 2000, &ignored)) {
+      wchar_t text[kChars] = {};
+      if (::ReadProcessMemory(process, remoteText, text, sizeof text - sizeof(wchar_t), nullptr))
+        title = text;
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
-  return found;
+  ::CloseHandle(process);
+  return title;
+}
+
+// Our balloon on the screen: a balloon of the notification area with our title.
+inline bool BalloonShown(const wchar_t* title = L"TQ Quilvex") {
+  for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h;
+       h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
+    if (::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0 &&
+        BalloonTitle(h) == title)
+      return true;
+  }
+  return false;
 }
 
 inline HWND OpenPopup() {
