@@ -301,8 +301,9 @@ TEST_P(StartingWithWindows, IsWrittenAtExitAsChosen) {
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }));
   const auto whileRunning = RunValue();
   EXPECT_EQ(whileRunning.has_value(), c.before.has_value()) << "written before the end";
-  if (c.before && whileRunning)
+  if (c.before && whileRunning) {
     EXPECT_EQ(*whileRunning, *c.before + L'\0');
+  }
   ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
   EXPECT_EQ(RunValue(), c.after);

@@ -19,13 +19,27 @@ TEST(WineHarness, TheSessionsVirtualDesktopWithItsTaskbar) {
 }
 
 TEST(WineHarness, AWindowShownIsOnTheDesktopWhereItWasPut) {
-  HWND w = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"probe", WS_POPUP, 200, 150, 40, 30,
-                             nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  // (Not a STATIC control: it lets hit tests through to what lies below.)
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QuilvexHarnessProbe";
+  ::RegisterClassW(&wc);
+  HWND w = ::CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"probe", WS_POPUP, 200, 150, 40, 30,
+                             nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(w, nullptr);
   ::ShowWindow(w, SW_SHOWNORMAL);
   ::UpdateWindow(w);
   EXPECT_TRUE(::IsWindowVisible(w));
-  EXPECT_EQ(::WindowFromPoint(POINT{220, 165}), w);
+  // The display shows it a moment later: until then the point may still find what was there.
+  HWND atPoint = nullptr;
+  for (int i = 0; i < 200 && (atPoint = ::WindowFromPoint(POINT{220, 165})) != w; ++i) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      ::DispatchMessageW(&msg);
+    ::Sleep(10);
+  }
+  EXPECT_EQ(atPoint, w);
   RECT rc{};
   ::GetWindowRect(w, &rc);
   EXPECT_EQ(rc.left, 200);

@@ -99,8 +99,12 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
   }
   ASSERT_EQ(::SendMessageW(top_, kTargetReleaseClipboard, 0, 0), 1);
   ASSERT_TRUE(message.has_value()) << "the clipboard opened while another program held it";
-  EXPECT_EQ(*message, u"Cannot open clipboard: " + win32::SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_NE(message->back(), u'\n');  // without the line end of the system's text
+  // The system's text for the error, without its line end and closing full stop.
+  std::u16string reason = win32::SystemErrorText(ERROR_ACCESS_DENIED);
+  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.'))
+    reason.pop_back();
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
 
   desktop_->SetClipboardText(u"free again");
   EXPECT_EQ(ClipboardText(), L"free again");
