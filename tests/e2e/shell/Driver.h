@@ -291,12 +291,13 @@ inline std::wstring FileErrorReason(DWORD code) {
   return text;
 }
 
-// The program's message for a settings file it cannot open or create.
+// The box of a settings file the program cannot open or create, as its error display shows the
+// message: ended with one full stop.
 inline std::wstring CannotOpenSettings(DWORD code) {
-  return L"Cannot open file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code);
+  return L"Cannot open file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
 }
 inline std::wstring CannotCreateSettings(DWORD code) {
-  return L"Cannot create file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code);
+  return L"Cannot create file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
 }
 
 // Whether a combination is free to register (false: another process holds it).

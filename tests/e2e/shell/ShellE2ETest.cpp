@@ -535,7 +535,7 @@ TEST_F(ShellTest, AnUnreadableSettingsFileAtStartShowsItsMessageAndRegistersNoHo
   ASSERT_TRUE(error.Answered());
   EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
   EXPECT_EQ(error.Seen().text,
-            L"No mapping for the Unicode character exists in the target multi-byte code page");
+            L"No mapping for the Unicode character exists in the target multi-byte code page.");
   ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }));
   ASSERT_NO_FATAL_FAILURE(AnswerHandled(L"TQ Quilvex"));
   EXPECT_TRUE(q_.Running());

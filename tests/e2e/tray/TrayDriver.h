@@ -74,44 +74,49 @@ inline bool IconPresent(HWND owner) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
-// The title of a balloon tooltip. The window belongs to the taskbar's process, so the answer to
-// TTM_GETTITLE is written into a block of that process's memory and read back from there.
-inline std::wstring BalloonTitle(HWND balloon) {
+// The text of a balloon of the notification area. The balloon belongs to the taskbar's process,
+// so the answer to TTM_GETTEXTW is written into a block of that process's memory and read back
+// from there. (Its title cannot be read so: Wine's tooltip leaves TTM_GETTITLE unanswered.)
+inline std::wstring BalloonText(HWND balloon) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(balloon, &pid);
   HANDLE process =
       ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (!process)
     return L"";
-  constexpr SIZE_T kChars = 128;
+  constexpr size_t kChars = 512;
   auto* remote = static_cast<BYTE*>(
-      ::VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::wstring title;
+      ::VirtualAllocEx(process, nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::wstring text;
   if (remote) {
-    auto* remoteText = reinterpret_cast<wchar_t*>(remote + 256);
-    TTGETTITLE request{sizeof(TTGETTITLE), 0, static_cast<UINT>(kChars), remoteText};
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + 1024);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetWindow(balloon, GW_OWNER);  // the taskbar added its one tool so
+    tool.lpszText = remoteText;
     const wchar_t empty = 0;
     DWORD_PTR ignored = 0;
-    if (::WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+    if (::WriteProcessMemory(process, remote, &tool, sizeof tool, nullptr) &&
         ::WriteProcessMemory(process, remoteText, &empty, sizeof empty, nullptr) &&
-        ::SendMessageTimeoutW(balloon, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(remote),
+        ::SendMessageTimeoutW(balloon, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote),
                               SMTO_NORMAL, 2000, &ignored)) {
-      wchar_t text[kChars] = {};
-      if (::ReadProcessMemory(process, remoteText, text, sizeof text - sizeof(wchar_t), nullptr))
-        title = text;
+      wchar_t buffer[kChars] = {};
+      if (::ReadProcessMemory(process, remoteText, buffer, sizeof buffer - sizeof(wchar_t),
+                              nullptr))
+        text = buffer;
     }
     ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
   ::CloseHandle(process);
-  return title;
+  return text;
 }
 
-// Our balloon on the screen: a balloon of the notification area with our title.
-inline bool BalloonShown(const wchar_t* title = L"TQ Quilvex") {
+// A balloon of the notification area with this text on the screen.
+inline bool BalloonShown(const std::wstring& text) {
   for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h;
        h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
     if (::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0 &&
-        BalloonTitle(h) == title)
+        BalloonText(h) == text)
       return true;
   }
   return false;

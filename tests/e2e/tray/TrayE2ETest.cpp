@@ -24,6 +24,10 @@ using quilvex::testing::DialogText;
 using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
+// Our balloon's text (its title cannot be read from outside under Wine).
+constexpr wchar_t kBalloonHint[] =
+    L"Double-click on the program icon in the system tray or select \"Options\" in context menu "
+    L"for setting the fast insertion options.";
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"TQ Quilvex";
 // Ctrl+Alt+F10 as a shortcut code (0x4000 Ctrl, 0x8000 Alt, the virtual key).
@@ -138,7 +142,8 @@ class TrayTest : public ::testing::Test {
 TEST_F(TrayTest, FirstStartShowsTheBalloonAndExitRemovesTheIcon) {
   ASSERT_FALSE(ReadBytes(SettingsFilePath()).has_value());
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_TRUE(WaitUntil([] { return BalloonShown(); }, 8000)) << "the balloon of a first start";
+  EXPECT_TRUE(WaitUntil([&] { return BalloonShown(kBalloonHint); }, 8000))
+      << "the balloon of a first start";
   const HWND form = q_.Form();
   ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   // Nothing unsaved: no question, the program ends with 0 and its icon goes with it.
@@ -151,7 +156,7 @@ TEST_F(TrayTest, NoBalloonWhileTheSettingsFileExists) {
   WriteBytes(SettingsFilePath(), SettingsFile(0));
   ASSERT_NO_FATAL_FAILURE(Start());
   // The notification area shows a balloon within about two seconds of the request.
-  EXPECT_FALSE(WaitUntil([] { return BalloonShown(); }, 3500));
+  EXPECT_FALSE(WaitUntil([&] { return BalloonShown(kBalloonHint); }, 3500));
   ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
