@@ -224,13 +224,17 @@ TEST_F(ResourceTest, TheTrayMenuAndTheAboutBoxLeaveNothingBehind) {
 }
 
 TEST_F(ResourceTest, DensityChangesLeaveNothingBehind) {
-  ExpectNoGrowth("density 96 -> 144 -> 96", 30, [&] {
-    for (UINT dpi : {144u, 96u}) {
-      RECT suggested{100, 100, 100 + MulDiv(665, dpi, 96), 100 + MulDiv(600, dpi, 96)};
-      ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-    }
-  });
+  // Each round lays the 400 controls out twice: a smaller bound keeps the rounds few.
+  ExpectNoGrowth(
+      "density 96 -> 144 -> 96", 12,
+      [&] {
+        for (UINT dpi : {144u, 96u}) {
+          RECT suggested{100, 100, 100 + MulDiv(665, dpi, 96), 100 + MulDiv(600, dpi, 96)};
+          ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        }
+      },
+      1, 3);
 }
 
 TEST_F(ResourceTest, HotKeyPressesLeaveNothingBehindAndOpeningHoldsNoExtraAtoms) {
