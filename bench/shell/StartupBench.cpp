@@ -3,7 +3,8 @@
 // from outside: the time from CreateProcessW until the program waits in its message loop with
 // everything in place (quilvex.exe: its window with the version caption and the 100 rows, the
 // settings loaded and the hotkeys registered; the minimal program: its controls), then the
-// process's working set and private bytes. Prints the median of several runs side by side.
+// process's working set and private bytes. One warm-up run of each is not counted; prints the
+// median of the runs that succeeded, side by side, and how many did.
 //
 // quilvex.exe reads a settings file made for the run (60 slots with text and a hotkey); the
 // user's file is put back afterwards.
@@ -79,6 +80,24 @@ std::string SettingsFile() {
   return s;
 }
 
+// The program adds the atom of a slot's hotkey just before it registers the combination: its
+// presence tells how far the registering has come without touching any combination (a probe that
+// registered one itself would take it from the program for that moment).
+bool AtomPresent(int slot) {
+  return ::GlobalFindAtomW((L"TQHotKey" + std::to_wstring(slot)).c_str()) != 0;
+}
+
+// The copies are ended without giving back their hotkey atoms, and the global atom table
+// outlives them: cleared before each start, so that the probe sees the new copy's atoms.
+void ClearHotKeyAtoms() {
+  for (int slot = 1; slot <= 100; ++slot) {
+    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
+    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
+    }
+  }
+}
+
+// Used once a copy is idle, outside the timing: whether the combination is taken.
 bool HotKeyTaken(UINT vk) {
   if (!::RegisterHotKey(nullptr, 0xB001, MOD_CONTROL | MOD_ALT | MOD_SHIFT, vk))
     return true;
@@ -93,7 +112,8 @@ struct Sample {
 };
 
 std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
-                              const std::function<bool(HWND)>& ready) {
+                              const std::function<bool(HWND)>& ready,
+                              const std::function<bool()>& succeeded) {
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -117,6 +137,7 @@ std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
   ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
   s.workingSetMb = pmc.WorkingSetSize / 1048576.0;
   s.privateMb = pmc.PrivateUsage / 1048576.0;
+  ok = ok && succeeded();
   ::TerminateProcess(pi.hProcess, 0);
   ::WaitForSingleObject(pi.hProcess, 10000);
   ::CloseHandle(pi.hThread);
@@ -160,34 +181,44 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring quilvex = WinPath(QUILVEX_EXE_UNIX_PATH);
   const std::wstring minimal = WinPath(MINIMAL_EXE_UNIX_PATH);
   std::vector<Sample> q, m;
-  for (int i = 0; i < runs; ++i) {
+  // Ready: the caption with the version, and the last slot's hotkey on its way in (the message
+  // sent after it comes back once the start-up sequence has ended). A run counts when, after
+  // it, the first and the last slot's combinations are really taken.
+  const auto quilvexReady = [](HWND w) {
+    return Caption(w).size() > 11 && AtomPresent(kSlotsWithHotKey);
+  };
+  const auto quilvexWorked = [] {
+    return HotKeyTaken(SlotKey(0)) && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
+  };
+  const auto minimalReady = [](HWND w) { return Caption(w) == L"minimal ready"; };
+  const auto always = [] { return true; };
+  for (int i = 0; i <= runs; ++i) {  // run 0 warms up (disk cache, Wine's DLLs) and is not counted
     // Alternate, so both meet the same state of the machine.
-    if (auto s = Measure(quilvex, L"TForm1", [](HWND w) {
-          return Caption(w).size() > 11 && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
-        }))
-      q.push_back(*s);
-    if (auto s = Measure(minimal, L"ShellBenchMinimal",
-                         [](HWND w) { return Caption(w) == L"minimal ready"; }))
-      m.push_back(*s);
+    ClearHotKeyAtoms();
+    auto a = Measure(quilvex, L"TForm1", quilvexReady, quilvexWorked);
+    auto b = Measure(minimal, L"ShellBenchMinimal", minimalReady, always);
+    if (i == 0)
+      continue;
+    if (a)
+      q.push_back(*a);
+    if (b)
+      m.push_back(*b);
   }
-
-  // The copies were ended without giving back their hotkey atoms; the global atom table
-  // outlives them.
-  for (int slot = 1; slot <= 100; ++slot) {
-    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
-    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
-    }
-  }
+  ClearHotKeyAtoms();
   ::DeleteFileW(file.c_str());
   if (hadFile)
     ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
 
   if (q.empty() || m.empty()) {
+    std::printf("runs that succeeded: quilvex.exe %zu of %d, minimal %zu of %d\n", q.size(), runs,
+                m.size(), runs);
     std::printf("measurement failed (quilvex %zu runs, minimal %zu runs)\n", q.size(), m.size());
     return 1;
   }
   const Sample a = Median(q), b = Median(m);
-  std::printf("start-up to idle and memory after start-up, median of %d runs under Wine\n", runs);
+  std::printf("start-up to idle and memory after start-up, under Wine, after one warm-up run\n");
+  std::printf("runs that succeeded: quilvex.exe %zu of %d, minimal %zu of %d (medians of these)\n",
+              q.size(), runs, m.size(), runs);
   std::printf("%-34s %14s %14s\n", "", "quilvex.exe", "minimal Win32");
   std::printf("%-34s %14.1f %14.1f\n", "start-up to idle (ms)", a.ms, b.ms);
   std::printf("%-34s %14.2f %14.2f\n", "working set after start-up (MB)", a.workingSetMb,

@@ -2,6 +2,7 @@
 // In-memory stand-ins for the file system and the settings window, recording what the settings
 // operations do to them.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,14 +38,16 @@ class MemoryFileSystem : public IFileSystem {
   }
 };
 
-// The settings window: rows with a text and a hotkey box each (the box keeps the low 16 bits of
-// a code), the method box, the language, and a log of the calls that matter for their order.
+// The settings window: rows with a text and a hotkey box each, the method box, the language, and
+// a log of the calls that matter for their order. A row's hotkey is the code exactly as it was
+// set, so a test sees what the settings operations pass on; like the real box, the row reports
+// back only the low 16 bits.
 class FakeSettingsHost : public ISettingsHost {
  public:
   static constexpr int kSlots = SlotCount;
   std::vector<bool> hasRow = std::vector<bool>(kSlots + 1, true);
   std::vector<std::u16string> text = std::vector<std::u16string>(kSlots + 1);
-  std::vector<ShortCut> hotKey = std::vector<ShortCut>(kSlots + 1, 0);
+  std::vector<std::int64_t> hotKey = std::vector<std::int64_t>(kSlots + 1, 0);
   int methodIndex = 3;
   int methodTag = 0;
   std::int32_t language = 1033;
@@ -60,10 +63,8 @@ class FakeSettingsHost : public ISettingsHost {
       throw Error(u"Access violation at address 0000");
     text.at(slot) = t;
   }
-  ShortCut SlotHotKey(int slot) override { return hotKey.at(slot); }
-  void SetSlotHotKey(int slot, std::int64_t code) override {
-    hotKey.at(slot) = static_cast<ShortCut>(code & 0xFFFF);
-  }
+  ShortCut SlotHotKey(int slot) override { return static_cast<ShortCut>(hotKey.at(slot) & 0xFFFF); }
+  void SetSlotHotKey(int slot, std::int64_t code) override { hotKey.at(slot) = code; }
   int MethodIndex() override { return methodIndex; }
   void SetMethodIndex(int index) override {
     methodIndex = index;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/Error.h"
 #include "settings/SettingsFile.h"
@@ -193,6 +196,7 @@ TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
                                                {"Method", 3},
                                                {"Method=2\nMethod=x", 3}};
   for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
     host.methodIndex = -1;
     Put(std::string("[settings]\n") + line + "\n");
     file.LoadSettings(host);
@@ -201,15 +205,19 @@ TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
   }
 }
 
-TEST_F(SettingsFileTest, HotkeyValuesCountByTheirLow16Bits) {
-  const std::pair<const char*, ShortCut> cases[] = {
-      {"49201", 49201},   {"0xC031", 0xC031},        {"$C031", 0xC031}, {"65535", 65535},
-      {"65536", 0},       {"70000", 70000 & 0xFFFF}, {"-1", 0xFFFF},    {"$FFFFFFFF", 0xFFFF},
-      {"0x1234", 0x1234}, {"4294967296", 0},         {"abc", 0},        {"", 0}};
+// The number is handed to the row as read, also beyond 16 bits: keeping the low 16 bits is the
+// hotkey box's part.
+TEST_F(SettingsFileTest, HotkeyValuesArePassedOnAsRead) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"49201", 49201},   {"0xC031", 0xC031}, {"$C031", 0xC031}, {"65535", 65535},
+      {"65536", 65536},   {"70000", 70000},   {"-1", -1},        {"$FFFFFFFF", -1},
+      {"0x1234", 0x1234}, {"4294967296", 0},  {"abc", 0},        {"", 0}};
   for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    host.hotKey[5] = 12345;
     Put(std::string("[String5]\nHotkey=") + value + "\n");
     file.LoadSettings(host);
-    EXPECT_EQ(host.hotKey[5], expected) << value;
+    EXPECT_EQ(host.hotKey[5], expected);
   }
 }
 
@@ -231,8 +239,13 @@ TEST_F(SettingsFileTest, LoadingSkipsMissingRows) {
 }
 
 TEST_F(SettingsFileTest, ABadFileLeavesTheRowsEmptyAndTheRestAsItWas) {
-  const std::string badFiles[] = {"\xFF\xFE[\0S\0]\0", "[String1]\nText=caf\xE9\n"};
+  // UTF-16 with its byte-order mark, as a text editor saves "[Settings]" CR LF "Method=1".
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string_view("[Settings]\r\nMethod=1\r\n"))
+    utf16 += {c, '\0'};
+  const std::string badFiles[] = {utf16, "[String1]\nText=caf\xE9\n"};
   for (const std::string& bad : badFiles) {
+    SCOPED_TRACE(bad.substr(0, 12));
     FillRows();
     host.methodIndex = 1;
     host.language = 1031;
@@ -282,7 +295,9 @@ TEST_F(SettingsFileTest, AFailingLanguageStillEndsTheLoad) {
                                                 "Loading off", "MarkSaved"}));
 }
 
-TEST_F(SettingsFileTest, AFailedWriteKeepsTheFileAndSkipsMarkSaved) {
+// (That the file on disk stays as it was is the real file system's part: the Win32 and
+// end-to-end tests check it.)
+TEST_F(SettingsFileTest, AFailedWriteSkipsMarkSaved) {
   Put("[Settings]\r\nMethod=1\r\n");
   fs.writeFailure = u"Cannot create file \"" + kPath + u"\". Access is denied";
   host.methodIndex = 2;
@@ -292,7 +307,6 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheFileAndSkipsMarkSaved) {
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), fs.writeFailure);
   }
-  EXPECT_EQ(OnDisk(), "[Settings]\r\nMethod=1\r\n");
   EXPECT_TRUE(host.log.empty());
 }
 
