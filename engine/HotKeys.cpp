@@ -1,6 +1,6 @@
 #include "engine/HotKeys.h"
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 
@@ -21,14 +21,14 @@ void HotKeyTable::ReleaseSlot(std::size_t slot) {
     host_.DeleteAtom(static_cast<std::uint16_t>(id & 0xFFFF));
 }
 
-void HotKeyTable::RegisterHotKeys(ISlotSource& slots) {
+void HotKeyTable::RegisterHotKeys(const Settings& settings) {
   // Whatever an earlier pass still holds goes first, so that every combination is free for the
   // lowest slot that asks for it and no atom reference is taken twice.
   UnregisterHotKeys();
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     try {
       const int slot = static_cast<int>(i);
-      const ShortCut code = slots.HasHotKeyBox(slot) ? slots.SlotHotKey(slot) : 0;
+      const ShortCut code = settings.Slot(slot).hotKey;
       if (code == 0)
         continue;
       const std::uint16_t atom = host_.AddAtom(HotKeyAtomName(slot));
@@ -53,14 +53,12 @@ void HotKeyTable::UnregisterHotKeys() {
   }
 }
 
-void HotKeyTable::WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& insertion) {
+void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion) {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     if (!registered_[i] ||
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(HotKeyIds[i])) != id)
       continue;
-    const int slot = static_cast<int>(i);
-    if (slots.HasTextBox(slot))
-      insertion.PasteInFocus(slots.SlotText(slot), slots.MethodIndex());
+    insertion.PasteInFocus(settings.Slot(static_cast<int>(i)).text, settings.method);
     return;
   }
 }

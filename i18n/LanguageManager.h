@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace quilvex {
 

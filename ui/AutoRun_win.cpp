@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "win32/Paths.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -85,20 +86,7 @@ void ApplyAutoRunOnClose(bool checked, bool wasOn) {
 }
 
 std::u16string RunningExePath() {
-  std::vector<wchar_t> buffer(MAX_PATH + 1);
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) {
-      return {};
-    }
-    if (n < buffer.size()) {
-      return win32::U16(buffer.data(), n);
-    }
-    if (buffer.size() >= 32768) {  // the longest path the system has
-      return {};
-    }
-    buffer.resize(buffer.size() * 2);
-  }
+  return ModulePath();
 }
 
 }  // namespace quilvex

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "i18n/Properties.h"
 #include "res/IconIds.h"
 #include "win32/Text.h"
 
@@ -11,25 +12,62 @@ namespace quilvex {
 
 namespace {
 
-// Positions of the items in PopupMenu1 (separators at 2, 4 and 8).
+// PopupMenu1, one entry per item with a caption: its command, its position (the separators
+// stand at 2, 4 and 8), its picture (0: an empty one) and the translatable property of its
+// caption, with the English caption it starts with.
+struct ItemSpec {
+  TrayMenu::Item item;
+  UINT command;
+  int position;
+  int iconId;
+  int captionProperty;
+  const wchar_t* caption;
+};
+
+constexpr ItemSpec kItems[] = {
+    {TrayMenu::Item::kOptions, TrayMenu::kCmdOptions, 0, IDI_MENU_OPTIONS, kPropOptionsCaption,
+     L"Options"},
+    {TrayMenu::Item::kAutoRun, TrayMenu::kCmdAutoRun, 1, 0, kPropAutoRunCaption,
+     L"Starting with Windows"},
+    {TrayMenu::Item::kLanguage, TrayMenu::kCmdLanguage, 3, 0, kPropLanguageCaption, L"Language"},
+    {TrayMenu::Item::kAbout, TrayMenu::kCmdAbout, 5, IDI_MENU_ABOUT, kPropAboutCaption,
+     L"About program"},
+    {TrayMenu::Item::kWebsite, TrayMenu::kCmdWebsite, 6, IDI_MENU_WEBSITE, kPropWebsiteCaption,
+     L"Program website"},
+    {TrayMenu::Item::kDonate, TrayMenu::kCmdDonate, 7, 0, kPropDonateCaption, L"Donate"},
+    {TrayMenu::Item::kExit, TrayMenu::kCmdExit, 9, IDI_MENU_EXIT, kPropExitCaption, L"Exit"},
+};
+constexpr int kItemPositions = 10;
+
+const ItemSpec* FindItem(TrayMenu::Item item) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.item == item)
+      return &spec;
+  return nullptr;
+}
+
+const ItemSpec* FindCommand(UINT command) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.command == command)
+      return &spec;
+  return nullptr;
+}
+
+const ItemSpec* AtPosition(int position) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.position == position)
+      return &spec;
+  return nullptr;
+}
+
 int PositionOf(TrayMenu::Item item) {
-  switch (item) {
-    case TrayMenu::Item::kOptions:
-      return 0;
-    case TrayMenu::Item::kAutoRun:
-      return 1;
-    case TrayMenu::Item::kLanguage:
-      return 3;
-    case TrayMenu::Item::kAbout:
-      return 5;
-    case TrayMenu::Item::kWebsite:
-      return 6;
-    case TrayMenu::Item::kDonate:
-      return 7;
-    case TrayMenu::Item::kExit:
-      return 9;
-  }
-  return -1;
+  const ItemSpec* spec = FindItem(item);
+  return spec ? spec->position : -1;
+}
+
+// The index in images_ of a picture (the menu icons' identifiers follow each other).
+std::size_t PictureSlot(int iconId) {
+  return static_cast<std::size_t>(iconId - IDI_MENU_OPTIONS);
 }
 
 // A menu picture from an icon resource: a 32-bit top-down DIB section with premultiplied alpha,
@@ -113,24 +151,23 @@ void AppendSeparator(HMENU menu) {
 TrayMenu::TrayMenu(UINT dpi) {
   menu_ = ::CreatePopupMenu();
   language_ = ::CreatePopupMenu();
-  AppendItem(menu_, kCmdOptions, L"Options");
-  AppendItem(menu_, kCmdAutoRun, L"Starting with Windows");
-  AppendSeparator(menu_);
-  ::AppendMenuW(menu_, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_), L"Language");
-  AppendSeparator(menu_);
-  AppendItem(menu_, kCmdAbout, L"About program");
-  AppendItem(menu_, kCmdWebsite, L"Program website");
-  AppendItem(menu_, kCmdDonate, L"Donate");
-  AppendSeparator(menu_);
-  AppendItem(menu_, kCmdExit, L"Exit");
+  for (int position = 0; position < kItemPositions; ++position) {
+    const ItemSpec* spec = AtPosition(position);
+    if (spec == nullptr)
+      AppendSeparator(menu_);
+    else if (spec->command == kCmdLanguage)
+      ::AppendMenuW(menu_, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_),
+                    spec->caption);
+    else
+      AppendItem(menu_, spec->command, spec->caption);
+  }
 
   if (dpi == 0) {
     dpi = USER_DEFAULT_SCREEN_DPI;
   }
-  SetImage(kCmdOptions, IDI_MENU_OPTIONS, dpi);
-  SetImage(kCmdAbout, IDI_MENU_ABOUT, dpi);
-  SetImage(kCmdWebsite, IDI_MENU_WEBSITE, dpi);
-  SetImage(kCmdExit, IDI_MENU_EXIT, dpi);
+  for (const ItemSpec& spec : kItems)
+    if (spec.iconId != 0)
+      SetImage(spec.command, spec.iconId, dpi);
 
   // The submenu item gets a command ID of its own, so the owner can tell it in WM_MEASUREITEM.
   MENUITEMINFOW id = {};
@@ -140,12 +177,14 @@ TrayMenu::TrayMenu(UINT dpi) {
   ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
   if (images_[0] != nullptr || images_[1] != nullptr || images_[2] != nullptr ||
       images_[3] != nullptr) {
-    for (Item blank : {Item::kAutoRun, Item::kLanguage, Item::kDonate}) {
+    for (const ItemSpec& blank : kItems) {
+      if (blank.iconId != 0)
+        continue;
       MENUITEMINFOW item = {};
       item.cbSize = sizeof(item);
       item.fMask = MIIM_BITMAP;
       item.hbmpItem = HBMMENU_CALLBACK;
-      ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(blank)), TRUE, &item);
+      ::SetMenuItemInfoW(menu_, static_cast<UINT>(blank.position), TRUE, &item);
     }
   }
 }
@@ -168,7 +207,7 @@ void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
   if (bitmap == nullptr) {
     return;
   }
-  const std::size_t slot = iconId - IDI_MENU_OPTIONS;
+  const std::size_t slot = PictureSlot(iconId);
   if (slot >= std::size(images_)) {
     ::DeleteObject(bitmap);
     return;
@@ -187,18 +226,8 @@ void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
 }
 
 HBITMAP TrayMenu::Image(Item item) const {
-  switch (item) {
-    case Item::kOptions:
-      return images_[0];
-    case Item::kAbout:
-      return images_[1];
-    case Item::kWebsite:
-      return images_[2];
-    case Item::kExit:
-      return images_[3];
-    default:
-      return nullptr;
-  }
+  const ItemSpec* spec = FindItem(item);
+  return spec != nullptr && spec->iconId != 0 ? images_[PictureSlot(spec->iconId)] : nullptr;
 }
 
 namespace {
@@ -208,22 +237,10 @@ constexpr int kBlankPicture = 4;
 // The picture slot of a command with a picture (0 to 3), kBlankPicture for the items with an
 // empty one, or -1 for the commands that are not ours.
 int ImageSlot(UINT command) {
-  switch (command) {
-    case TrayMenu::kCmdOptions:
-      return 0;
-    case TrayMenu::kCmdAbout:
-      return 1;
-    case TrayMenu::kCmdWebsite:
-      return 2;
-    case TrayMenu::kCmdExit:
-      return 3;
-    case TrayMenu::kCmdAutoRun:
-    case TrayMenu::kCmdLanguage:
-    case TrayMenu::kCmdDonate:
-      return kBlankPicture;
-    default:
-      return -1;
-  }
+  const ItemSpec* spec = FindCommand(command);
+  if (spec == nullptr)
+    return -1;
+  return spec->iconId != 0 ? static_cast<int>(PictureSlot(spec->iconId)) : kBlankPicture;
 }
 
 }  // namespace
@@ -281,6 +298,16 @@ void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
   std::u16string text = caption;  // SetMenuItemInfoW takes a non-const pointer
   info.dwTypeData = const_cast<wchar_t*>(win32::W(text));
   ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(item)), TRUE, &info);
+}
+
+bool TrayMenu::SetCaptionOf(int property, const std::u16string& caption) {
+  for (const ItemSpec& spec : kItems) {
+    if (spec.captionProperty == property) {
+      SetCaption(spec.item, caption);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TrayMenu::AutoRunChecked() const {

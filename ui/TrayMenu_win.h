@@ -44,6 +44,9 @@ class TrayMenu {
   HMENU LanguageMenu() const { return language_; }  // mLanguage: empty, filled by the shell
 
   void SetCaption(Item item, const std::u16string& caption);
+  // The caption of the item whose text is the translatable property `property`
+  // (i18n/Properties.h); false when it is no item's.
+  bool SetCaptionOf(int property, const std::u16string& caption);
 
   // N5's check mark. Showing the menu and choosing the item toggles it (AutoCheck).
   bool AutoRunChecked() const;

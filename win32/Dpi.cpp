@@ -2,7 +2,7 @@
 
 #include <shellscalingapi.h>
 
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 
 namespace quilvex::win32 {
 

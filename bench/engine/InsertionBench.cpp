@@ -17,7 +17,7 @@
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
 #include "engine/HotKeys.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 
 using namespace quilvex;
@@ -29,17 +29,13 @@ const std::u16string kText = u"Hello{\\n}World, 0123456789";  // 26 UTF-16 units
 const std::wstring kRaw = L"Hello{\\n}World, 0123456789";
 const std::wstring kExpanded = L"Hello\r\nWorld, 0123456789";
 
-class OneSlot : public ISlotSource {
- public:
-  int method = 0;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override {
-    return slot == 1 ? static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt) : 0;
-  }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int) override { return kText; }
-  int MethodIndex() override { return method; }
-};
+// The settings: slot 1 holds the text under Ctrl+Alt+F12; the method is set per measurement.
+Settings OneSlot() {
+  Settings value;
+  value.method = 0;
+  value.Slot(1) = {kText, static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt)};
+  return value;
+}
 
 // The same calls the engine makes, in the same order, with nothing around them.
 void MinimalInsert(HWND owner, int method) {
@@ -87,7 +83,7 @@ void MinimalInsert(HWND owner, int method) {
 
 struct Bench {
   HWND window = nullptr;
-  OneSlot slots;
+  Settings slots = OneSlot();
   std::unique_ptr<Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
   std::unique_ptr<Win32Desktop> desktop;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFileSystem.h"
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 #include "i18n/BuiltInConstantsStream.h"
 #include "i18n/Properties.h"
 

@@ -1,7 +1,7 @@
 // The About box's text, assembled from its pieces with single-CR line breaks.
 #include <gtest/gtest.h>
 
-#include "ui/Version.h"
+#include "ui/About.h"
 #include "ui/WebAddresses.h"
 
 namespace quilvex {

@@ -9,7 +9,7 @@
 
 #include "WineHelpers.h"
 #include "engine/HotKeys.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 
 namespace quilvex {
@@ -17,15 +17,19 @@ namespace {
 
 using namespace test;
 
-class Rows : public ISlotSource {
- public:
+// The slots of a settings value, written as the few entries a case needs.
+struct Rows {
   std::map<int, ShortCut> hotkeys;
   std::map<int, std::u16string> texts;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override { return hotkeys.count(slot) ? hotkeys[slot] : 0; }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int slot) override { return texts[slot]; }
-  int MethodIndex() override { return 4; }  // the clipboard only: nothing sent to other programs
+  operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
+    Settings value;
+    value.method = 4;  // the clipboard only: nothing sent to other programs
+    for (const auto& [slot, code] : hotkeys)
+      value.Slot(slot).hotKey = code;
+    for (const auto& [slot, text] : texts)
+      value.Slot(slot).text = text;
+    return value;
+  }
 };
 
 class GlobalHotKeys : public ::testing::Test {

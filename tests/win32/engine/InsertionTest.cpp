@@ -9,9 +9,9 @@
 
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "engine/TextInsertion.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/Text.h"
 
 namespace quilvex {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/SettingsFile.h"
 #include "tests/unit/settings/Fakes.h"
 #include "tests/win32/settings/TestSupport.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -137,28 +137,26 @@ TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
   PutFile(file, kOld);
   ::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY);
   SettingsFile settings(fs, file, SystemUpperCase);
-  testing::FakeSettingsHost host;
+  testing::SettingsRows host;
   host.text[1] = u"unsaved";
-  EXPECT_THROW(settings.SaveSettings(host), Error);
-  EXPECT_TRUE(host.log.empty());  // no MarkSaved
+  EXPECT_THROW(settings.Save(host.Value()), Error);
   EXPECT_EQ(GetFile(file), kOld);
 }
 
 TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
   SettingsFile settings(fs, file, SystemUpperCase);
-  testing::FakeSettingsHost host;
+  testing::SettingsRows host;
   host.text[3] = u"\u00C4rger {\\n} \U0001F600";
   host.hotKey[3] = 49201;
   host.methodIndex = 0;
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   const std::string bytes = GetFile(file);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 406);
 
   // A hand edit in other letter cases, as the system folds them.
   PutFile(file, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
-  testing::FakeSettingsHost loaded;
-  settings.LoadSettings(loaded);
+  const testing::SettingsRows loaded = testing::SettingsRows::From(settings.Load(1033));
   EXPECT_EQ(loaded.text[3], host.text[3]);
   EXPECT_EQ(loaded.hotKey[3], 49201);
   EXPECT_EQ(loaded.methodIndex, 0);

@@ -9,7 +9,7 @@
 #include "settings/SettingsFile.h"
 #include "tests/win32/settings/GenerationHost.h"
 #include "tests/win32/settings/TestSupport.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 namespace quilvex {
 namespace {
@@ -25,7 +25,7 @@ std::string Expected(const std::string& before, int generation) {
   SettingsFile settings(memory, path);
   GenerationHost host;
   host.SetGeneration(generation);
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   return memory.files[path];
 }
 
@@ -57,7 +57,8 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     memory.files[u"m"] = now;
     SettingsFile reader(memory, u"m");
     GenerationHost loaded;
-    ASSERT_NO_THROW(reader.LoadSettings(loaded)) << "round " << round;
+    ASSERT_NO_THROW(loaded.text = GenerationHost::From(reader.Load(1033)).text)
+        << "round " << round;
     const int generation = GenerationHost::GenerationOf(loaded.text[1]);
     ASSERT_GE(generation, start) << "round " << round;
     // Complete and of one generation: exactly the bytes that generation's save makes.
@@ -78,7 +79,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
   SettingsFile settings(fs, file, SystemUpperCase);
   GenerationHost host;
   host.SetGeneration(1000);
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   EXPECT_EQ(GetFile(file), Expected(first, 1000));
   EXPECT_EQ(folder.Names(), std::vector<std::u16string>{u"quilvex.ini"});
 }

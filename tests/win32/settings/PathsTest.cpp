@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/SettingsFile.h"
 #include "tests/win32/settings/TestSupport.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -37,18 +38,18 @@ TEST(Paths, AnUnknownShellFolderGivesTheEmptyText) {
 TEST(Paths, TheDataFolderIsCreatedWithItsParents) {
   testing::TempFolder temp;
   const std::u16string appData = temp.Path() + u"Roaming\\deeper";
-  const std::u16string dataPath = SettleDataPath(appData, u"C:\\exe\\");
+  const std::u16string dataPath = SettleDataPath(appData, kDataFolderName, u"C:\\exe\\");
   EXPECT_EQ(dataPath, appData + u"\\TQ Quilvex\\");
   EXPECT_TRUE(DirectoryExists(dataPath));
   // Settled again, the folder is simply there.
-  EXPECT_EQ(SettleDataPath(appData, u"C:\\exe\\"), dataPath);
+  EXPECT_EQ(SettleDataPath(appData, kDataFolderName, u"C:\\exe\\"), dataPath);
 }
 
 TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
   testing::TempFolder temp;
   const std::u16string blocker = temp.Path() + u"a file";
   testing::PutFile(blocker, "x");
-  EXPECT_EQ(SettleDataPath(blocker, u"C:\\exe\\"), u"C:\\exe\\");
+  EXPECT_EQ(SettleDataPath(blocker, kDataFolderName, u"C:\\exe\\"), u"C:\\exe\\");
   EXPECT_FALSE(ForceDirectories(blocker + u"\\sub\\"));
   EXPECT_TRUE(ForceDirectories(temp.Path()));
 }
@@ -60,7 +61,7 @@ TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
   ::GetCurrentDirectoryW(MAX_PATH, current);
   ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(temp.Path())));
   const bool existed = DirectoryExists(u"\\TQ Quilvex");
-  const std::u16string dataPath = SettleDataPath(u"", u"C:\\exe\\");
+  const std::u16string dataPath = SettleDataPath(u"", kDataFolderName, u"C:\\exe\\");
   const bool created = DirectoryExists(temp.Path().substr(0, 3) + u"TQ Quilvex");
   if (!existed)
     ::RemoveDirectoryW(L"\\TQ Quilvex");

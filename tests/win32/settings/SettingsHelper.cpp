@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/SettingsFile.h"
 #include "tests/win32/settings/GenerationHost.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4)
@@ -40,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int generation = first;; ++generation) {
       host.SetGeneration(generation);
       try {
-        settings.SaveSettings(host);
+        settings.Save(host.Value());
       } catch (const quilvex::Error&) {
         return 5;
       }

@@ -10,8 +10,10 @@ namespace quilvex {
 
 class Win32Desktop : public IDesktop {
  public:
-  // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window.
-  explicit Win32Desktop(HWND clipboardOwner) : owner_(clipboardOwner) {}
+  // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window,
+  // which may be given once it exists.
+  explicit Win32Desktop(HWND clipboardOwner = nullptr) : owner_(clipboardOwner) {}
+  void SetOwner(HWND clipboardOwner) { owner_ = clipboardOwner; }
 
   void SetClipboardText(const std::u16string& text) override;
   WindowHandle FocusWindow() override;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace quilvex {
 

@@ -1,6 +1,6 @@
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "win32/Text.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 #include <utility>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "win32/Text.h"
 
 namespace quilvex {
