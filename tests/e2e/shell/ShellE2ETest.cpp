@@ -103,13 +103,15 @@ TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption)
       },
       reinterpret_cast<LPARAM>(&probe));
   EXPECT_EQ(probe.visible, 0);
-  EXPECT_TRUE(Saved());
-  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kCmdClear));  // Clear
   // Fixed border, minimize but no maximize.
   const LONG style = ::GetWindowLongW(q_.Form(), GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
+  // The tool bar, made on the first opening: nothing to save yet, Clear available.
+  ASSERT_TRUE(q_.OpenSettings());
+  EXPECT_TRUE(Saved());
+  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kCmdClear));
 }
 
 TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
