@@ -31,7 +31,7 @@ LanguageManager& WithConstants(LanguageManager& lang) {
 }  // namespace
 
 Application::Application()
-    : store_(fs_, &SystemUpperCase),
+    : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
       insertion_(desktop_),
       form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_}) {}

@@ -30,11 +30,11 @@ class Application {
   TForm1& Form() { return form_; }
 
  private:
-  Win32FileSystem fs_;
+  win32::Win32FileSystem fs_;
   LanguageManager lang_;
   SettingsStore store_;
-  Win32Desktop desktop_;
-  Win32HotKeyHost hotKeyHost_;
+  win32::Win32Desktop desktop_;
+  win32::Win32HotKeyHost hotKeyHost_;
   HotKeyTable hotKeys_;
   TextInsertion insertion_;
   TForm1 form_;  // last: the window goes first, before the parts it uses

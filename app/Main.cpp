@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
+#include "win32/SystemLibrary.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ quilvex::win32::UniqueMutex InstanceMutex;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quilvex;
+
+  // Before anything can load a library: DLLs come from the system folder, never from the
+  // program's folder (a portable copy runs from wherever it was downloaded to).
+  win32::RestrictDllSearch();
 
   InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, kInstanceName));
   if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {

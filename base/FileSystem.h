@@ -16,7 +16,8 @@ class IFileSystem {
   // Whether a file (not a folder) of that path exists.
   virtual bool FileExists(const std::u16string& path) = 0;
 
-  // The whole file, read at once while others may read it but not write it.
+  // The whole file, read at once while others may read, write and delete it; a file that another
+  // program holds without sharing is waited for a moment before the read fails.
   // Throws Error("Cannot open file \"<path>\". <reason>") when it cannot be opened.
   virtual std::string ReadFile(const std::u16string& path) = 0;
 

@@ -58,8 +58,61 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     if (!registered_[i] ||
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(HotKeyIds[i])) != id)
       continue;
-    insertion.PasteInFocus(settings.Slot(static_cast<int>(i)).text, settings.method);
+    // A copy: the settings may change while the insertion waits for the target (method 0 lets
+    // messages through between characters).
+    const std::u16string text = settings.Slot(static_cast<int>(i)).text;
+    const int method = settings.method;
+    if (method != kPasteKeysMethod) {
+      insertion.PasteInFocus(text, method);
+      return;
+    }
+    // The synthesized Ctrl+V must reach the program in front, not a hotkey of ours: a slot bound
+    // to it would take the keys, paste again, and so on without end. Such registrations are
+    // released while the keys go out and made again once the system has seen them.
+    const std::vector<std::size_t> suspended = SuspendPasteKeys(settings);
+    try {
+      insertion.PasteInFocus(text, method);
+    } catch (...) {
+      ResumeSuspended(suspended, settings, insertion);
+      throw;
+    }
+    ResumeSuspended(suspended, settings, insertion);
     return;
+  }
+}
+
+std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings) {
+  std::vector<std::size_t> suspended;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+    try {
+      if (!registered_[i])
+        continue;
+      // Ctrl+V, and Ctrl+V with a modifier the user may still hold from the hotkey.
+      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
+      if (combo.key != kVkV || !(combo.modifiers & kModControl))
+        continue;
+      registered_[i] = false;
+      host_.Unregister(HotKeyIds[i]);
+      suspended.push_back(i);
+    } catch (...) {
+      // One slot's failure never stops the pass.
+    }
+  }
+  return suspended;
+}
+
+void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended,
+                                  const Settings& settings, TextInsertion& insertion) {
+  if (suspended.empty())
+    return;
+  insertion.LetSynthesizedKeysPass();
+  for (const std::size_t i : suspended) {
+    try {
+      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
+      registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
+    } catch (...) {
+      // One slot's failure never stops the pass.
+    }
   }
 }
 

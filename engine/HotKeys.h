@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Settings.h"
 #include "engine/Slots.h"
@@ -43,8 +44,10 @@ class HotKeyTable {
   void UnregisterHotKeys();
 
   // Finds the lowest slot whose live registration carries `id` and inserts its current text by
-  // the current method. An identifier of no live registration does
-  // nothing. Clipboard errors pass through.
+  // the current method. An identifier of no live registration does nothing. Clipboard errors pass
+  // through. With the synthesized Ctrl+V method, the slots bound to Ctrl+V (with or without other
+  // modifiers) are released while the keys go out and registered again after, so the program's
+  // own keys never trigger its own hotkeys.
   void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion);
 
   // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none
@@ -60,6 +63,9 @@ class HotKeyTable {
  private:
   static bool InRange(int slot) { return slot >= 1 && slot <= SlotCount; }
   void ReleaseSlot(std::size_t slot);
+  std::vector<std::size_t> SuspendPasteKeys(const Settings& settings);
+  void ResumeSuspended(const std::vector<std::size_t>& suspended, const Settings& settings,
+                       TextInsertion& insertion);
 
   IHotKeyHost& host_;
   // Indexed by slot number 1..SlotCount (entry 0 unused). An entry is nonzero exactly while the

@@ -70,7 +70,7 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd) {
     }
     if (!answered)
       unresponsive_ = focus;
-  } else if (methd == 3) {
+  } else if (methd == kPasteKeysMethod) {
     WaitForModifierRelease();
     PostKeyEx32(kVkV, ssCtrl, false);
   }

@@ -32,6 +32,15 @@ inline constexpr int kMaxInsertionNesting = 8;
 inline constexpr std::uint32_t kModifierReleaseWaitMs = 1000;
 inline constexpr std::uint32_t kModifierPollMs = 10;
 
+// The method that delivers by a synthesized Ctrl+V.
+inline constexpr int kPasteKeysMethod = 3;
+
+// How long synthesized keys are given to pass through the system before a hotkey of the same
+// combination is registered again. Windows handles injected input on a thread of its own, a
+// moment after keybd_event returns (well under a millisecond when idle; this leaves room for a
+// busy system). Wine matches hotkeys while the input is queued, before the call returns.
+inline constexpr std::uint32_t kSynthesizedKeysPassMs = 30;
+
 // The clipboard copy of a slot's text: every LineBreakToken, in any letter case, becomes CR LF,
 // searched left to right and never again inside what was put in.
 std::u16string ExpandLineBreaks(std::u16string_view text);
@@ -48,6 +57,9 @@ class TextInsertion {
 
   // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
   void PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey);
+
+  // Waits until keys synthesized so far have passed through the system (kSynthesizedKeysPassMs).
+  void LetSynthesizedKeysPass() { desktop_.SleepMs(kSynthesizedKeysPassMs); }
 
   // How many PasteInFocus calls are running (more than one when nested through method 0).
   int Depth() const { return depth_; }

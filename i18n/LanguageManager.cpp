@@ -50,13 +50,7 @@ std::u16string LanguageManager::Constant(std::u16string_view name) const {
   return c ? c->current : std::u16string();
 }
 
-void LanguageManager::RecordBuiltInProperty(int id, std::u16string text) {
-  builtInProperties_[id] = std::move(text);
-}
-
 std::u16string LanguageManager::BuiltInProperty(int id) const {
-  if (auto it = builtInProperties_.find(id); it != builtInProperties_.end())
-    return it->second;
   if (const auto* p = FindTranslatableProperty(id))
     return std::u16string(p->builtInText);
   return {};

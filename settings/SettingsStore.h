@@ -50,6 +50,9 @@ class SettingsStore {
   // Merges the current language alone into the file; the edit state stays as it is.
   void SaveLanguage();
 
+  // Whether the value stands for the file: false after a failed load, until a load succeeds.
+  bool HoldsTheFile() const { return !ownParts_; }
+
   // Edit state: true while the value holds edits the file does not have.
   bool Changed() const { return changed_; }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
 
@@ -22,28 +23,22 @@ const wchar_t* ValueName() {
 class RunKey {
  public:
   explicit RunKey(REGSAM access) {
+    HKEY key = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          access, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
-      key_ = nullptr;
+                          access, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      key_.Reset(key);
     }
   }
-  ~RunKey() {
-    if (key_ != nullptr) {
-      ::RegCloseKey(key_);
-    }
-  }
-  RunKey(const RunKey&) = delete;
-  RunKey& operator=(const RunKey&) = delete;
 
-  bool IsOpen() const { return key_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(key_); }
   bool ValueExists() const {
-    return ::RegQueryValueExW(key_, ValueName(), nullptr, nullptr, nullptr, nullptr) ==
+    return ::RegQueryValueExW(key_.Get(), ValueName(), nullptr, nullptr, nullptr, nullptr) ==
            ERROR_SUCCESS;
   }
-  HKEY Get() const { return key_; }
+  HKEY Get() const { return key_.Get(); }
 
  private:
-  HKEY key_ = nullptr;
+  win32::UniqueRegKey key_;
 };
 
 }  // namespace
@@ -86,7 +81,7 @@ void ApplyAutoRunOnClose(bool checked, bool wasOn) {
 }
 
 std::u16string RunningExePath() {
-  return ModulePath();
+  return win32::ModulePath();
 }
 
 }  // namespace quilvex

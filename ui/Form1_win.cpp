@@ -20,11 +20,13 @@
 #include "ui/AutoRun_win.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/MethodItems.h"
 #include "ui/TrayIcon_win.h"
 #include "ui/TrayMenu_win.h"
 #include "ui/Version.h"
 #include "ui/Version_win.h"
 #include "ui/WebAddresses.h"
+#include "ui/WindowFit.h"
 #include "win32/Dpi.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/HotKeyBox.h"
@@ -52,6 +54,16 @@ void GuardedSilently(F&& f) noexcept {
     f();
   } catch (...) {
   }
+}
+
+// The work area of a monitor (the screen less the task bar and the bars docked at its edges).
+layout::Rect WorkAreaOf(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!monitor || !::GetMonitorInfoW(monitor, &info))
+    return {};
+  const RECT& w = info.rcWork;
+  return {w.left, w.top, w.right - w.left, w.bottom - w.top};
 }
 
 std::u16string BuiltInText(int id) {
@@ -101,29 +113,53 @@ void TForm1::CreateForm() {
   CreateWindowFor(kExStyle, kClassName, W(BuiltInText(kPropFormCaption)), kStyle, CW_USEDEFAULT,
                   CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr);
   dpi_ = static_cast<int>(win32::WindowDpi(Handle()));
-  SizeClientToDesign();
+  FitToWorkArea(layout::Placement::kCentre);
 }
 
 void TForm1::Start() {
   Guarded([this] { FormCreate(); });
 }
 
-// Sizes the window so that its client area is the design size at the current density: the frame
-// computed for the density first, then corrected by what the system really gives the frame.
-void TForm1::SizeClientToDesign() {
+// Gives the window its design client size at the current density, as far as the work area of its
+// monitor allows, and places it inside that work area (see layout::FitToWorkArea); the scroll box
+// takes what the client area has less than the design. The frame is computed for the density
+// first, then corrected by what the system really gives it. The first opening is on the primary
+// monitor. Returns whether the client size changed (the controls are then to be laid out anew).
+// A minimized window is left alone: its place is the restored one, applied when it is restored.
+bool TForm1::FitToWorkArea(layout::Placement placement) {
+  HWND self = Handle();
+  if (::IsIconic(self))
+    return false;
+  RECT before{};
+  ::GetClientRect(self, &before);
   const layout::Rect client = layout::Client(dpi_);
   RECT rc{0, 0, client.width, client.height};
   win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
-  int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  layout::Frame frame{-rc.left, -rc.top, rc.right - client.width, rc.bottom - client.height};
+  HMONITOR monitor = placement == layout::Placement::kCentre
+                         ? ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)
+                         : ::MonitorFromWindow(self, MONITOR_DEFAULTTONEAREST);
+  const layout::Rect work = WorkAreaOf(monitor);
   for (int pass = 0; pass < 2; ++pass) {
-    ::SetWindowPos(Handle(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT now{};
-    ::GetClientRect(Handle(), &now);
-    if (now.right == client.width && now.bottom == client.height)
+    RECT wr{};
+    ::GetWindowRect(self, &wr);
+    const layout::FittedWindow fit = layout::FitToWorkArea(
+        client.width, client.height, frame,
+        {wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top}, work, placement);
+    ::SetWindowPos(self, nullptr, fit.window.left, fit.window.top, fit.window.width,
+                   fit.window.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{}, outer{};
+    ::GetClientRect(self, &now);
+    ::GetWindowRect(self, &outer);
+    if (now.right == fit.clientWidth && now.bottom == fit.clientHeight)
       break;
-    w += client.width - now.right;
-    h += client.height - now.bottom;
+    // The frame the system really draws.
+    frame = {frame.left, frame.top, (outer.right - outer.left) - now.right - frame.left,
+             (outer.bottom - outer.top) - now.bottom - frame.top};
   }
+  RECT after{};
+  ::GetClientRect(self, &after);
+  return after.right != before.right || after.bottom != before.bottom;
 }
 
 // The tray icon and its menu, made while the window is created: the program lives in the
@@ -142,7 +178,7 @@ void TForm1::CreateTray() {
 void TForm1::CreateViews() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&icc);
-  EnsureHotKeyBoxClass();
+  win32::EnsureHotKeyBoxClass();
   ApplyFont();
   HWND self = Handle();
   toolBar_.Create(self, dpi_, font_.Get(), [this](int property) { return Text(property); });
@@ -197,7 +233,9 @@ void TForm1::Layout() {
   if (!toolBar_.Created())
     return;
   toolBar_.Layout(dpi_);
-  rows_.Layout(dpi_);
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  rows_.Layout(dpi_, layout::ScrollBoxInClient(dpi_, client.right, client.bottom));
   method_.Layout(dpi_, rows_.Position());
   ::RedrawWindow(Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
@@ -208,10 +246,10 @@ void TForm1::Layout() {
 
 void TForm1::FormCreate() {
   HideToTray();
-  GuardedSilently([&] { exePath_ = ExeFolder(); });
+  GuardedSilently([&] { exePath_ = win32::ExeFolder(); });
   GuardedSilently([&] {
-    dataPath_ =
-        SettleDataPath(GetSpecialFolder(Handle(), CSIDL_APPDATA), kDataFolderName, exePath_);
+    dataPath_ = win32::SettleDataPath(win32::GetSpecialFolder(Handle(), CSIDL_APPDATA),
+                                      kDataFolderName, exePath_);
   });
   GuardedSilently([&] {
     lang_.RegisterLanguageFiles(fs_, exePath_, u"*.lng");
@@ -255,22 +293,19 @@ void TForm1::ShowSettings() {
   HWND self = Handle();
   if (!toolBar_.Created())
     CreateViews();
-  if (!shownOnce_) {
-    // First show: centered in the work area of the primary display.
-    shownOnce_ = true;
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT wr{};
-    ::GetWindowRect(self, &wr);
-    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-    const int x = work.left + ((work.right - work.left) - w) / 2;
-    const int y = work.top + ((work.bottom - work.top) - h) / 2;
-    ::SetWindowPos(self, nullptr, x, std::max<int>(work.top, y), 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // The first time centred in the work area of the primary display, afterwards where it was; in
+  // both cases inside the work area (the screen or the task bar may have changed meanwhile).
+  const layout::Placement placement =
+      shownOnce_ ? layout::Placement::kKeep : layout::Placement::kCentre;
+  shownOnce_ = true;
+  if (FitToWorkArea(placement))
+    Layout();
   // Shown, restored from the recorded minimized state at once, brought to the
-  // front.
-  ::ShowWindow(self, ::IsIconic(self) ? SW_RESTORE : SW_SHOW);
+  // front. A minimized window is fitted once restored, before it paints its inside.
+  const bool wasMinimized = ::IsIconic(self) != FALSE;
+  ::ShowWindow(self, wasMinimized ? SW_RESTORE : SW_SHOW);
+  if (wasMinimized && FitToWorkArea(placement))
+    Layout();
   ::SetForegroundWindow(self);
   ::BringWindowToTop(self);
   // Already active while hidden (the tray menu's owner), or activated while still minimized: the
@@ -344,6 +379,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
         SaveSettings();
       } catch (const Error& e) {
         canClose = false;
+        saveFailedOnClose_ = true;
         throw Error(e.Message());
       }
     } else {
@@ -422,7 +458,19 @@ void TForm1::LanguageItemClick(std::int32_t lcid) {
 
 void TForm1::WMQueryEndSession(LRESULT& result) {
   result = 1;
-  GuardedSilently([this] { mExitClick(); });
+  saveFailedOnClose_ = false;
+  try {
+    mExitClick();
+  } catch (...) {
+    if (saveFailedOnClose_) {
+      // The user asked to keep the edits and the save failed: the session may not end yet. The
+      // edits stay in the rows with Save enabled, and the program keeps running.
+      exitRequested_ = false;
+      result = 0;
+      win32::ShowCurrentException();
+    }
+    // Any other failure on the way out does not hold the session up.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -641,8 +689,9 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   const int pos = RescaleScrollPosition(rows_.Position(), oldDpi, dpi_);
   ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  // The client area is exactly the design size at the new density, whatever the suggestion.
-  SizeClientToDesign();
+  // The client area is the design size at the new density, whatever the suggestion, as far as the
+  // work area of the new monitor allows.
+  FitToWorkArea(layout::Placement::kKeep);
   if (toolBar_.Created()) {
     ApplyFont();
     rows_.SetPositionForLayout(0);
@@ -652,6 +701,15 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   }
   if (trayIcon_)
     trayIcon_->UpdateDpi();
+}
+
+// The task bar moved or changed its size, or the screen its resolution: the window shown stays
+// inside the work area (a hidden one is fitted when it is opened).
+void TForm1::OnWorkAreaChanged() {
+  if (!::IsWindowVisible(Handle()) || ::IsIconic(Handle()))
+    return;
+  if (FitToWorkArea(layout::Placement::kKeep))
+    Layout();
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -709,18 +767,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return Default(message, wParam, lParam);
       RestoreFocus();
       return 0;
-    case WM_GETMINMAXINFO: {
-      // The window's size is fixed by its design; the screen's size does not cut it down (a
-      // dense density on a small screen makes it taller than the screen, as it is).
-      Default(message, wParam, lParam);
-      const layout::Rect client = layout::Client(dpi_);
-      RECT rc{0, 0, client.width, client.height};
-      win32::AdjustWindowRectForDpi(rc, kStyle, kExStyle, static_cast<UINT>(dpi_));
-      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, rc.right - rc.left);
-      info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, rc.bottom - rc.top);
-      return 0;
-    }
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA)
+        OnWorkAreaChanged();
+      return Default(message, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+      OnWorkAreaChanged();
+      return Default(message, wParam, lParam);
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -24,6 +24,7 @@
 #include "ui/MethodBox_win.h"
 #include "ui/SlotRows_win.h"
 #include "ui/ToolBar_win.h"
+#include "ui/WindowFit.h"
 #include "win32/Handles.h"
 #include "win32/Window.h"
 
@@ -134,7 +135,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   void ShowValue();
   void BuildLanguageMenu();
   void ApplyFont();
-  void SizeClientToDesign();
+  bool FitToWorkArea(layout::Placement placement);
+  void OnWorkAreaChanged();
   void Layout();
   void OnCommand(WORD id, WORD code, HWND control);
   void OnTrayCallback(LPARAM lParam);
@@ -158,6 +160,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   bool exitRequested_ = false;
   bool closed_ = false;
   bool shownOnce_ = false;
+  // Set when the save the user asked for while closing failed (the close was refused).
+  bool saveFailedOnClose_ = false;
   int dpi_ = 96;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window lost it
 

@@ -2,10 +2,15 @@
 
 #include <commctrl.h>
 
+#include <optional>
+#include <vector>
+
 #include "base/DpiScale.h"
 #include "base/Error.h"
+#include "i18n/Properties.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/MethodItems.h"
 #include "ui/SlotRows_win.h"
 #include "win32/Text.h"
 
@@ -42,20 +47,17 @@ void MethodBox::SetCaption(const std::u16string& caption) {
     ::SetWindowTextW(frame_, W(caption));
 }
 
+// A list of other than one item per method is not taken: the built-in items stand in, so every
+// method index names its method.
 void MethodBox::SetItems(const std::u16string& lines) {
   if (!list_)
     return;
+  std::optional<std::vector<std::u16string>> items = MethodItemsFromText(lines);
+  if (!items)
+    items = MethodItemsFromText(FindTranslatableProperty(kPropMethodItems)->builtInText);
   ::SendMessageW(list_, CB_RESETCONTENT, 0, 0);
-  size_t start = 0;
-  while (start <= lines.size()) {
-    size_t end = lines.find(u"\r\n", start);
-    if (end == std::u16string::npos)
-      end = lines.size();
-    const std::u16string item = lines.substr(start, end - start);
-    if (!(end == lines.size() && item.empty() && start != 0))
-      ::SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
-    start = end + 2;
-  }
+  for (const std::u16string& item : items.value_or(std::vector<std::u16string>{}))
+    ::SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
 }
 
 void MethodBox::Select(int index) {

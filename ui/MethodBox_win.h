@@ -18,7 +18,8 @@ class MethodBox {
   HWND List() const { return list_; }
 
   void SetCaption(const std::u16string& caption);
-  // Method.Items as a whole, one item per line: a new list leaves no item selected.
+  // Method.Items as a whole, one item per line (CR, LF or CR LF); a list of other than four
+  // items gives the built-in ones. A new list leaves no item selected.
   void SetItems(const std::u16string& lines);
   // Selects the item (an index outside the list selects none).
   void Select(int index);

@@ -128,8 +128,8 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
     // The hotkey box gets its rules when its control is made, then the code 0.
     row.hotKey = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, row.frame,
                              ids::RowHotKey(i), hot);
-    HotKeyBoxSetRules(row.hotKey);
-    HotKeyBoxSet(row.hotKey, 0);
+    win32::HotKeyBoxSetRules(row.hotKey);
+    win32::HotKeyBoxSet(row.hotKey, 0);
     ::SendMessageW(row.hotKey, WM_SETFONT, fontParam, FALSE);
     ::SetWindowSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
                         reinterpret_cast<DWORD_PTR>(&row));
@@ -170,11 +170,11 @@ void SlotRows::PlaceLabel(HWND label) {
   ::InvalidateRect(label, nullptr, TRUE);
 }
 
-void SlotRows::Layout(int dpi) {
+void SlotRows::Layout(int dpi, const layout::Rect& box) {
   if (!box_.Handle())
     return;
   dpi_ = dpi;
-  Place(box_.Handle(), layout::ScrollBox(dpi));
+  Place(box_.Handle(), box);
   box_.SetLineStep(layout::ScrollLine(dpi));
   box_.SetContentHeight(layout::ContentHeight(dpi));
   if (!Created())
@@ -211,7 +211,7 @@ void SlotRows::Show(const Settings& value) {
   for (int i = 1; i <= SlotCount; ++i) {
     const RowControls& row = Row(i);
     ::SetWindowTextW(row.edit, W(value.Slot(i).text));
-    HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
+    win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
   }
   showing_ = false;
 }
@@ -221,7 +221,7 @@ std::u16string SlotRows::Text(int slot) const {
 }
 
 ShortCut SlotRows::HotKey(int slot) const {
-  return Created() ? HotKeyBoxGet(Row(slot).hotKey) : 0;
+  return Created() ? win32::HotKeyBoxGet(Row(slot).hotKey) : 0;
 }
 
 // True while the box shows modifiers alone, held down, after a value it still has to give back.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Settings.h"
+#include "ui/FormLayout.h"
 #include "win32/ScrollBox.h"
 
 namespace quilvex {
@@ -49,8 +50,9 @@ class SlotRows {
 
   // A new font for every row control (the labels are measured anew at the next layout).
   void SetFont(HFONT font);
-  // The box's place, its content height and steps, and every row in its place at the density.
-  void Layout(int dpi);
+  // The box at `box` (in the window's client area), its content height and steps, and every row
+  // in its place at the density.
+  void Layout(int dpi, const layout::Rect& box);
   // New row texts (another language); the rows keep theirs when they are the same.
   void Relabel(const std::u16string& stringText, const std::u16string& hotkeyText);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/Version.h"
+#include "win32/Dpi.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -29,9 +30,6 @@ TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, int iconId, std::u16string 
 
 TrayIcon::~TrayIcon() {
   Remove();
-  if (icon_ != nullptr) {
-    ::DestroyIcon(icon_);
-  }
 }
 
 UINT TrayIcon::TaskbarCreatedMessage() {
@@ -40,21 +38,18 @@ UINT TrayIcon::TaskbarCreatedMessage() {
 }
 
 void TrayIcon::LoadIconForDpi() {
-  UINT dpi = owner_ != nullptr ? ::GetDpiForWindow(owner_) : 0;
+  UINT dpi = owner_ != nullptr ? win32::WindowDpi(owner_) : 0;
   if (dpi == 0) {
     dpi = USER_DEFAULT_SCREEN_DPI;
   }
   // The notification area shows small icons: 16 pixels at 100 %, 32 at 200 %. The resource
   // holds each of these sizes drawn on its own, so the nearest one is taken, not a scaled one.
-  const int cx = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-  const int cy = ::GetSystemMetricsForDpi(SM_CYSMICON, dpi);
+  const int cx = win32::SystemMetricForDpi(SM_CXSMICON, dpi);
+  const int cy = win32::SystemMetricForDpi(SM_CYSMICON, dpi);
   auto* icon = static_cast<HICON>(::LoadImageW(
       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId_), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
   if (icon != nullptr) {
-    if (icon_ != nullptr) {
-      ::DestroyIcon(icon_);
-    }
-    icon_ = icon;
+    icon_.Reset(icon);
   }
 }
 
@@ -65,7 +60,7 @@ NOTIFYICONDATAW TrayIcon::BaseData(UINT flags) const {
   data.uID = kIconUid;
   data.uFlags = flags;
   data.uCallbackMessage = callbackMessage_;
-  data.hIcon = icon_;
+  data.hIcon = icon_.Get();
   CopyField(data.szTip, tip_, kMaxTip);
   return data;
 }

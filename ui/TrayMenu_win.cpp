@@ -2,10 +2,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
+#include "win32/Dpi.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -73,18 +75,19 @@ std::size_t PictureSlot(int iconId) {
 // A menu picture from an icon resource: a 32-bit top-down DIB section with premultiplied alpha,
 // the form in which menus draw a bitmap with soft edges. Icons without alpha (old 1-bit masks)
 // take their transparency from the mask.
-HBITMAP MenuBitmapFromIcon(int iconId, int size) {
-  auto* icon =
+win32::UniqueBitmap MenuBitmapFromIcon(int iconId, int size) {
+  const win32::UniqueIcon icon(
       static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
-                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-  if (icon == nullptr) {
-    return nullptr;
+                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  if (!icon) {
+    return {};
   }
   ICONINFO info = {};
-  if (!::GetIconInfo(icon, &info)) {
-    ::DestroyIcon(icon);
-    return nullptr;
+  if (!::GetIconInfo(icon.Get(), &info)) {
+    return {};
   }
+  const win32::UniqueBitmap colorBitmap(info.hbmColor);
+  const win32::UniqueBitmap maskBitmap(info.hbmMask);
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = size;
@@ -93,8 +96,9 @@ HBITMAP MenuBitmapFromIcon(int iconId, int size) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
 
-  HBITMAP result = nullptr;
-  HDC dc = ::GetDC(nullptr);
+  win32::UniqueBitmap result;
+  const win32::UniqueWindowDC screen(nullptr);
+  HDC dc = screen.Get();
   std::vector<RGBQUAD> color(static_cast<std::size_t>(size) * size);
   std::vector<RGBQUAD> mask(color.size());
   const bool haveColor =
@@ -121,20 +125,12 @@ HBITMAP MenuBitmapFromIcon(int iconId, int size) {
       p.rgbReserved = static_cast<BYTE>(alpha);
     }
     void* bits = nullptr;
-    result = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (result != nullptr && bits != nullptr) {
+    result.Reset(::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (result && bits != nullptr) {
       std::copy(color.begin(), color.end(), static_cast<RGBQUAD*>(bits));
       ::GdiFlush();
     }
   }
-  ::ReleaseDC(nullptr, dc);
-  if (info.hbmColor != nullptr) {
-    ::DeleteObject(info.hbmColor);
-  }
-  if (info.hbmMask != nullptr) {
-    ::DeleteObject(info.hbmMask);
-  }
-  ::DestroyIcon(icon);
   return result;
 }
 
@@ -149,17 +145,17 @@ void AppendSeparator(HMENU menu) {
 }  // namespace
 
 TrayMenu::TrayMenu(UINT dpi) {
-  menu_ = ::CreatePopupMenu();
+  menu_.Reset(::CreatePopupMenu());
   language_ = ::CreatePopupMenu();
   for (int position = 0; position < kItemPositions; ++position) {
     const ItemSpec* spec = AtPosition(position);
     if (spec == nullptr)
-      AppendSeparator(menu_);
+      AppendSeparator(menu_.Get());
     else if (spec->command == kCmdLanguage)
-      ::AppendMenuW(menu_, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_),
+      ::AppendMenuW(menu_.Get(), MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_),
                     spec->caption);
     else
-      AppendItem(menu_, spec->command, spec->caption);
+      AppendItem(menu_.Get(), spec->command, spec->caption);
   }
 
   if (dpi == 0) {
@@ -174,9 +170,9 @@ TrayMenu::TrayMenu(UINT dpi) {
   id.cbSize = sizeof(id);
   id.fMask = MIIM_ID;
   id.wID = kCmdLanguage;
-  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
-  if (images_[0] != nullptr || images_[1] != nullptr || images_[2] != nullptr ||
-      images_[3] != nullptr) {
+  ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
+  if (std::any_of(images_.begin(), images_.end(),
+                  [](const win32::UniqueBitmap& image) { return static_cast<bool>(image); })) {
     for (const ItemSpec& blank : kItems) {
       if (blank.iconId != 0)
         continue;
@@ -184,50 +180,34 @@ TrayMenu::TrayMenu(UINT dpi) {
       item.cbSize = sizeof(item);
       item.fMask = MIIM_BITMAP;
       item.hbmpItem = HBMMENU_CALLBACK;
-      ::SetMenuItemInfoW(menu_, static_cast<UINT>(blank.position), TRUE, &item);
+      ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(blank.position), TRUE, &item);
     }
   }
 }
 
-TrayMenu::~TrayMenu() {
-  // The submenu belongs to the menu and goes with it.
-  if (menu_ != nullptr) {
-    ::DestroyMenu(menu_);
-  }
-  for (HBITMAP image : images_) {
-    if (image != nullptr) {
-      ::DeleteObject(image);
-    }
-  }
-}
+// The submenu belongs to the menu and goes with it; the pictures go after the menu.
+TrayMenu::~TrayMenu() = default;
 
 void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
-  const int size = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-  HBITMAP bitmap = MenuBitmapFromIcon(iconId, size);
-  if (bitmap == nullptr) {
-    return;
-  }
+  const int size = win32::SystemMetricForDpi(SM_CXSMICON, dpi);
+  win32::UniqueBitmap bitmap = MenuBitmapFromIcon(iconId, size);
   const std::size_t slot = PictureSlot(iconId);
-  if (slot >= std::size(images_)) {
-    ::DeleteObject(bitmap);
+  if (!bitmap || slot >= images_.size()) {
     return;
   }
-  if (images_[slot] != nullptr) {
-    ::DeleteObject(images_[slot]);
-  }
-  images_[slot] = bitmap;
+  images_[slot] = std::move(bitmap);
   imageSize_ = size;
   MENUITEMINFOW item = {};
   item.cbSize = sizeof(item);
   item.fMask = MIIM_BITMAP | MIIM_DATA;
   item.hbmpItem = HBMMENU_CALLBACK;
   item.dwItemData = slot;
-  ::SetMenuItemInfoW(menu_, command, FALSE, &item);
+  ::SetMenuItemInfoW(menu_.Get(), command, FALSE, &item);
 }
 
 HBITMAP TrayMenu::Image(Item item) const {
   const ItemSpec* spec = FindItem(item);
-  return spec != nullptr && spec->iconId != 0 ? images_[PictureSlot(spec->iconId)] : nullptr;
+  return spec != nullptr && spec->iconId != 0 ? images_[PictureSlot(spec->iconId)].Get() : nullptr;
 }
 
 namespace {
@@ -263,18 +243,16 @@ bool TrayMenu::HandleOwnerMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* 
       return false;
     }
     const int slot = ImageSlot(dis->itemID);
-    HBITMAP image = slot < kBlankPicture ? images_[slot] : nullptr;
+    HBITMAP image = slot < kBlankPicture ? images_[static_cast<std::size_t>(slot)].Get() : nullptr;
     if (image != nullptr) {
       const RECT& r = dis->rcItem;
       const int x = r.left;
       const int y = r.top + (r.bottom - r.top - imageSize_) / 2;
-      HDC mem = ::CreateCompatibleDC(dis->hDC);
-      HGDIOBJ old = ::SelectObject(mem, image);
+      const win32::UniqueMemoryDC mem(::CreateCompatibleDC(dis->hDC));
+      const win32::SelectedObject selected(mem.Get(), image);
       BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-      ::GdiAlphaBlend(dis->hDC, x, y, imageSize_, imageSize_, mem, 0, 0, imageSize_, imageSize_,
-                      blend);
-      ::SelectObject(mem, old);
-      ::DeleteDC(mem);
+      ::GdiAlphaBlend(dis->hDC, x, y, imageSize_, imageSize_, mem.Get(), 0, 0, imageSize_,
+                      imageSize_, blend);
     }
     *result = TRUE;
     return true;
@@ -297,7 +275,7 @@ void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
   info.fMask = MIIM_STRING;
   std::u16string text = caption;  // SetMenuItemInfoW takes a non-const pointer
   info.dwTypeData = const_cast<wchar_t*>(win32::W(text));
-  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(item)), TRUE, &info);
+  ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(PositionOf(item)), TRUE, &info);
 }
 
 bool TrayMenu::SetCaptionOf(int property, const std::u16string& caption) {
@@ -311,11 +289,11 @@ bool TrayMenu::SetCaptionOf(int property, const std::u16string& caption) {
 }
 
 bool TrayMenu::AutoRunChecked() const {
-  return (::GetMenuState(menu_, kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  return (::GetMenuState(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 void TrayMenu::SetAutoRunChecked(bool checked) {
-  ::CheckMenuItem(menu_, kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  ::CheckMenuItem(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void TrayMenu::OnCommand(UINT command) {
@@ -351,7 +329,7 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
     flags |= screenPoint.x * 2 > m.left + m.right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
   }
   const UINT command = static_cast<UINT>(
-      ::TrackPopupMenuEx(menu_, flags, screenPoint.x, screenPoint.y, owner, nullptr));
+      ::TrackPopupMenuEx(menu_.Get(), flags, screenPoint.x, screenPoint.y, owner, nullptr));
   if (subclassed) {
     ::RemoveWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
   }

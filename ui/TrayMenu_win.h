@@ -12,7 +12,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
+
+#include "win32/Handles.h"
 
 namespace quilvex {
 
@@ -40,7 +43,7 @@ class TrayMenu {
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
-  HMENU Handle() const { return menu_; }
+  HMENU Handle() const { return menu_.Get(); }
   HMENU LanguageMenu() const { return language_; }  // mLanguage: empty, filled by the shell
 
   void SetCaption(Item item, const std::u16string& caption);
@@ -76,9 +79,9 @@ class TrayMenu {
   static LRESULT CALLBACK OwnerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR self);
 
-  HMENU menu_ = nullptr;
-  HMENU language_ = nullptr;
-  HBITMAP images_[4] = {};  // Options, About, Website, Exit
+  std::array<win32::UniqueBitmap, 4> images_;  // Options, About, Website, Exit
+  win32::UniqueMenu menu_;                     // goes before the pictures
+  HMENU language_ = nullptr;                   // a submenu of menu_, which owns it
   int imageSize_ = 16;
 };
 

@@ -6,6 +6,7 @@
 
 #include "ui/Version.h"
 #include "win32/Paths.h"
+#include "win32/SystemLibrary.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -15,10 +16,34 @@ namespace {
 // The executable's own path when it fits the version functions' MAX_PATH buffers; a longer path
 // gives no path at all.
 std::wstring OwnModulePath() {
-  const std::u16string path = ModulePath();
+  const std::u16string path = win32::ModulePath();
   if (path.size() > MAX_PATH)
     return {};
   return std::wstring(win32::W(path), path.size());
+}
+
+// version.dll is not a DLL the system protects: it is loaded from the system folder when the
+// version is first read, never at start-up from the program's folder.
+using GetFileVersionInfoSizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+using GetFileVersionInfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+using VerQueryValueFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+
+struct VersionApi {
+  GetFileVersionInfoSizeFn infoSize = nullptr;
+  GetFileVersionInfoFn info = nullptr;
+  VerQueryValueFn query = nullptr;
+};
+
+const VersionApi& Version() {
+  static const VersionApi api = [] {
+    VersionApi a;
+    a.infoSize =
+        win32::SystemProc<GetFileVersionInfoSizeFn>(L"version.dll", "GetFileVersionInfoSizeW");
+    a.info = win32::SystemProc<GetFileVersionInfoFn>(L"version.dll", "GetFileVersionInfoW");
+    a.query = win32::SystemProc<VerQueryValueFn>(L"version.dll", "VerQueryValueW");
+    return a;
+  }();
+  return api;
 }
 
 }  // namespace
@@ -29,19 +54,23 @@ std::u16string GetFileVersion(const std::u16string& fileName, const std::u16stri
   if (path.empty()) {
     return {};
   }
+  const VersionApi& api = Version();
+  if (!api.infoSize || !api.info || !api.query) {
+    return {};
+  }
   DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  const DWORD size = api.infoSize(path.c_str(), &ignored);
   if (size == 0) {
     return {};
   }
   // The block is owned by the vector, so it is freed on every path.
   std::vector<unsigned char> block(size);
-  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
+  if (!api.info(path.c_str(), 0, size, block.data())) {
     return {};
   }
   void* value = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueW(block.data(), L"\\", &value, &length) || value == nullptr ||
+  if (!api.query(block.data(), L"\\", &value, &length) || value == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return {};
   }

@@ -5,7 +5,7 @@
 
 #include "engine/HotKeys.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 class Win32HotKeyHost : public IHotKeyHost {
  public:
@@ -22,4 +22,4 @@ class Win32HotKeyHost : public IHotKeyHost {
   HWND owner_;
 };
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -6,7 +6,7 @@
 
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view
   return exePath;
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 // The executable's full path as the system reports it (any length); empty on failure.
 std::u16string ModulePath();
@@ -28,4 +28,4 @@ std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view
 bool DirectoryExists(const std::u16string& path);
 bool ForceDirectories(const std::u16string& path);
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

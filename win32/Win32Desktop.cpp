@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
@@ -35,26 +35,41 @@ bool SendBounded(WindowHandle target, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 void Win32Desktop::SetClipboardText(const std::u16string& text) {
-  if (!::OpenClipboard(owner_))
-    throw Error(u"Cannot open clipboard: " + ErrorReason(::GetLastError()));
-  ClipboardSession session;
-  ::EmptyClipboard();
+  // The new content is made ready before the clipboard is opened: whatever fails on the way
+  // leaves the user's clipboard as it was.
   const SIZE_T bytes = text.size() * sizeof(char16_t) + sizeof(char16_t);
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (!block)
     throw Error(u"Out of system resources");
+  // Frees the block unless the clipboard has taken it.
+  struct BlockOwner {
+    HGLOBAL block;
+    ~BlockOwner() {
+      if (block)
+        ::GlobalFree(block);
+    }
+  } owner{block};
   void* memory = ::GlobalLock(block);
-  if (!memory) {
-    ::GlobalFree(block);
+  if (!memory)
     throw Error(u"Out of system resources");
-  }
   std::memcpy(memory, text.c_str(), bytes);  // the text and its terminating zero
   ::GlobalUnlock(block);
-  // On success the clipboard owns the block; on failure it is still ours to free.
-  if (!::SetClipboardData(CF_UNICODETEXT, block)) {
-    ::GlobalFree(block);
-    throw Error(u"Out of system resources");
+
+  // Clipboard managers, password managers and remote-desktop clients open the clipboard for a
+  // moment, all the time: opening is tried again in short steps before it counts as failed.
+  const ULONGLONG start = ::GetTickCount64();
+  while (!::OpenClipboard(owner_)) {
+    const DWORD error = ::GetLastError();
+    if (::GetTickCount64() - start >= kClipboardOpenWaitMs)
+      throw Error(u"Cannot open clipboard: " + ErrorReason(error));
+    ::Sleep(kClipboardOpenStepMs);
   }
+  ClipboardSession session;
+  ::EmptyClipboard();
+  // On success the clipboard owns the block; on failure it is still ours to free.
+  if (!::SetClipboardData(CF_UNICODETEXT, block))
+    throw Error(u"Out of system resources");
+  owner.block = nullptr;
 }
 
 WindowHandle Win32Desktop::FocusWindow() {
@@ -115,4 +130,4 @@ void Win32Desktop::SleepMs(std::uint32_t ms) {
   ::Sleep(ms);
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -6,7 +6,13 @@
 
 #include "engine/Desktop.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
+
+// How long SetClipboardText tries to open a clipboard that another program holds, and the pause
+// between tries. Other programs hold it for some milliseconds up to a few hundred; half a second
+// outlasts them and is still a short wait for the user.
+inline constexpr unsigned kClipboardOpenWaitMs = 500;
+inline constexpr unsigned kClipboardOpenStepMs = 10;
 
 class Win32Desktop : public IDesktop {
  public:
@@ -31,4 +37,4 @@ class Win32Desktop : public IDesktop {
   HWND owner_;
 };
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -3,34 +3,15 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
 using win32::U16;
 using win32::W;
-
-// Owns a file handle for the length of one operation.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return h_; }
-  bool Close() {
-    if (!Valid())
-      return true;
-    const bool ok = ::CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != FALSE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 std::u16string FullPath(const std::u16string& path) {
   const DWORD n = ::GetFullPathNameW(W(path), 0, nullptr, nullptr);
@@ -43,8 +24,55 @@ std::u16string FullPath(const std::u16string& path) {
   return U16(buffer.data(), m);
 }
 
+// The file a path finally names: for a symbolic link (or a chain of them), the file it points to;
+// for any other file, the file itself. A path that cannot be resolved is kept as it is.
+std::u16string FinalPath(const std::u16string& full) {
+  win32::UniqueFile file(
+      ::CreateFileW(W(full), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file)
+    return full;
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD n =
+      ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= buffer.size()) {
+    buffer.assign(n + 1, L'\0');
+    n = ::GetFinalPathNameByHandleW(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= buffer.size())
+    return full;
+  return FromFinalPathName(U16(buffer.data(), n));
+}
+
 [[noreturn]] void Fail(std::u16string_view what, const std::u16string& fullPath, DWORD code) {
   throw Error(std::u16string(what) + u" \"" + fullPath + u"\". " + FileErrorReason(code));
+}
+
+// Backup, synchronisation and antivirus programs open files for a moment without sharing them;
+// a read waits this long for such a program to let go before it fails.
+constexpr DWORD kSharingRetryMs = 1000;
+constexpr DWORD kSharingRetryStepMs = 50;
+
+// Opens a file for reading while others may read, write, rename or delete it. A sharing
+// violation is tried again for kSharingRetryMs.
+HANDLE OpenForReading(const std::u16string& full) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const HANDLE h =
+        ::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+      return h;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
+        ::GetTickCount() - start >= kSharingRetryMs) {
+      ::SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    ::Sleep(kSharingRetryStepMs);
+  }
 }
 
 constexpr std::u16string_view kCannotOpen = u"Cannot open file";
@@ -70,6 +98,16 @@ std::u16string FileErrorReason(DWORD code) {
   return text;
 }
 
+std::u16string FromFinalPathName(const std::u16string& name) {
+  constexpr std::u16string_view kUnc = u"\\\\?\\UNC\\";
+  constexpr std::u16string_view kLocal = u"\\\\?\\";
+  if (name.compare(0, kUnc.size(), kUnc) == 0)
+    return u"\\\\" + name.substr(kUnc.size());
+  if (name.compare(0, kLocal.size(), kLocal) == 0)
+    return name.substr(kLocal.size());
+  return name;
+}
+
 std::u16string TemporaryWritePath(const std::u16string& path) {
   return path + u".tmp";
 }
@@ -81,9 +119,8 @@ bool Win32FileSystem::FileExists(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFile(const std::u16string& path) {
   const std::u16string full = FullPath(path);
-  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid())
+  win32::UniqueFile file(OpenForReading(full));
+  if (!file)
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
   LARGE_INTEGER size{};
@@ -104,9 +141,8 @@ std::string Win32FileSystem::ReadFile(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_t maxBytes) {
   const std::u16string full = FullPath(path);
-  FileHandle file(::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid())
+  win32::UniqueFile file(OpenForReading(full));
+  if (!file)
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
   char buffer[1 << 16];
@@ -125,9 +161,13 @@ std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_
 
 void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view bytes) {
   const std::u16string full = FullPath(path);
-  const std::u16string temp = TemporaryWritePath(full);
+  // A settings file kept as a symbolic link (to a synchronised folder, say) stays a link: the
+  // file it points to is replaced, by a temporary file beside that file. Messages name the path
+  // the user knows.
+  const std::u16string target = FinalPath(full);
+  const std::u16string temp = TemporaryWritePath(target);
 
-  const DWORD attributes = ::GetFileAttributesW(W(full));
+  const DWORD attributes = ::GetFileAttributesW(W(target));
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists) {
     // Windows refuses to rename onto a read-only file, but Wine lets the rename through: refuse it
@@ -136,22 +176,23 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
       Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
     // Open the old file for writing alone, as writing into it would, so that a file that others
     // hold open gives the same reason; nothing is written through this handle.
-    FileHandle probe(::CreateFileW(W(full), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.Valid())
+    win32::UniqueFile probe(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe)
       Fail(kCannotCreate, full, ::GetLastError());
   }
 
   // A temporary file left by a killed write may be read-only by now; it is ours to overwrite.
   ::SetFileAttributesW(W(temp), FILE_ATTRIBUTE_NORMAL);
   {
-    FileHandle out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.Valid())
+    win32::UniqueFile out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
       Fail(kCannotCreate, full, ::GetLastError());
-    if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) || !out.Close()) {
+    if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) ||
+        ::CloseHandle(out.Release()) == FALSE) {
       const DWORD error = ::GetLastError();
-      out.Close();
+      out.Reset();
       ::DeleteFileW(W(temp));
       Fail(kCannotCreate, full, error);
     }
@@ -164,7 +205,7 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
   if (exists)
     ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!::MoveFileExW(W(temp), W(full), flags)) {
+  if (!::MoveFileExW(W(temp), W(target), flags)) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(W(temp));
     Fail(kCannotCreate, full, error);
@@ -175,14 +216,13 @@ std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& fol
                                                        const std::u16string& mask) {
   std::vector<std::u16string> files;
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileW(W(folder + mask), &found);
-  if (search == INVALID_HANDLE_VALUE)
+  const win32::UniqueFind search(::FindFirstFileW(W(folder + mask), &found));
+  if (!search)
     return files;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       files.push_back(folder + U16(found.cFileName));
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.Get(), &found));
   return files;
 }
 
@@ -204,4 +244,4 @@ std::u16string SystemUpperCase(std::u16string_view text) {
   return U16(upper);
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

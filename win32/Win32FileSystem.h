@@ -8,7 +8,7 @@
 
 #include "base/FileSystem.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 class Win32FileSystem : public IFileSystem {
  public:
@@ -30,6 +30,10 @@ class Win32FileSystem : public IFileSystem {
 // The name of the temporary file a write of `path` goes through.
 std::u16string TemporaryWritePath(const std::u16string& path);
 
+// A path as GetFinalPathNameByHandleW gives it, without its "\\?\" prefix ("\\?\UNC\server\..."
+// becomes "\\server\...").
+std::u16string FromFinalPathName(const std::u16string& name);
+
 // The system's text for an error code with trailing blanks, line breaks and periods removed, as the
 // file messages show it.
 std::u16string FileErrorReason(DWORD code);
@@ -37,4 +41,4 @@ std::u16string FileErrorReason(DWORD code);
 // The system's locale-aware upper-casing: the case mapping by which settings names are compared.
 std::u16string SystemUpperCase(std::u16string_view text);
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -84,9 +84,9 @@ void MinimalInsert(HWND owner, int method) {
 struct Bench {
   HWND window = nullptr;
   Settings slots = OneSlot();
-  std::unique_ptr<Win32HotKeyHost> host;
+  std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<win32::Win32Desktop> desktop;
   std::unique_ptr<TextInsertion> insertion;
   bool minimal = false;
   bool handled = false;
@@ -129,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
   ::QueryPerformanceFrequency(&g.frequency);
 
-  ChildProcess target(L"\"" + ExeFolder() + L"bench_engine_target.exe\"");
+  ChildProcess target(L"\"" + win32::ExeFolder() + L"bench_engine_target.exe\"");
   HWND top = target.FindWindowOfClass(kTargetClass);
   if (!top) {
     std::printf("the target did not start\n");
@@ -143,9 +143,9 @@ int wmain(int argc, wchar_t** argv) {
   ::RegisterClassW(&wc);
   g.window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                wc.hInstance, nullptr);
-  g.host = std::make_unique<Win32HotKeyHost>(g.window);
+  g.host = std::make_unique<win32::Win32HotKeyHost>(g.window);
   g.table = std::make_unique<HotKeyTable>(*g.host);
-  g.desktop = std::make_unique<Win32Desktop>(g.window);
+  g.desktop = std::make_unique<win32::Win32Desktop>(g.window);
   g.insertion = std::make_unique<TextInsertion>(*g.desktop);
   g.table->RegisterHotKeys(g.slots);
   if (!g.table->IsRegistered(1)) {

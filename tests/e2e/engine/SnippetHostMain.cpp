@@ -29,9 +29,9 @@ Settings CommandLineSettings(int method, ShortCut code, std::u16string text) {
 
 struct Engine {
   Settings settings;
-  std::unique_ptr<Win32HotKeyHost> host;
+  std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<win32::Win32Desktop> desktop;
   std::unique_ptr<TextInsertion> insertion;
 };
 Engine g_engine;
@@ -78,9 +78,9 @@ int wmain(int argc, wchar_t** argv) {
   if (!window)
     return 1;
   g_engine.settings = CommandLineSettings(method, code, win32::U16(argv[3]));
-  g_engine.host = std::make_unique<Win32HotKeyHost>(window);
+  g_engine.host = std::make_unique<win32::Win32HotKeyHost>(window);
   g_engine.table = std::make_unique<HotKeyTable>(*g_engine.host);
-  g_engine.desktop = std::make_unique<Win32Desktop>(window);
+  g_engine.desktop = std::make_unique<win32::Win32Desktop>(window);
   g_engine.insertion = std::make_unique<TextInsertion>(*g_engine.desktop);
   g_engine.table->UnregisterHotKeys();
   g_engine.table->RegisterHotKeys(g_engine.settings);

@@ -1,5 +1,6 @@
-// The owner of the settings value: the edit state through loads, edits, saves and Clear; what a
-// save may write after a load that failed; the wish to start with Windows.
+// The owner of the settings value: the edit state through loads, edits, saves and Clear; a load
+// that fails; the wish to start with Windows. (What a save writes after a failed load:
+// FailedLoadMergeTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,63 +107,6 @@ TEST_F(SettingsStoreTest, AFailedLoadEmptiesTheSlotsAndKeepsMethodAndLanguage) {
   EXPECT_EQ(store.Value().Slot(100), SlotValue{});
   EXPECT_EQ(store.Value().method, 1);
   EXPECT_EQ(store.Value().language, 1031);
-}
-
-// After a failed load, the value's empty slots are not what the file holds: a save writes only
-// what the user set since, and every other part of the file stays.
-TEST_F(SettingsStoreTest, AfterAFailedLoadASaveWritesOnlyWhatTheUserSet) {
-  struct Case {
-    const char* name;
-    void (*act)(SettingsStore&);
-    int method;  // expected on disk
-    std::int32_t language;
-    std::u16string slot3;
-    ShortCut hotKey4;
-    std::u16string slot50;
-  };
-  const Case cases[] = {
-      {"one text", [](SettingsStore& s) { s.EditSlotText(3, u"typed"); }, 1, 1031, u"typed", 0x4034,
-       u"kept 50"},
-      {"one hotkey", [](SettingsStore& s) { s.EditSlotHotKey(4, 0xC031); }, 1, 1031, u"kept 3",
-       0xC031, u"kept 50"},
-      {"the method", [](SettingsStore& s) { s.EditMethod(2); }, 2, 1031, u"kept 3", 0x4034,
-       u"kept 50"},
-      {"a language", [](SettingsStore& s) { s.SetLanguage(1049); }, 1, 1049, u"kept 3", 0x4034,
-       u"kept 50"},
-      {"Clear, then a text",
-       [](SettingsStore& s) {
-         s.Clear();
-         s.EditSlotText(3, u"only");
-       },
-       1, 1031, u"only", 0, u""},
-      {"nothing", [](SettingsStore&) {}, 1, 1031, u"kept 3", 0x4034, u"kept 50"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs.files[kPath] = FullFile();
-    SettingsStore fresh(fs);
-    fresh.SetPath(kPath);
-    fs.readFailure = u"Sharing violation";
-    EXPECT_THROW(fresh.Load(1033), Error);
-    fs.readFailure.clear();  // the other program lets go of the file
-    c.act(fresh);
-    fresh.Save();
-    const SettingsRows disk = OnDisk();
-    EXPECT_EQ(disk.methodIndex, c.method);
-    EXPECT_EQ(disk.language, c.language);
-    EXPECT_EQ(disk.text[3], c.slot3);
-    EXPECT_EQ(disk.hotKey[4], c.hotKey4);
-    EXPECT_EQ(disk.text[50], c.slot50);
-    // A second save still keeps the rest: the value has not been read from the file since.
-    fresh.Save();
-    EXPECT_EQ(OnDisk().text[50], c.slot50);
-    // A load that succeeds ends the rule: the value is the file's again.
-    fresh.Load(1033);
-    fresh.EditSlotText(1, u"x");
-    fresh.Save();
-    EXPECT_EQ(OnDisk().text[50], c.slot50);
-    EXPECT_EQ(OnDisk().text[1], u"x");
-  }
 }
 
 TEST_F(SettingsStoreTest, TheAutoRunWishStartsAsTheRunValueAndChangesAlone) {

@@ -44,9 +44,9 @@ class GlobalHotKeys : public ::testing::Test {
                                 wc.hInstance, nullptr);
     ASSERT_NE(window_, nullptr);
     current_ = this;
-    host_ = std::make_unique<Win32HotKeyHost>(window_);
+    host_ = std::make_unique<win32::Win32HotKeyHost>(window_);
     table_ = std::make_unique<HotKeyTable>(*host_);
-    desktop_ = std::make_unique<Win32Desktop>(window_);
+    desktop_ = std::make_unique<win32::Win32Desktop>(window_);
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
   }
   void TearDown() override {
@@ -81,9 +81,9 @@ class GlobalHotKeys : public ::testing::Test {
   HWND window_ = nullptr;
   Rows rows_;
   int hotkeyMessages_ = 0;
-  std::unique_ptr<Win32HotKeyHost> host_;
+  std::unique_ptr<win32::Win32HotKeyHost> host_;
   std::unique_ptr<HotKeyTable> table_;
-  std::unique_ptr<Win32Desktop> desktop_;
+  std::unique_ptr<win32::Win32Desktop> desktop_;
   std::unique_ptr<TextInsertion> insertion_;
 };
 

@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 class Insertion : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    target_ = std::make_unique<ChildProcess>(L"\"" + ExeFolder() + L"engine_target.exe\"");
+    target_ = std::make_unique<ChildProcess>(L"\"" + win32::ExeFolder() + L"engine_target.exe\"");
     top_ = target_->FindWindowOfClass(kTargetClass);
   }
   static void TearDownTestSuite() {
@@ -37,7 +37,7 @@ class Insertion : public ::testing::Test {
     owner_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                nullptr);
     ASSERT_NE(owner_, nullptr);
-    desktop_ = std::make_unique<Win32Desktop>(owner_);
+    desktop_ = std::make_unique<win32::Win32Desktop>(owner_);
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
     ::SendMessageW(top_, kTargetReset, 0, 0);
     edit_ = reinterpret_cast<HWND>(::SendMessageW(top_, kTargetFocus, 0, 0));
@@ -65,7 +65,7 @@ class Insertion : public ::testing::Test {
   static inline HWND top_ = nullptr;
   HWND owner_ = nullptr;
   HWND edit_ = nullptr;
-  std::unique_ptr<Win32Desktop> desktop_;
+  std::unique_ptr<win32::Win32Desktop> desktop_;
   std::unique_ptr<TextInsertion> insertion_;
 };
 
@@ -86,7 +86,7 @@ TEST_F(Insertion, ClipboardThatCannotBeOpenedGivesTheSystemsReason) {
   HWND gone =
       ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ::DestroyWindow(gone);
-  Win32Desktop desktop(gone);
+  win32::Win32Desktop desktop(gone);
   try {
     desktop.SetClipboardText(u"x");
     GTEST_SKIP() << "this system opens the clipboard for a destroyed window";

@@ -75,8 +75,8 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
       kRounds, laterSaves, withTemp);
 
   // The next ordinary save goes through and clears what a killed one left.
-  Win32FileSystem fs;
-  SettingsFile settings(fs, file, SystemUpperCase);
+  win32::Win32FileSystem fs;
+  SettingsFile settings(fs, file, win32::SystemUpperCase);
   GenerationHost host;
   host.SetGeneration(1000);
   settings.Save(host.Value());

@@ -33,8 +33,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"save") {
-    quilvex::Win32FileSystem fs;
-    quilvex::SettingsFile settings(fs, path, quilvex::SystemUpperCase);
+    quilvex::win32::Win32FileSystem fs;
+    quilvex::SettingsFile settings(fs, path, quilvex::win32::SystemUpperCase);
     quilvex::testing::GenerationHost host;
     const int first = argc > 4 ? _wtoi(argv[4]) : 1;
     for (int generation = first;; ++generation) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/e2e/shell/Driver.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
@@ -21,6 +23,28 @@ RECT RectIn(HWND h, HWND parent) {
   ::GetWindowRect(h, &rc);
   ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
   return rc;
+}
+
+RECT WindowRect(HWND h) {
+  RECT rc{};
+  ::GetWindowRect(h, &rc);
+  return rc;
+}
+
+RECT WorkAreaOf(HWND h) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+::testing::AssertionResult InsideWorkArea(HWND h) {
+  const RECT w = WindowRect(h), work = WorkAreaOf(h);
+  if (w.left >= work.left && w.top >= work.top && w.right <= work.right && w.bottom <= work.bottom)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "window " << w.left << "," << w.top << ".." << w.right << "," << w.bottom
+         << " outside the work area " << work.right << "x" << work.bottom;
 }
 
 int FontHeight(HWND h) {
@@ -87,8 +111,14 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
   RECT client{};
   ::GetClientRect(hwnd_, &client);
   EXPECT_EQ(client.right, 989);
-  EXPECT_EQ(client.bottom, 858);
+  // 858 high as designed where the work area has room for it; on a 1024 x 768 screen the window
+  // takes the work area's height and the scroll box takes the difference.
+  const RECT work = WorkAreaOf(hwnd_), window = WindowRect(hwnd_);
+  const int frameHeight = (window.bottom - window.top) - client.bottom;
+  EXPECT_EQ(client.bottom, std::min<int>(858, (work.bottom - work.top) - frameHeight));
+  EXPECT_TRUE(InsideWorkArea(hwnd_));
   EXPECT_EQ(RectIn(box_, hwnd_).top, 33);
+  EXPECT_EQ(RectIn(box_, hwnd_).bottom, client.bottom);
   EXPECT_EQ(ScrollPos(), 129);
   const RECT f1 = RectIn(form_->SlotGroup(1), box_);
   const RECT f100 = RectIn(form_->SlotGroup(100), box_);
@@ -119,6 +149,39 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
   EXPECT_EQ(e96.left, 11);
   EXPECT_EQ(e96.right - e96.left, 390);
   EXPECT_EQ(FontHeight(form_->SlotHotKeyBox(7)), -11);
+}
+
+// The shown window stays inside the work area when the task bar or the screen changes, and when
+// it comes back from a minimize; its size stays the design's where that fits.
+TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
+  form_->ShowSettings();
+  const RECT work = WorkAreaOf(hwnd_), shown = WindowRect(hwnd_);
+  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  auto moveHalfOff = [&] {
+    ::SetWindowPos(hwnd_, nullptr, work.right - 100, work.bottom - 50, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_FALSE(InsideWorkArea(hwnd_));
+  };
+  moveHalfOff();
+  ::SendMessageW(hwnd_, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  moveHalfOff();
+  ::SendMessageW(hwnd_, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  moveHalfOff();
+  ::ShowWindow(hwnd_, SW_MINIMIZE);  // hides it to the tray
+  ASSERT_FALSE(::IsWindowVisible(hwnd_));
+  form_->ShowSettings();
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_FALSE(::IsIconic(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  const RECT back = WindowRect(hwnd_);
+  EXPECT_EQ(back.right - back.left, shown.right - shown.left);
+  EXPECT_EQ(back.bottom - back.top, shown.bottom - shown.top);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client.right, 659);
+  EXPECT_EQ(client.bottom, 572);
 }
 
 }  // namespace

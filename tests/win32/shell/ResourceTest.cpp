@@ -145,7 +145,7 @@ class ResourceTest : public ::testing::Test {
   // A combination put in a row's hotkey box, reported as the control reports what the user types.
   void SetHotKey(int slot, ShortCut code) {
     HWND box = form_->SlotHotKeyBox(slot);
-    HotKeyBoxSet(box, code);
+    win32::HotKeyBoxSet(box, code);
     ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
                    reinterpret_cast<LPARAM>(box));
   }
