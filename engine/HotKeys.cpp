@@ -8,6 +8,22 @@ std::u16string HotKeyAtomName(int slot) {
   return u"TQHotKey" + IntToText(slot);
 }
 
+bool TakesKeyFromEveryProgram(ShortCut code) {
+  return code != 0 && (code & (kShortCutCtrl | kShortCutAlt)) == 0;
+}
+
+namespace {
+// The lowest slot below `slot` whose code gives the same combination as its own (0: none).
+int LowerSlotWithSameCombination(const SlotCodes& codes, std::size_t slot) {
+  const HotKeyCombo combo = ShortCutToHotKey(codes[slot]);
+  for (std::size_t j = 1; j < slot; ++j) {
+    if (codes[j] != 0 && ShortCutToHotKey(codes[j]) == combo)
+      return static_cast<int>(j);
+  }
+  return 0;
+}
+}  // namespace
+
 void HotKeyTable::ReleaseSlot(std::size_t slot) {
   // The entry is cleared before the system is called, so that a failure half-way can never
   // lead to the same registration or atom reference being given back twice.
@@ -25,22 +41,52 @@ void HotKeyTable::RegisterHotKeys(const Settings& settings) {
   // Whatever an earlier pass still holds goes first, so that every combination is free for the
   // lowest slot that asks for it and no atom reference is taken twice.
   UnregisterHotKeys();
+  passCodes_.fill(0);
+  outcomes_.fill({});
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     try {
       const int slot = static_cast<int>(i);
       const ShortCut code = settings.Slot(slot).hotKey;
       if (code == 0)
         continue;
+      passCodes_[i] = code;
+      outcomes_[i] = {HotKeyOutcome::kTaken, 0};  // until the system has taken it
       const std::uint16_t atom = host_.AddAtom(HotKeyAtomName(slot));
       if (atom == 0)
         continue;  // no identifier: nothing held, nothing to register
       HotKeyIds[i] = atom;
       const HotKeyCombo combo = ShortCutToHotKey(code);
       registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
+      if (registered_[i])
+        outcomes_[i] = {HotKeyOutcome::kRegistered, 0};
+      else if (const int lower = LowerSlotWithSameCombination(passCodes_, i))
+        outcomes_[i] = {HotKeyOutcome::kDuplicate, lower};
     } catch (...) {
       // One slot's failure never stops the pass.
     }
   }
+}
+
+bool HotKeyTable::WouldRegister(ShortCut code) {
+  const HotKeyCombo combo = ShortCutToHotKey(code);
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+    if (registered_[i] && ShortCutToHotKey(passCodes_[i]) == combo)
+      return true;
+  }
+  if (!host_.Register(kProbeHotKeyId, combo.modifiers, combo.key))
+    return false;
+  host_.Unregister(kProbeHotKeyId);
+  return true;
+}
+
+SlotOutcome HotKeyTable::CheckHotKey(const SlotCodes& codes, int slot) {
+  if (!InRange(slot) || codes[static_cast<std::size_t>(slot)] == 0)
+    return {};
+  if (const int lower = LowerSlotWithSameCombination(codes, static_cast<std::size_t>(slot)))
+    return {HotKeyOutcome::kDuplicate, lower};
+  if (WouldRegister(codes[static_cast<std::size_t>(slot)]))
+    return {HotKeyOutcome::kRegistered, 0};
+  return {HotKeyOutcome::kTaken, 0};
 }
 
 void HotKeyTable::UnregisterHotKeys() {

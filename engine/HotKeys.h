@@ -30,6 +30,30 @@ class IHotKeyHost {
 // "TQHotKey" followed by the slot number in decimal.
 std::u16string HotKeyAtomName(int slot);
 
+// What became of a slot's combination when it was last registered (or tried).
+enum class HotKeyOutcome : std::uint8_t {
+  kNone,        // no combination, or none tried yet
+  kRegistered,  // the combination works
+  kTaken,       // another program holds it, or the system refused it
+  kDuplicate,   // a lower-numbered slot has the same combination and so has it
+};
+struct SlotOutcome {
+  HotKeyOutcome outcome = HotKeyOutcome::kNone;
+  int sameAsSlot = 0;  // kDuplicate: the lowest slot with the same combination
+  friend bool operator==(const SlotOutcome&, const SlotOutcome&) = default;
+};
+
+// The shortcut codes of all slots, indexed by slot number 1..SlotCount (entry 0 unused).
+using SlotCodes = std::array<ShortCut, SlotCount + 1>;
+
+// A combination without Ctrl or Alt (a plain key, or Shift and a key): it works, but while it is
+// registered that key reaches no other program.
+bool TakesKeyFromEveryProgram(ShortCut code);
+
+// The identifier a combination is tried under to learn whether the system would take it. Below
+// the atom range (0xC000..0xFFFF) that the slots' identifiers come from, so it is no slot's.
+inline constexpr std::int32_t kProbeHotKeyId = 0xBFFF;
+
 class HotKeyTable {
  public:
   explicit HotKeyTable(IHotKeyHost& host) : host_(host) {}
@@ -60,6 +84,21 @@ class HotKeyTable {
     return InRange(slot) && registered_[static_cast<std::size_t>(slot)];
   }
 
+  // What the last registration pass found for the slot. Kept through the release pass, so the
+  // settings window can show it after opening.
+  SlotOutcome Outcome(int slot) const {
+    return InRange(slot) ? outcomes_[static_cast<std::size_t>(slot)] : SlotOutcome{};
+  }
+
+  // Whether the system would take the combination now: a combination a slot of this table holds
+  // counts as free (it is this program's own); any other is registered for a moment under
+  // kProbeHotKeyId and released at once.
+  bool WouldRegister(ShortCut code);
+
+  // What a registration pass over `codes` would find for `slot` right now: nothing for code 0,
+  // the lowest other slot with the same combination, or what WouldRegister says.
+  SlotOutcome CheckHotKey(const SlotCodes& codes, int slot);
+
  private:
   static bool InRange(int slot) { return slot >= 1 && slot <= SlotCount; }
   void ReleaseSlot(std::size_t slot);
@@ -73,6 +112,9 @@ class HotKeyTable {
   // and a lookup never matches an atom the system may since have handed to another name.
   std::array<std::int32_t, SlotCount + 1> HotKeyIds{};
   std::array<bool, SlotCount + 1> registered_{};
+  // The last registration pass: the code it read for each slot, and what became of it.
+  SlotCodes passCodes_{};
+  std::array<SlotOutcome, SlotCount + 1> outcomes_{};
 };
 
 }  // namespace quilvex

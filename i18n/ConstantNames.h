@@ -12,15 +12,22 @@ inline constexpr std::u16string_view kConstConfClear = u"Sconfclear";  // questi
 inline constexpr std::u16string_view kConstConfLoad = u"Sconfload";    // before Cancel changes
 inline constexpr std::u16string_view kConstErClear = u"Serclear";      // prefix of a Clear error
 inline constexpr std::u16string_view kConstHotkey = u"Shotkey";        // row label, then ":"
-inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";         // About; "%d" = SlotCount
-inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";         // About
-inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";         // About
+// The notes beside a row's hotkey box: a plain key that every other program loses, a combination
+// another program holds, and one a lower row has ("%d" = that row's slot number).
+inline constexpr std::u16string_view kConstHotKeyBare = u"Shkbare";
+inline constexpr std::u16string_view kConstHotKeyBusy = u"Shkbusy";
+inline constexpr std::u16string_view kConstHotKeySame = u"Shkdup";
+inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";  // About; "%d" = SlotCount
+inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";  // About
+inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
 inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path
 inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close query
 inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
 
-inline constexpr std::array<std::u16string_view, 10> kConstantNames = {
-    kConstConfClear, kConstConfLoad, kConstErClear, kConstHotkey,      kConstInfo1,
-    kConstInfo2,     kConstInfo3,    kConstInfo4,   kConstSaveChanges, kConstString};
+// In ascending ordinal order, as the constants stream holds them.
+inline constexpr std::array<std::u16string_view, 13> kConstantNames = {
+    kConstConfClear,  kConstConfLoad,    kConstErClear, kConstHotKeyBare, kConstHotKeyBusy,
+    kConstHotKeySame, kConstHotkey,      kConstInfo1,   kConstInfo2,      kConstInfo3,
+    kConstInfo4,      kConstSaveChanges, kConstString};
 
 }  // namespace quilvex

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
          u"decimal LCID of your language (1049 Russian, 1031 German, ...), and save the file as",
          u"UTF-8 with the extension .lng beside quilvex.exe. \\n is a line break, \\\\ a "
          u"backslash;",
-         u"in Spinfo1 keep %d (the number of slots) exactly once."},
+         u"in Spinfo1 keep %d (the number of slots) exactly once, in Shkdup %d (the number of",
+         u"the row that has the same hotkey) exactly once."},
         {{u"LANGID", u"1033"},
          {u"SourceLANGID", u"1033"},
          {u"Author", u""},

@@ -20,6 +20,7 @@
 #include "ui/AutoRun_win.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/HotKeyMark.h"
 #include "ui/MethodItems.h"
 #include "ui/TrayIcon_win.h"
 #include "ui/TrayMenu_win.h"
@@ -187,6 +188,9 @@ void TForm1::CreateViews() {
   method_.SetFont(font_.Get());
   Layout();
   rows_.CreateRows(dpi_, font_.Get(), RowStringText(), RowHotkeyText());
+  // Each row's mark, showing what it was last told (the last registration pass).
+  for (int i = 1; i <= SlotCount; ++i)
+    hotKeyMarks_.Create(i, rows_.Frame(i), HotKeyMarkRect(dpi_), dpi_);
   ShowValue();
 }
 
@@ -237,6 +241,7 @@ void TForm1::Layout() {
   ::GetClientRect(Handle(), &client);
   rows_.Layout(dpi_, layout::ScrollBoxInClient(dpi_, client.right, client.bottom));
   method_.Layout(dpi_, rows_.Position());
+  hotKeyMarks_.Relayout(dpi_, HotKeyMarkRect(dpi_));
   ::RedrawWindow(Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -335,10 +340,13 @@ void TForm1::ControlFocused(HWND control) {
 // Editing state and closing
 
 // The user changed a row: its text and hotkey go into the settings.
-void TForm1::RowEdited(int slot) {
+void TForm1::RowEdited(int slot, bool hotKey) {
   store_.EditSlotText(slot, rows_.Text(slot));
   store_.EditSlotHotKey(slot, rows_.HotKey(slot));
   Edit1Change();
+  // A new combination: its mark follows at once.
+  if (hotKey)
+    CheckHotKeyMarks();
 }
 
 // The user chose a method.
@@ -360,6 +368,7 @@ void TForm1::ToolButton1Click() {
   if (!ShowConfirm(Constant(kConstConfClear)))
     return;
   ClearSettings();
+  CheckHotKeyMarks();
   // The question has no owner: the window may have been closed while it waited, and closing
   // registered the hotkeys of the rows as they stood then. No row has a hotkey now, so none of
   // those may stay registered (a press would only empty the clipboard). While the window is
@@ -368,8 +377,10 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton3Click() {
-  if (ShowConfirm(Constant(kConstConfLoad)))
+  if (ShowConfirm(Constant(kConstConfLoad))) {
     LoadSettings();
+    CheckHotKeyMarks();
+  }
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
@@ -518,6 +529,20 @@ void TForm1::SaveLanguageID() {
 
 void TForm1::RegisterHotKeys() {
   hotKeys_.RegisterHotKeys(store_.Value());
+  ShowHotKeyOutcomes();
+}
+
+void TForm1::ShowHotKeyOutcomes() {
+  for (int i = 1; i <= SlotCount; ++i)
+    hotKeyMarks_.Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey);
+}
+
+void TForm1::CheckHotKeyMarks() {
+  SlotCodes codes{};
+  for (int i = 1; i <= SlotCount; ++i)
+    codes[static_cast<size_t>(i)] = store_.Value().Slot(i).hotKey;
+  for (int i = 1; i <= SlotCount; ++i)
+    hotKeyMarks_.Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)]);
 }
 
 void TForm1::UnregisterHotKeys() {
@@ -534,6 +559,8 @@ void TForm1::UpdateLanguageTexts() {
   rows_.Relabel(RowStringText(), RowHotkeyText());
   // A new method list has no item selected.
   method_.Select(store_.Value().method);
+  hotKeyMarks_.SetTexts(
+      {Constant(kConstHotKeyBusy), Constant(kConstHotKeySame), Constant(kConstHotKeyBare)});
 }
 
 void TForm1::ShowMessage(const std::u16string& text) {

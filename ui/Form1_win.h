@@ -21,6 +21,7 @@
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
+#include "ui/HotKeyMarks_win.h"
 #include "ui/MethodBox_win.h"
 #include "ui/SlotRows_win.h"
 #include "ui/ToolBar_win.h"
@@ -111,7 +112,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   void ApplyProperty(int id, const std::u16string& text) override;
 
   // --- SlotRows::Owner
-  void RowEdited(int slot) override;
+  void RowEdited(int slot, bool hotKey) override;
 
   // --- state others read
   bool ExitRequested() const { return exitRequested_; }
@@ -141,6 +142,10 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   void OnCommand(WORD id, WORD code, HWND control);
   void OnTrayCallback(LPARAM lParam);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  // The rows' hotkey marks: what the last registration pass found, or what the current
+  // combinations would find now (the settings window is open, the hotkeys released).
+  void ShowHotKeyOutcomes();
+  void CheckHotKeyMarks();
   void ControlFocused(HWND control);
   void RestoreFocus();
   const std::u16string& Text(int property) const;
@@ -172,6 +177,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   ToolBar toolBar_;
   SlotRows rows_{*this};
   MethodBox method_;
+  HotKeyMarks hotKeyMarks_;
   win32::UniqueFont font_;
   std::unique_ptr<TrayIcon> trayIcon_;
   std::unique_ptr<TrayMenu> trayMenu_;

@@ -25,6 +25,10 @@ constexpr int RowLabel(int slot) {
 constexpr int RowHotKey(int slot) {
   return 4000 + slot;
 }
+// The sign right of the hotkey box that says why the row's hotkey does not work.
+constexpr int RowHotKeyMark(int slot) {
+  return 5000 + slot;
+}
 // The slot of a row control's identifier (0: not a row control).
 constexpr int SlotOfEdit(int id) {
   return id > 2000 && id <= 2100 ? id - 2000 : 0;

@@ -230,9 +230,9 @@ bool SlotRows::HoldsModifiersOnly(const RowControls& row) const {
          ::SendMessageW(row.hotKey, HKM_GETHOTKEY, 0, 0) == 0;
 }
 
-void SlotRows::Edited(int slot) {
+void SlotRows::Edited(int slot, bool hotKey) {
   if (!showing_)
-    owner_.RowEdited(slot);
+    owner_.RowEdited(slot, hotKey);
 }
 
 bool SlotRows::OnCommand(WORD id, WORD code, HWND control) {
@@ -243,11 +243,11 @@ bool SlotRows::OnCommand(WORD id, WORD code, HWND control) {
   if (code != EN_CHANGE)
     return true;
   if (editSlot && Row(editSlot).edit == control) {
-    Edited(editSlot);
+    Edited(editSlot, false);
   } else if (hotKeySlot && Row(hotKeySlot).hotKey == control) {
     // Modifiers held alone are no new combination yet.
     if (!HoldsModifiersOnly(Row(hotKeySlot)))
-      Edited(hotKeySlot);
+      Edited(hotKeySlot, true);
   }
   return true;
 }
@@ -324,7 +324,7 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
       const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
       // Backspace, Delete and Space empty the box without the control reporting it.
       if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before)
-        Guarded([&] { row.rows->Edited(row.slot); });
+        Guarded([&] { row.rows->Edited(row.slot, true); });
       return result;
     }
     case WM_KEYUP:

@@ -26,8 +26,8 @@ class SlotRows {
   class Owner {
    public:
     virtual ~Owner() = default;
-    // The user changed a row's text or hotkey (never while the rows show a value).
-    virtual void RowEdited(int slot) = 0;
+    // The user changed a row's text or (`hotKey`) its hotkey (never while the rows show a value).
+    virtual void RowEdited(int slot, bool hotKey) = 0;
   };
 
   explicit SlotRows(Owner& owner) : owner_(owner) {}
@@ -89,7 +89,7 @@ class SlotRows {
   const RowControls& Row(int slot) const { return rows_.at(static_cast<std::size_t>(slot)); }
   void PlaceLabel(HWND label);
   bool HoldsModifiersOnly(const RowControls& row) const;
-  void Edited(int slot);
+  void Edited(int slot, bool hotKey);
 
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

@@ -18,14 +18,14 @@ std::string ReadBinary(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(ConstantsStream, TheEmbeddedBytesHoldTheTenBuiltInTexts) {
+TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   // The file the resource compiler embeds as DKLANG_CONSTS, and the header host programs use.
   const std::string bytes = ReadBinary(QUILVEX_CONSTS_BIN);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, BuiltInConstantsStream());
 
-  // The fixed head: version 3, flag 1, count 10 (little-endian).
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x0A\x00\x00\x00", 6));
+  // The fixed head: version 3, flag 1, count 13 (little-endian).
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x0D\x00\x00\x00", 6));
 
   const ConstantsStream stream = ReadConstantsStream(bytes);
   EXPECT_EQ(stream.version, 3);
@@ -34,6 +34,9 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheTenBuiltInTexts) {
       {u"Sconfclear", u"Clear entered data?"},
       {u"Sconfload", u"Load the latest saved copy?"},
       {u"Serclear", u"An error occurred while data cleaning"},
+      {u"Shkbare", u"Takes this key from every program"},
+      {u"Shkbusy", u"Used by another program"},
+      {u"Shkdup", u"Same hotkey as String %d"},
       {u"Shotkey", u"Hotkey"},
       {u"Spinfo1",
        u"A program to quickly insert predefined text strings (max %d lines) to the clipboard and "

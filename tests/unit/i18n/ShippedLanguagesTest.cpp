@@ -67,8 +67,9 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
     for (const auto& c : content.constants) {
       names.insert(c.name);
       EXPECT_FALSE(c.text.empty()) << EncodeUtf8(c.name);
-      // Only Spinfo1 is formatted, with the slot count: one %d and no other directive.
-      const bool formatted = c.name == kConstInfo1;
+      // Only Spinfo1 (the slot count) and Shkdup (a row's number) are formatted: one %d and no
+      // other directive.
+      const bool formatted = c.name == kConstInfo1 || c.name == kConstHotKeySame;
       EXPECT_EQ(Count(c.text, u"%"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
       EXPECT_EQ(Count(c.text, u"%d"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
     }

@@ -1,0 +1,38 @@
+#include "ui/HotKeyMark.h"
+
+#include <algorithm>
+
+#include "base/DpiScale.h"
+#include "ui/Version.h"
+
+namespace quilvex {
+
+HotKeyMark HotKeyMarkFor(const SlotOutcome& outcome, ShortCut code, const HotKeyMarkTexts& texts) {
+  switch (outcome.outcome) {
+    case HotKeyOutcome::kTaken:
+      return {HotKeyMarkKind::kWarning, texts.busy};
+    case HotKeyOutcome::kDuplicate:
+      return {HotKeyMarkKind::kWarning, FormatIntegers(texts.same, {outcome.sameAsSlot})};
+    case HotKeyOutcome::kRegistered:
+      if (TakesKeyFromEveryProgram(code))
+        return {HotKeyMarkKind::kNote, texts.bare};
+      return {};
+    case HotKeyOutcome::kNone:
+    default:
+      return {};
+  }
+}
+
+layout::Rect HotKeyMarkRect(int dpi) {
+  // The row's design leaves 13 pixels between the hotkey box and the frame's right side, at 96
+  // dots per inch; the group box draws its etched edge in the last two of them at any density.
+  constexpr int kFrameEdge = 2;
+  const layout::Rect box = layout::RowHotKey(dpi);
+  const int frameWidth = layout::RowFrame(1, dpi).width;
+  const int left = box.Right() + 1;
+  const int room = frameWidth - kFrameEdge - left;
+  const int size = std::max(0, std::min({room, ScaleForDpi(16, dpi), box.height}));
+  return {left, box.top + (box.height - size) / 2, size, size};
+}
+
+}  // namespace quilvex

@@ -1,0 +1,75 @@
+#pragma once
+// The marks of the slot rows: per row a small sign right of the hotkey box, shown while the
+// row's hotkey does not work (a warning) or works by taking a plain key from every program (a
+// milder note), hidden otherwise. The reason is the sign's window text, so screen readers read
+// it, and its tooltip. The rows tell the marks what became of their combinations; the marks
+// keep that, so a language change relabels them and a row made later shows what it was told.
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "engine/HotKeys.h"
+#include "engine/Slots.h"
+#include "ui/FormLayout.h"
+#include "ui/HotKeyMark.h"
+#include "win32/Handles.h"
+
+namespace quilvex {
+
+class HotKeyMarks {
+ public:
+  HotKeyMarks() = default;
+  ~HotKeyMarks();
+  HotKeyMarks(const HotKeyMarks&) = delete;
+  HotKeyMarks& operator=(const HotKeyMarks&) = delete;
+
+  // The texts in the current language; the marks shown take them at once.
+  void SetTexts(const HotKeyMarkTexts& texts);
+
+  // Gives a slot's row its mark in its frame, at `rect` (frame coordinates) for the density
+  // `dpi`, showing what the row was last told. The mark's control is made the first time the row
+  // has something to show, so rows that never need one cost nothing. A control that cannot be
+  // made leaves its row without a mark and stops nothing else.
+  void Create(int slot, HWND frame, const layout::Rect& rect, int dpi);
+
+  // What became of the row's combination `code`: the mark follows.
+  void Show(int slot, const SlotOutcome& outcome, ShortCut code);
+  void Hide(int slot) { Show(slot, {}, 0); }
+
+  // Every mark at `rect` with its sign drawn for the density `dpi`.
+  void Relayout(int dpi, const layout::Rect& rect);
+
+  // What the row's mark shows now.
+  const HotKeyMark& Mark(int slot) const { return rows_[Index(slot)].mark; }
+
+ private:
+  struct Row {
+    HWND frame = nullptr;
+    HWND window = nullptr;
+    SlotOutcome outcome;
+    ShortCut code = 0;
+    HotKeyMark mark;
+  };
+  static std::size_t Index(int slot) {
+    return slot >= 1 && slot <= SlotCount ? static_cast<std::size_t>(slot) : 0;
+  }
+  void Apply(Row& row);
+  void MakeWindow(Row& row);
+  void LoadIcons(int dpi, int size);
+  void EnsureToolTip(HWND frame);
+  void Paint(HWND window, HDC dc) const;
+  static LRESULT CALLBACK MarkProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+  std::array<Row, SlotCount + 1> rows_{};  // indexed by slot number (entry 0 unused)
+  HotKeyMarkTexts texts_;
+  HWND toolTip_ = nullptr;  // owned by the main window, destroyed with it or here
+  layout::Rect rect_;       // where every mark stands in its frame
+  int iconDpi_ = 0;
+  int iconSize_ = 0;
+  win32::UniqueIcon warning_;
+  win32::UniqueIcon note_;
+};
+
+}  // namespace quilvex
