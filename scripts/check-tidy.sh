@@ -14,7 +14,10 @@ if [ "$part" = win32 ]; then
   files=$( (ls win32/*.cpp ui/*_win.cpp app/*_win.cpp) 2>/dev/null)
   gxx=$(command -v x86_64-w64-mingw32-g++-posix)
   cxxdir=$(dirname "$("$gxx" -print-libgcc-file-name)")/include/c++
-  args=(--extra-arg-before=--target=x86_64-w64-windows-gnu --extra-arg=-nostdinc++
+  # The Win32 API passes handles and pointers in integers (HMENU ids, WPARAM, LPARAM, subclass
+  # data): performance-no-int-to-ptr would flag every message handler.
+  args=(--checks=-performance-no-int-to-ptr
+        --extra-arg-before=--target=x86_64-w64-windows-gnu --extra-arg=-nostdinc++
         "--extra-arg=-isystem$cxxdir" "--extra-arg=-isystem$cxxdir/x86_64-w64-mingw32"
         "--extra-arg=-isystem$cxxdir/backward")
 else

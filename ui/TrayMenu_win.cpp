@@ -273,8 +273,8 @@ void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
   MENUITEMINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_STRING;
-  std::u16string text = caption;  // SetMenuItemInfoW takes a non-const pointer
-  info.dwTypeData = const_cast<wchar_t*>(win32::W(text));
+  // SetMenuItemInfoW takes a non-const pointer; with MIIM_STRING it only reads the text.
+  info.dwTypeData = const_cast<wchar_t*>(win32::W(caption));
   ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(PositionOf(item)), TRUE, &info);
 }
 

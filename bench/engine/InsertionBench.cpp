@@ -129,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
   ::QueryPerformanceFrequency(&g.frequency);
 
-  ChildProcess target(L"\"" + win32::ExeFolder() + L"bench_engine_target.exe\"");
+  ChildProcess target(L"\"" + ExeFolder() + L"bench_engine_target.exe\"");
   HWND top = target.FindWindowOfClass(kTargetClass);
   if (!top) {
     std::printf("the target did not start\n");

@@ -39,7 +39,7 @@ class Notepad : public ::testing::Test {
   // Starts the engine with slot 1 = kText on Ctrl+Alt+F11 and the given method, presses the
   // hotkey, and gives what Notepad's Edit then holds.
   std::wstring Deliver(int method, const std::wstring& expected) {
-    std::wstring cmd = L"\"" + win32::ExeFolder() + L"engine_snippet_host.exe\" " +
+    std::wstring cmd = L"\"" + ExeFolder() + L"engine_snippet_host.exe\" " +
                        std::to_wstring(method) + L" C07A \"" + kText + L"\"";
     ChildProcess engine(cmd);
     EXPECT_TRUE(engine.Started());

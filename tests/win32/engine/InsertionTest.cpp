@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 class Insertion : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    target_ = std::make_unique<ChildProcess>(L"\"" + win32::ExeFolder() + L"engine_target.exe\"");
+    target_ = std::make_unique<ChildProcess>(L"\"" + ExeFolder() + L"engine_target.exe\"");
     top_ = target_->FindWindowOfClass(kTargetClass);
   }
   static void TearDownTestSuite() {

@@ -34,7 +34,7 @@ inline bool WaitFor(const std::function<bool()>& done, DWORD ms = 3000) {
   return true;
 }
 
-inline std::wstring win32::ExeFolder() {
+inline std::wstring ExeFolder() {
   wchar_t path[MAX_PATH];
   const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring s(path, n);

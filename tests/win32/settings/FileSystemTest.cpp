@@ -181,7 +181,7 @@ TEST_F(Win32FileSystemTest, ListsFilesOfTheMaskButNotFolders) {
   EXPECT_TRUE(fs.ListFiles(folder.Path() + u"none\\", u"*.lng").empty());
 }
 
-TEST(win32::SystemUpperCase, FoldsBeyondAscii) {
+TEST(SystemUpperCase, FoldsBeyondAscii) {
   EXPECT_EQ(win32::SystemUpperCase(u"string1 \u00E4\u00F6\u00FC \u0434\u0430"),
             u"STRING1 \u00C4\u00D6\u00DC \u0414\u0410");
   EXPECT_EQ(win32::SystemUpperCase(u""), u"");
