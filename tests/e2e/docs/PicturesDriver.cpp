@@ -1,0 +1,108 @@
+// Puts quilvex.exe on the Wine desktop the way the user guide shows it, one view after the other,
+// for pictures.sh: the tray menu over the icon, the settings window with a few rows filled in, and
+// the About box. For each view it prints "shot NAME LEFT TOP RIGHT BOTTOM" (the screen area to
+// keep) and waits for a line on its input before it goes on; at the end it exits the program.
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/tray/TrayDriver.h"
+#include "tests/win32/shell/BoxWatcher.h"
+#include "ui/TrayMenu_win.h"
+
+using namespace quilvex::e2e;
+
+namespace {
+
+// A few snippets as a user would keep them (hotkey codes: 0x4000 Ctrl, 0x8000 Alt, 0x2000 Shift,
+// then the virtual key).
+const char kSettings[] =
+    "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n"
+    "[String1]\r\nText=Kind regards,{\\n}Anna Berg\r\nHotkey=49201\r\n\r\n"
+    "[String2]\r\nText=anna.berg@example.com\r\nHotkey=49202\r\n\r\n"
+    "[String3]\r\nText=+46 8 555 010 23\r\nHotkey=49203\r\n\r\n"
+    "[String4]\r\nText=Thank you for your order. It leaves our warehouse today.\r\n"
+    "Hotkey=24692\r\n\r\n";
+
+int Fail(const char* what) {
+  std::printf("failed: %s\n", what);
+  std::fflush(stdout);
+  return 1;
+}
+
+void Shot(const char* name, RECT r) {
+  std::printf("shot %s %ld %ld %ld %ld\n", name, r.left, r.top, r.right, r.bottom);
+  std::fflush(stdout);
+  char line[16];
+  std::fgets(line, sizeof line, stdin);
+}
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  return r;
+}
+
+}  // namespace
+
+int wmain() {
+  SettingsFileGuard guard;
+  WriteBytes(SettingsFilePath(), kSettings);
+  Quilvex q;
+  if (!q.StartAndWait()) {
+    return Fail("start");
+  }
+  auto icon = IconPoint();
+  if (!icon) {
+    return Fail("no notification area");
+  }
+
+  // The tray menu, opened above the icon, with the icon in the picture.
+  POINT top{icon->x, icon->y - ::GetSystemMetrics(SM_CYSMICON) / 2 + 1};
+  RightClickIcon(top);
+  HWND popup = nullptr;
+  if (!WaitUntil([&] { return (popup = OpenPopup()) != nullptr; })) {
+    return Fail("menu");
+  }
+  // The pointer rests on the first item, away from the icon and its tooltip.
+  RECT menu = WindowRect(popup);
+  ::SetCursorPos(menu.left + 40, menu.top + 12);
+  ::Sleep(800);
+  RECT tray = WindowRect(::FindWindowW(L"Shell_TrayWnd", nullptr));
+  const int margin = 8;
+  Shot("tray-menu", {menu.left - margin, menu.top - margin, tray.right, tray.bottom});
+  MenuKeys(popup, {VK_ESCAPE});
+  WaitUntil([] { return OpenPopup() == nullptr; });
+
+  // The settings window.
+  if (!q.OpenSettings()) {
+    return Fail("settings");
+  }
+  ::SetWindowPos(q.Form(), HWND_TOP, 40, 20, 0, 0, SWP_NOSIZE);
+  // The rows paint after the frame: wait until the program has handled what is queued, then a
+  // little longer.
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(q.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+  ::Sleep(1500);
+  Shot("settings", WindowRect(q.Form()));
+  ::PostMessageW(q.Form(), WM_CLOSE, 0, 0);
+  WaitUntil([&] { return !::IsWindowVisible(q.Form()); });
+
+  // The About box, as the menu's "About program" opens it.
+  wchar_t caption[256] = {};
+  ::GetWindowTextW(q.Form(), caption, 256);
+  ::PostMessageW(q.Form(), WM_COMMAND, quilvex::TrayMenu::kCmdAbout, 0);
+  HWND about = quilvex::testing::WaitForBox(caption);
+  if (about == nullptr) {
+    return Fail("about box");
+  }
+  ::Sleep(300);
+  Shot("about", WindowRect(about));
+  quilvex::testing::Press(about, IDOK);
+  WaitUntil([&] { return !::IsWindow(about); });
+
+  ::PostMessageW(q.Form(), WM_COMMAND, quilvex::TrayMenu::kCmdExit, 0);
+  const auto code = q.WaitExit();
+  std::printf("exit %ld\n", code ? static_cast<long>(*code) : -1L);
+  return code == std::optional<DWORD>(0) ? 0 : 1;
+}
