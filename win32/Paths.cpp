@@ -89,7 +89,7 @@ bool ForceDirectories(const std::u16string& path) {
 
 std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view folderName,
                               const std::u16string& exePath) {
-  const std::u16string dataPath = appData + u"\\" + std::u16string(folderName) + u"\\";
+  std::u16string dataPath = appData + u"\\" + std::u16string(folderName) + u"\\";
   if (DirectoryExists(dataPath) || ForceDirectories(dataPath))
     return dataPath;
   return exePath;
