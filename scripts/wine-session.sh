@@ -27,17 +27,23 @@ if [ "$cmd" = stop ]; then stop; exit 0; fi
 [ "$cmd" = start ] || { echo "usage: $0 start|stop BUILD" >&2; exit 2; }
 stop
 
-if [ ! -f "$WINEPREFIX/.quilvex-ready" ]; then
+# The marker names the prefix's layout: a prefix made by an older layout is made again.
+ready="$WINEPREFIX/.quilvex-ready-2"
+if [ ! -f "$ready" ]; then
   rm -rf "$WINEPREFIX"
   env -u DISPLAY wineboot -i >/dev/null 2>&1
   wineserver -w
   env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d ci /f >/dev/null 2>&1
   env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v ci /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
+  # The density is pinned to 96 dots per inch, the one the window's design geometry is checked
+  # at: the tests fail rather than skip when it differs.
+  env -u DISPLAY wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+  env -u DISPLAY wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
   # Without Wine's own fonts in the prefix the title bars miss their glyphs.
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   wineserver -w
-  touch "$WINEPREFIX/.quilvex-ready"
+  touch "$ready"
 fi
 
 # A free display number: no lock file and no socket.

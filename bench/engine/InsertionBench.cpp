@@ -4,7 +4,9 @@
 //
 //   . build/win/wine-env.sh && wine build/win/bench/engine/bench_engine.exe [runs]
 //
-// The target is bench_engine_target.exe (a multi-line Edit in another process, in front).
+// The target is bench_engine_target.exe (a multi-line Edit in another process, in front). Every
+// run checks that the text arrived there; a run whose text did not arrive, or whose system
+// calls failed, is counted as a failure and not timed.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +18,9 @@
 
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
+#include "base/Error.h"
 #include "engine/HotKeys.h"
+#include "engine/TextInsertion.h"
 #include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 
@@ -37,16 +41,28 @@ Settings OneSlot() {
   return value;
 }
 
-// The same calls the engine makes, in the same order, with nothing around them.
-void MinimalInsert(HWND owner, int method) {
-  ::OpenClipboard(owner);
-  ::EmptyClipboard();
+// The same calls the engine makes, in the same order, with nothing around them. Returns whether
+// every one of them succeeded.
+bool MinimalInsert(HWND owner, int method) {
+  if (!::OpenClipboard(owner))
+    return false;
+  bool ok = ::EmptyClipboard() != FALSE;
   const SIZE_T bytes = (kExpanded.size() + 1) * sizeof(wchar_t);
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(::GlobalLock(block), kExpanded.c_str(), bytes);
-  ::GlobalUnlock(block);
-  ::SetClipboardData(CF_UNICODETEXT, block);
-  ::CloseClipboard();
+  void* memory = block ? ::GlobalLock(block) : nullptr;
+  if (memory) {
+    std::memcpy(memory, kExpanded.c_str(), bytes);
+    ::GlobalUnlock(block);
+    if (!::SetClipboardData(CF_UNICODETEXT, block)) {
+      ::GlobalFree(block);
+      ok = false;
+    }
+  } else {
+    if (block)
+      ::GlobalFree(block);
+    ok = false;
+  }
+  ok = ::CloseClipboard() && ok;
   DWORD_PTR result = 0;
   const UINT flags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
   if (method < 3) {
@@ -55,9 +71,11 @@ void MinimalInsert(HWND owner, int method) {
     info.cbSize = 72;
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(fg, nullptr), &info);
     HWND focus = info.hwndFocus;
+    if (!focus)
+      return false;
     if (method == 0) {
       for (wchar_t c : kRaw) {
-        ::SendMessageTimeoutW(focus, WM_CHAR, c, 0, flags, 1000, &result);
+        ok = ::SendMessageTimeoutW(focus, WM_CHAR, c, 0, flags, 1000, &result) && ok;
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
           ::TranslateMessage(&msg);
@@ -65,20 +83,31 @@ void MinimalInsert(HWND owner, int method) {
         }
       }
     } else if (method == 1) {
-      ::SendMessageTimeoutW(focus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRaw.c_str()), flags,
-                            1000, &result);
+      ok = ::SendMessageTimeoutW(focus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRaw.c_str()),
+                                 flags, 1000, &result) &&
+           ok;
     } else {
-      ::SendMessageTimeoutW(focus, WM_PASTE, 0, 0, flags, 1000, &result);
+      ok = ::SendMessageTimeoutW(focus, WM_PASTE, 0, 0, flags, 1000, &result) && ok;
     }
   } else {
-    for (int vk : {VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN})
-      ::GetAsyncKeyState(vk);
+    // The engine's wait: until Alt, Shift and the Windows keys are up, polled as it polls.
+    const auto anyHeld = [] {
+      for (int vk : {VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN}) {
+        if (::GetAsyncKeyState(vk) & 0x8000)
+          return true;
+      }
+      return false;
+    };
+    const ULONGLONG start = ::GetTickCount64();
+    while (anyHeld() && ::GetTickCount64() - start < kModifierReleaseWaitMs)
+      ::Sleep(kModifierPollMs);
     ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), 0, 0);
     ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), 0, 0);
     ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), KEYEVENTF_KEYUP, 0);
     ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), KEYEVENTF_KEYUP,
                   0);
   }
+  return ok;
 }
 
 struct Bench {
@@ -90,6 +119,7 @@ struct Bench {
   std::unique_ptr<TextInsertion> insertion;
   bool minimal = false;
   bool handled = false;
+  bool failed = false;  // the handler's calls failed
   double lastMs = 0;
   LARGE_INTEGER frequency{};
 };
@@ -99,10 +129,16 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_HOTKEY) {
     LARGE_INTEGER start, end;
     ::QueryPerformanceCounter(&start);
-    if (g.minimal)
-      MinimalInsert(w, g.slots.method);
-    else
-      g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
+    g.failed = false;
+    if (g.minimal) {
+      g.failed = !MinimalInsert(w, g.slots.method);
+    } else {
+      try {
+        g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
+      } catch (const Error&) {
+        g.failed = true;
+      }
+    }
     ::QueryPerformanceCounter(&end);
     g.lastMs = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
                static_cast<double>(g.frequency.QuadPart);
@@ -158,15 +194,20 @@ int wmain(int argc, wchar_t** argv) {
       "Time from WM_HOTKEY to the last message or key event, ms (%d runs each, "
       "target in another process)\n",
       runs);
-  std::printf("%-20s %14s %14s %14s %14s\n", "method", "engine median", "minimal median",
-              "engine mean", "minimal mean");
+  std::printf("%-20s %14s %14s %14s %14s %9s %9s\n", "method", "engine median", "minimal median",
+              "engine mean", "minimal mean", "eng.fail", "min.fail");
+  int allFailures = 0;
   for (int method = 0; method < 4; ++method) {
     g.slots.method = method;
+    // What the Edit holds once the text has arrived: the raw text when typed or set, the text
+    // with its line breaks when pasted.
+    const std::wstring& arrived = method < 2 ? kRaw : kExpanded;
     std::vector<double> times[2];
+    int failures[2] = {0, 0};
     for (int i = 0; i <= runs; ++i) {  // run 0 warms up and is not counted
       for (int variant = 0; variant < 2; ++variant) {
         ::SendMessageW(top, kTargetReset, 0, 0);
-        ::SendMessageW(top, kTargetFocus, 0, 0);
+        HWND edit = reinterpret_cast<HWND>(::SendMessageW(top, kTargetFocus, 0, 0));
         g.minimal = variant == 1;
         g.handled = false;
         PressCombination({VK_CONTROL, VK_MENU}, VK_F12);
@@ -174,18 +215,24 @@ int wmain(int argc, wchar_t** argv) {
           std::printf("no WM_HOTKEY\n");
           return 1;
         }
-        if (i > 0)
-          times[variant].push_back(g.lastMs);
-        // Let the target finish what the keys asked of it before the next run.
-        ::SendMessageW(top, kTargetCharCount, 0, 0);
-        WaitFor([] { return false; }, method == 3 ? 30 : 5);
+        // The target has the text once it shows it (the keys of a Ctrl+V take a moment).
+        const bool ok = !g.failed && WaitFor([&] { return ControlText(edit) == arrived; }, 2000);
+        if (i > 0) {
+          if (ok)
+            times[variant].push_back(g.lastMs);
+          else
+            ++failures[variant];
+        }
       }
     }
-    std::printf("%-20s %14.3f %14.3f %14.3f %14.3f\n", names[method], Median(times[0]),
-                Median(times[1]), Mean(times[0]), Mean(times[1]));
+    std::printf("%-20s %14.3f %14.3f %14.3f %14.3f %9d %9d\n", names[method], Median(times[0]),
+                Median(times[1]), Mean(times[0]), Mean(times[1]), failures[0], failures[1]);
+    allFailures += failures[0] + failures[1];
   }
+  if (allFailures > 0)
+    std::printf("%d runs failed: their times are left out\n", allFailures);
   g.table->UnregisterHotKeys();
   ::DestroyWindow(g.window);
   target.Close(top);
-  return 0;
+  return allFailures > 0 ? 1 : 0;
 }

@@ -1,7 +1,11 @@
 // Load, merge and save of a large settings file (100 slots of 64 KiB text each and 10,000
 // foreign keys, spread over the slot sections) against a plain read and a plain write of the
 // same bytes, at 1x, 2x and 4x that size: the settings operations should run at a steady MB/s,
-// their time growing in proportion to the file.
+// their time growing in proportion to the file. Each figure is the median of its runs. Writing
+// goes as the program writes: a temporary file, flushed to the disk, renamed over the old one.
+//
+// Figures from an unoptimised or sanitizer build say nothing about the program: such a build
+// refuses to run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -24,13 +29,46 @@ using namespace quilvex;
 
 namespace {
 
+// A build whose figures say nothing about the program: sanitizers, or no optimisation.
+#if defined(__SANITIZE_ADDRESS__) || defined(QUILVEX_BENCH_SANITIZED)
+#define QUILVEX_BENCH_UNFIT "a sanitizer build"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+#define QUILVEX_BENCH_UNFIT "a sanitizer build"
+#endif
+#endif
+#if !defined(QUILVEX_BENCH_UNFIT) && !defined(NDEBUG)
+#define QUILVEX_BENCH_UNFIT "a Debug build"
+#endif
+
 using Clock = std::chrono::steady_clock;
 
 std::string Narrow(const std::u16string& s) {
   return EncodeUtf8(s);
 }
 
-// Files on the Linux disk, read and written as plainly as the reference lines below.
+// Writes as the program writes its settings file: the bytes into a temporary file beside it,
+// flushed to the disk, then one rename over the old file.
+void DurableWrite(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0)
+    throw Error(u"Cannot create file " + Utf16(temp));
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) {
+      ::close(fd);
+      throw Error(u"Cannot write file " + Utf16(temp));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0)
+    throw Error(u"Cannot create file " + Utf16(path));
+}
+
+// Files on the Linux disk, read as plainly as the reference lines below and written as the
+// program writes.
 class DiskFileSystem : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override {
@@ -38,7 +76,7 @@ class DiskFileSystem : public IFileSystem {
   }
   std::string ReadFile(const std::u16string& path) override { return PlainRead(Narrow(path)); }
   void WriteFile(const std::u16string& path, std::string_view bytes) override {
-    PlainWrite(Narrow(path), bytes);
+    DurableWrite(Narrow(path), bytes);
   }
   std::vector<std::u16string> ListFiles(const std::u16string&, const std::u16string&) override {
     return {};
@@ -79,24 +117,27 @@ std::string MakeFile(int scale) {
 }
 
 template <typename F>
-double BestSeconds(int runs, F&& f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
+double Seconds(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void Measure(int runs, const std::vector<std::string>& files, const std::string& path,
              const std::string& copy, SettingsFile& settings) {
-  // The sizes take turns within each run, so that a busy machine slows them alike; the best
-  // time of each counts.
+  // The sizes take turns within each run, so that a busy machine slows them alike; the median
+  // of each counts.
   const int scales[] = {1, 2, 4};
   struct Figures {
     std::string bytes;
-    double read = 1e9, write = 1e9, load = 1e9, save = 1e9, parse = 1e9;
+    std::vector<double> reads, writes, loads, saves, parses;
+    double read = 0, write = 0, load = 0, save = 0, parse = 0;
   };
   Figures figures[3];
   for (int i = 0; i < 3; ++i)
@@ -104,23 +145,29 @@ void Measure(int runs, const std::vector<std::string>& files, const std::string&
   for (int run = 0; run < runs; ++run) {
     for (Figures& f : figures) {
       DiskFileSystem::PlainWrite(path, f.bytes);
-      f.read = std::min(f.read, BestSeconds(1, [&] { (void)DiskFileSystem::PlainRead(path); }));
-      f.write =
-          std::min(f.write, BestSeconds(1, [&] { DiskFileSystem::PlainWrite(copy, f.bytes); }));
+      f.reads.push_back(Seconds([&] { (void)DiskFileSystem::PlainRead(path); }));
+      f.writes.push_back(Seconds([&] { DurableWrite(copy, f.bytes); }));
       Settings value;
-      f.load = std::min(f.load, BestSeconds(1, [&] { value = settings.Load(1033); }));
+      f.loads.push_back(Seconds([&] { value = settings.Load(1033); }));
       // Every slot changed, so the save replaces 100 texts among the foreign keys.
       for (int n = 1; n <= SlotCount; ++n)
         value.Slot(n).text[0] = static_cast<char16_t>(u'A' + (n + run) % 26);
-      f.save = std::min(f.save, BestSeconds(1, [&] { settings.Save(value); }));
-      f.parse = std::min(f.parse, BestSeconds(1, [&] {
-                           IniDocument doc;
-                           doc.LoadBytes(f.bytes);
-                         }));
+      f.saves.push_back(Seconds([&] { settings.Save(value); }));
+      f.parses.push_back(Seconds([&] {
+        IniDocument doc;
+        doc.LoadBytes(f.bytes);
+      }));
     }
   }
+  for (Figures& f : figures) {
+    f.read = Median(f.reads);
+    f.write = Median(f.writes);
+    f.load = Median(f.loads);
+    f.save = Median(f.saves);
+    f.parse = Median(f.parses);
+  }
 
-  std::printf("best of %d runs; MB = 10^6 bytes\n", runs);
+  std::printf("median of %d runs; MB = 10^6 bytes; writes: temporary file, fsync, rename\n", runs);
   std::printf("%-5s %8s | %18s %18s | %18s %18s %18s | %10s %10s\n", "size", "MB", "plain read",
               "plain write", "load", "merge+save", "parse only", "load/1x", "save/1x");
   for (int i = 0; i < 3; ++i) {
@@ -138,6 +185,16 @@ void Measure(int runs, const std::vector<std::string>& files, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUILVEX_BENCH_UNFIT
+  std::fprintf(stderr,
+               "bench_settings: refusing to run from %s, whose figures say nothing about the "
+               "program; build it with the bench preset:\n"
+               "  cmake --preset bench && cmake --build --preset bench --target bench_settings\n",
+               QUILVEX_BENCH_UNFIT);
+  (void)argc;
+  (void)argv;
+  return 2;
+#endif
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));

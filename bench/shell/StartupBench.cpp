@@ -7,6 +7,8 @@
 // - the first opening of the settings window: from the open command (a double click on the tray
 //   icon) until the window is shown and painted with its 100 rows, against the minimal program
 //   that makes the same 400 controls when asked and paints them.
+// One warm-up run of each is not counted; prints the medians of the runs that succeeded, and how
+// many did.
 //
 // quilvex.exe reads a settings file made for the run (60 slots with text and a hotkey); the
 // user's file is put back afterwards.
@@ -82,6 +84,24 @@ std::string SettingsFile() {
   return s;
 }
 
+// The program adds the atom of a slot's hotkey just before it registers the combination: its
+// presence tells how far the registering has come without touching any combination (a probe that
+// registered one itself would take it from the program for that moment).
+bool AtomPresent(int slot) {
+  return ::GlobalFindAtomW((L"TQHotKey" + std::to_wstring(slot)).c_str()) != 0;
+}
+
+// The copies are ended without giving back their hotkey atoms, and the global atom table
+// outlives them: cleared before each start, so that the probe sees the new copy's atoms.
+void ClearHotKeyAtoms() {
+  for (int slot = 1; slot <= 100; ++slot) {
+    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
+    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
+    }
+  }
+}
+
+// Used once a copy is idle, outside the timing: whether the combination is taken.
 bool HotKeyTaken(UINT vk) {
   if (!::RegisterHotKey(nullptr, 0xB001, MOD_CONTROL | MOD_ALT | MOD_SHIFT, vk))
     return true;
@@ -120,6 +140,7 @@ double MeasureOpening(HWND w, const Opening& opening) {
 
 std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
                               const std::function<bool(HWND)>& ready,
+                              const std::function<bool()>& succeeded,
                               const Opening* opening = nullptr) {
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
@@ -144,6 +165,7 @@ std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
   ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
   s.workingSetMb = pmc.WorkingSetSize / 1048576.0;
   s.privateMb = pmc.PrivateUsage / 1048576.0;
+  ok = ok && succeeded();
   if (ok && opening) {
     s.openMs = MeasureOpening(w, *opening);
     ok = s.openMs >= 0;
@@ -204,29 +226,33 @@ int wmain(int argc, wchar_t** argv) {
                                }};
   const Opening minimalOpening{WM_APP + 2, 0, 0, titled(L"minimal ready")};
   std::vector<Sample> q, t, m;
-  for (int i = 0; i < runs; ++i) {
+  // Ready: the caption with the version, and the last slot's hotkey on its way in (the message
+  // sent after it comes back once the start-up sequence has ended). A run counts when, after
+  // it, the first and the last slot's combinations are really taken.
+  const auto quilvexReady = [](HWND w) {
+    return Caption(w).size() > 11 && AtomPresent(kSlotsWithHotKey);
+  };
+  const auto quilvexWorked = [] {
+    return HotKeyTaken(SlotKey(0)) && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
+  };
+  const auto always = [] { return true; };
+  for (int i = 0; i <= runs; ++i) {  // run 0 warms up (disk cache, Wine's DLLs) and is not counted
     // Alternate, so all meet the same state of the machine.
-    if (auto s = Measure(
-            quilvex, L"TForm1",
-            [](HWND w) {
-              return Caption(w).size() > 11 && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
-            },
-            &quilvexOpening))
-      q.push_back(*s);
-    if (auto s = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready")))
-      t.push_back(*s);
-    if (auto s =
-            Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), &minimalOpening))
-      m.push_back(*s);
+    ClearHotKeyAtoms();
+    auto a = Measure(quilvex, L"TForm1", quilvexReady, quilvexWorked, &quilvexOpening);
+    auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), always);
+    auto c = Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), always,
+                     &minimalOpening);
+    if (i == 0)
+      continue;
+    if (a)
+      q.push_back(*a);
+    if (b)
+      t.push_back(*b);
+    if (c)
+      m.push_back(*c);
   }
-
-  // The copies were ended without giving back their hotkey atoms; the global atom table
-  // outlives them.
-  for (int slot = 1; slot <= 100; ++slot) {
-    const std::wstring name = L"TQHotKey" + std::to_wstring(slot);
-    for (ATOM a; (a = ::GlobalFindAtomW(name.c_str())) != 0 && ::GlobalDeleteAtom(a) == 0;) {
-    }
-  }
+  ClearHotKeyAtoms();
   ::DeleteFileW(file.c_str());
   if (hadFile)
     ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -237,8 +263,10 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const Sample a = Median(q), b = Median(t), c = Median(m);
-  std::printf("median of %d runs under Wine (%zu, %zu and %zu succeeded)\n", runs, q.size(),
-              t.size(), m.size());
+  std::printf(
+      "under Wine, after one warm-up run; runs that succeeded: quilvex.exe %zu of %d, "
+      "minimal tray %zu of %d, minimal window %zu of %d (medians of these)\n",
+      q.size(), runs, t.size(), runs, m.size(), runs);
   std::printf("%-36s %12s %16s %8s\n", "", "quilvex.exe", "minimal program", "ratio");
   std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: hidden window + tray icon)\n",
               "start-up to idle (ms)", a.ms, b.ms, a.ms / b.ms);

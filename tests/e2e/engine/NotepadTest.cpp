@@ -58,21 +58,31 @@ class Notepad : public ::testing::Test {
   static inline HWND edit_ = nullptr;
 };
 
-TEST_F(Notepad, MethodZeroTypesTheRawText) {
-  EXPECT_EQ(Deliver(0, kText), kText);
+// One case per method: the text Notepad holds before the hotkey, and after it.
+struct MethodCase {
+  const char* name;
+  int method;
+  const wchar_t* before;
+  const wchar_t* after;
+};
+
+class NotepadMethod : public Notepad, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(NotepadMethod, DeliversTheSnippet) {
+  const MethodCase& c = GetParam();
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.before));
+  EXPECT_EQ(Deliver(c.method, c.after), c.after);
 }
 
-TEST_F(Notepad, MethodOneSetsTheRawText) {
-  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"replaced"));
-  EXPECT_EQ(Deliver(1, kText), kText);
-}
-
-TEST_F(Notepad, MethodTwoPastesTheExpandedText) {
-  EXPECT_EQ(Deliver(2, L"Hello\r\nW\u00f6rld"), L"Hello\r\nW\u00f6rld");
-}
-
-TEST_F(Notepad, MethodThreePastesWithCtrlV) {
-  EXPECT_EQ(Deliver(3, L"Hello\r\nW\u00f6rld"), L"Hello\r\nW\u00f6rld");
-}
+const MethodCase kMethods[] = {
+    {"TypesTheRawText", 0, L"", kText},
+    {"ReplacesWithTheRawText", 1, L"replaced", kText},
+    {"PastesTheExpandedText", 2, L"", L"Hello\r\nW\u00f6rld"},
+    {"PastesWithCtrlV", 3, L"", L"Hello\r\nW\u00f6rld"},
+};
+INSTANTIATE_TEST_SUITE_P(EachMethod, NotepadMethod, ::testing::ValuesIn(kMethods),
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
+                           return "Method" + std::to_string(info.param.method) + info.param.name;
+                         });
 
 }  // namespace

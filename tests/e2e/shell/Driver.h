@@ -276,6 +276,30 @@ inline HWND FocusOf(HWND h) {
   return gi.hwndFocus;
 }
 
+// The system's text for an error code as the program's file messages end: without the line end
+// and the closing full stop.
+inline std::wstring FileErrorReason(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n != 0 && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer)
+    ::LocalFree(buffer);
+  while (!text.empty() && (text.back() <= L' ' || text.back() == L'.'))
+    text.pop_back();
+  return text;
+}
+
+// The box of a settings file the program cannot open or create, as its error display shows the
+// message: ended with one full stop.
+inline std::wstring CannotOpenSettings(DWORD code) {
+  return L"Cannot open file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
+}
+inline std::wstring CannotCreateSettings(DWORD code) {
+  return L"Cannot create file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
+}
+
 // Whether a combination is free to register (false: another process holds it).
 inline bool HotKeyFree(UINT modifiers, UINT vk) {
   if (!::RegisterHotKey(nullptr, 0xB000, modifiers, vk))

@@ -51,15 +51,17 @@ class ShellTest : public ::testing::Test {
     ASSERT_TRUE(focused) << "focus did not reach the control";
   }
   void TypeInto(int slot, const char* letters) {
-    Focus(q_.Edit(slot));
+    ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(slot)));
     for (const char* p = letters; *p; ++p)
       Press(static_cast<WORD>(*p));
-    WaitUntil([&] { return Text(q_.Edit(slot)).size() >= std::string(letters).size(); });
+    ASSERT_TRUE(WaitUntil([&] {
+      return Text(q_.Edit(slot)).size() >= std::string(letters).size();
+    })) << "the typing did not arrive";
   }
   // Types Ctrl+Alt+key into a slot's hotkey box and waits until the box holds all of it (the
   // box reports every step, the modifiers alone included).
   void TypeHotKey(int slot, WORD vk, WORD second = VK_MENU) {
-    Focus(q_.HotKey(slot));
+    ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(slot)));
     Key(VK_CONTROL, false);
     Key(second, false);
     Press(vk);
@@ -71,9 +73,16 @@ class ShellTest : public ::testing::Test {
         WaitUntil([&] { return ::SendMessageW(q_.HotKey(slot), HKM_GETHOTKEY, 0, 0) == want; }));
     // The box also reports the releases of Ctrl and Alt. A click into the row's text box is
     // input queued after them: once it has moved the focus, the releases have been handled.
-    Focus(q_.Edit(slot));
+    ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(slot)));
   }
   void CloseWithChanges(int answer);
+  // The box with this title is gone, and a message sent to the window comes back: the handler
+  // that showed the box has returned, and has done what the answer asked for.
+  void AnswerHandled(const wchar_t* title) {
+    ASSERT_TRUE(WaitUntil([&] { return ::FindWindowW(L"#32770", title) == nullptr; }));
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored));
+  }
   void CloseWindow() { ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_CLOSE, 0); }
   bool Shown() { return ::IsWindowVisible(q_.Form()) != FALSE; }
   bool Changed() { return q_.SaveEnabled() && q_.CancelEnabled(); }
@@ -84,7 +93,7 @@ class ShellTest : public ::testing::Test {
 };
 
 TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_FALSE(Shown());
   EXPECT_EQ(::GetWindow(q_.Form(), GW_OWNER), nullptr);
   // No window of the process is visible: nothing flashed up and nothing sits in the taskbar.
@@ -115,13 +124,13 @@ TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption)
 }
 
 TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   HDC dc = ::GetDC(nullptr);
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
   ::ReleaseDC(nullptr, dc);
-  if (dpi != 96)
-    GTEST_SKIP() << "the design geometry is checked at 96 dots per inch";
+  // Pinned by the test session (scripts/wine-session.sh): the design geometry is for 96.
+  ASSERT_EQ(dpi, 96) << "the design geometry is checked at 96 dots per inch";
 
   RECT client{};
   ::GetClientRect(q_.Form(), &client);
@@ -173,10 +182,10 @@ TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
 }
 
 TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   // Shift+Tab from row 1's text box goes back to the method box.
-  Focus(q_.Edit(1));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(1)));
   PressWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Method(); }));
   // Tab then walks each row: its text box, then its hotkey box; row 20 is far below the view.
@@ -202,17 +211,17 @@ TEST_F(ShellTest, TabWalksTheRowsAndKeepsTheFocusInView) {
 // asks to save (the control itself does not report it).
 TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, kCtrlAltJ));
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   for (WORD key : {WORD{VK_BACK}, WORD{VK_DELETE}}) {
     SCOPED_TRACE(key == VK_BACK ? "Backspace" : "Delete");
     if (::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0) {
-      TypeHotKey(2, 'J');
+      ASSERT_NO_FATAL_FAILURE(TypeHotKey(2, 'J'));
       q_.ClickTool(form_ids::kCmdSave);
     }
     ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
     ASSERT_TRUE(Contains(FileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
-    Focus(q_.HotKey(2));
+    ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(2)));
     Press(key);
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
@@ -227,23 +236,23 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
 // combination it held, with nothing marked as changed.
 TEST_F(ShellTest, LeavingAHotkeyBoxWithAModifierHeldKeepsItsHotkey) {
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, kCtrlAltJ));
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   const LRESULT ctrlAltJ = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | 'J';
   ASSERT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), ctrlAltJ);
-  Focus(q_.HotKey(2));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(2)));
   PressWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Edit(2); }));
   // A click into the next text box is input queued after the Shift release: once it has the
   // focus, everything before it has been handled.
-  Focus(q_.Edit(3));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(3)));
   EXPECT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), ctrlAltJ);
   EXPECT_TRUE(Saved());
 
   // A modifier pressed and let go inside the box still empties it, as the box always did.
-  Focus(q_.HotKey(2));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(2)));
   Press(VK_CONTROL);
-  Focus(q_.Edit(3));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(3)));
   EXPECT_EQ(::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0), 0);
   EXPECT_TRUE(Changed());
 }
@@ -252,11 +261,11 @@ TEST_F(ShellTest, LeavingAHotkeyBoxWithAModifierHeldKeepsItsHotkey) {
 // to another program takes it away, coming back gives it back; a first opening puts it on the
 // first control.
 TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Method(); }, 2000))
       << "focus on first opening: " << FocusOf(q_.Form());
-  TypeInto(3, "A");
+  ASSERT_NO_FATAL_FAILURE(TypeInto(3, "A"));
   {
     BoxAnswerer no(kCaption, IDNO);
     q_.ClickTool(form_ids::kCmdClear);  // Clear, answered No
@@ -271,7 +280,7 @@ TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
 
   ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(WaitUntil([&] { return !Shown(); }));
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(q_.Form()) == q_.Edit(3); }, 2000))
       << "focus after opening again: " << FocusOf(q_.Form());
 }
@@ -289,9 +298,9 @@ void WheelOver(HWND h, int delta) {
 }
 
 TEST_F(ShellTest, TheWheelScrollsTheRowsWhereverThePointerIsOverThem) {
-  Start();
-  OpenSettings();
-  Focus(q_.Edit(1));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(1)));
   auto frameTop = [&] {
     RECT rc{};
     ::GetWindowRect(q_.Frame(1), &rc);
@@ -312,9 +321,9 @@ TEST_F(ShellTest, TheWheelScrollsTheRowsWhereverThePointerIsOverThem) {
 }
 
 TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
-  Start();
-  OpenSettings();
-  TypeInto(1, "AB");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(1, "AB"));
   Press(VK_LEFT);
   Press(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == std::wstring(L"a") + kToken + L"b"; }))
@@ -324,11 +333,14 @@ TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
   ::SendMessageW(q_.Edit(1), EM_SETSEL, 0, -1);
   Press(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == kToken; }));
-  // Enter in the method box inserts nothing and keeps the method.
-  Focus(q_.Method());
+  // Enter in the method box inserts nothing and keeps the method. The click into row 2 after it
+  // is input queued behind it: once it has the focus, the Enter has been handled.
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Method()));
   Press(VK_RETURN);
-  ::Sleep(100);
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(2)));
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(Text(q_.Edit(1)), kToken);
+  EXPECT_EQ(Text(q_.Edit(2)), L"");
   EXPECT_TRUE(Shown());
 }
 
@@ -337,10 +349,10 @@ TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
 TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
   const std::string long_text(40000, 'k');
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(1, 0, long_text));
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   ASSERT_EQ(Text(q_.Edit(1)).size(), long_text.size());
-  Focus(q_.Edit(1));
+  ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(1)));
   Press(VK_END);
   Press('Q');
   Press(VK_RETURN);
@@ -353,8 +365,8 @@ TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
 }
 
 TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   ASSERT_TRUE(Saved());
   struct Case {
     const char* what;
@@ -362,11 +374,12 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
     std::string inFile;
   };
   const Case cases[] = {
-      {"a typed letter", [&] { TypeInto(4, "Q"); }, "Text=q"},
-      {"a hotkey", [&] { TypeHotKey(4, 'J'); }, "Hotkey=" + std::to_string(kCtrlAltJ)},
+      {"a typed letter", [&] { ASSERT_NO_FATAL_FAILURE(TypeInto(4, "Q")); }, "Text=q"},
+      {"a hotkey", [&] { ASSERT_NO_FATAL_FAILURE(TypeHotKey(4, 'J')); },
+       "Hotkey=" + std::to_string(kCtrlAltJ)},
       {"another method",
        [&] {
-         Focus(q_.Method());
+         ASSERT_NO_FATAL_FAILURE(Focus(q_.Method()));
          Press(VK_UP);
          ASSERT_TRUE(
              WaitUntil([&] { return ::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0) == 2; }));
@@ -375,7 +388,7 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    c.edit();
+    ASSERT_NO_FATAL_FAILURE(c.edit());
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
     q_.ClickTool(form_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
@@ -387,10 +400,10 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
 TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, 0, "kept"));
   const std::string before = FileOrEmpty();
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   ASSERT_EQ(Text(q_.Edit(2)), L"kept");
-  TypeInto(2, "Y");
+  ASSERT_NO_FATAL_FAILURE(TypeInto(2, "Y"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   {
     BoxAnswerer no(kCaption, IDNO);
@@ -399,7 +412,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
     EXPECT_EQ(no.Seen().text, L"Load the latest saved copy?");
     EXPECT_TRUE(no.Seen().hasYes && no.Seen().hasNo);
   }
-  ::Sleep(100);
+  ASSERT_NO_FATAL_FAILURE(AnswerHandled(kCaption));
   EXPECT_TRUE(Changed());
   EXPECT_NE(Text(q_.Edit(2)), L"kept");
   {
@@ -415,7 +428,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
     ASSERT_TRUE(no.Answered());
     EXPECT_EQ(no.Seen().text, L"Clear entered data?");
   }
-  ::Sleep(100);
+  ASSERT_NO_FATAL_FAILURE(AnswerHandled(kCaption));
   EXPECT_EQ(Text(q_.Edit(2)), L"kept");
   {
     BoxAnswerer yes(kCaption, IDYES);
@@ -429,10 +442,10 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
 
 // Edits slot 3 (a letter and Ctrl+Alt+J), closes the window and answers the question.
 void ShellTest::CloseWithChanges(int answer) {
-  Start();
-  OpenSettings();
-  TypeInto(3, "Z");
-  TypeHotKey(3, 'J');
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Z"));
+  ASSERT_NO_FATAL_FAILURE(TypeHotKey(3, 'J'));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   ASSERT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));  // released while the window is open
   BoxAnswerer box(kCaption, answer);
@@ -445,14 +458,14 @@ void ShellTest::CloseWithChanges(int answer) {
 }
 
 TEST_F(ShellTest, ClosingWithChangesAndYesSavesHidesAndRegistersTheHotkeys) {
-  CloseWithChanges(IDYES);
+  ASSERT_NO_FATAL_FAILURE(CloseWithChanges(IDYES));
   EXPECT_TRUE(Contains(FileOrEmpty(), "Text=z"));
   EXPECT_TRUE(WaitUntil([&] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }))
       << "the saved hotkey is registered after closing";
 }
 
 TEST_F(ShellTest, ClosingWithChangesAndNoRevertsToTheFile) {
-  CloseWithChanges(IDNO);
+  ASSERT_NO_FATAL_FAILURE(CloseWithChanges(IDNO));
   EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());
   EXPECT_TRUE(Text(q_.Edit(3)).empty());
   EXPECT_EQ(::SendMessageW(q_.HotKey(3), HKM_GETHOTKEY, 0, 0), 0);
@@ -460,8 +473,8 @@ TEST_F(ShellTest, ClosingWithChangesAndNoRevertsToTheFile) {
 }
 
 TEST_F(ShellTest, ClosingInTheSavedStateAsksNothing) {
-  Start();
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   CloseWindow();
   EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
   EXPECT_EQ(WaitForBox(kCaption, 300), nullptr);
@@ -472,9 +485,9 @@ TEST_F(ShellTest, ASaveThatFailsWhileClosingKeepsTheWindowOpenWithTheMessage) {
   // A folder where the settings file should be: it cannot be written.
   ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
   ASSERT_TRUE(::CreateDirectoryW(SettingsFilePath().c_str(), nullptr));
-  Start();
-  OpenSettings();
-  TypeInto(1, "W");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(1, "W"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   BoxAnswerer error(L"TQ Quilvex", IDOK, 8000);
   {
@@ -484,8 +497,8 @@ TEST_F(ShellTest, ASaveThatFailsWhileClosingKeepsTheWindowOpenWithTheMessage) {
   }
   ASSERT_TRUE(error.Answered());
   EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
-  EXPECT_EQ(error.Seen().text.rfind(L"Cannot create file", 0), 0u) << error.Seen().text;
-  ::Sleep(100);
+  EXPECT_EQ(error.Seen().text, CannotCreateSettings(ERROR_ACCESS_DENIED));
+  ASSERT_NO_FATAL_FAILURE(AnswerHandled(L"TQ Quilvex"));
   EXPECT_TRUE(Shown());
   EXPECT_TRUE(Changed());
   EXPECT_EQ(Text(q_.Edit(1)), L"w");
@@ -493,12 +506,12 @@ TEST_F(ShellTest, ASaveThatFailsWhileClosingKeepsTheWindowOpenWithTheMessage) {
 
 TEST_F(ShellTest, MinimizingHidesWithoutAQuestionAndLeavesTheHotkeysReleased) {
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(1, kCtrlAltJ));
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_TRUE(WaitUntil([&] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }))
       << "the stored hotkey is live after start-up";
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   EXPECT_TRUE(WaitUntil([&] { return HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }));
-  TypeInto(5, "M");
+  ASSERT_NO_FATAL_FAILURE(TypeInto(5, "M"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   RECT before{};
   ::GetWindowRect(q_.Form(), &before);
@@ -508,7 +521,7 @@ TEST_F(ShellTest, MinimizingHidesWithoutAQuestionAndLeavesTheHotkeysReleased) {
   EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
   EXPECT_TRUE(Changed());  // the edit is still unsaved
   // Opened again it comes back where it was, restored.
-  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   EXPECT_FALSE(::IsIconic(q_.Form()));
   RECT after{};
   ::GetWindowRect(q_.Form(), &after);
@@ -523,16 +536,17 @@ TEST_F(ShellTest, AnUnreadableSettingsFileAtStartShowsItsMessageAndRegistersNoHo
   ASSERT_TRUE(q_.Start());
   ASSERT_TRUE(error.Answered());
   EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
-  EXPECT_FALSE(error.Seen().text.empty());
+  EXPECT_EQ(error.Seen().text,
+            L"No mapping for the Unicode character exists in the target multi-byte code page.");
   ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }));
-  ::Sleep(200);
+  ASSERT_NO_FATAL_FAILURE(AnswerHandled(L"TQ Quilvex"));
   EXPECT_TRUE(q_.Running());
   EXPECT_FALSE(Shown());
   EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
 }
 
 TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HWND first = q_.Form();
   Quilvex second;
   BoxAnswerer error(L"Error", IDOK, 10000);
@@ -557,9 +571,9 @@ void Command(HWND form, UINT id) {
 constexpr UINT kCmdExit = 0x7105;  // TrayMenu::kCmdExit
 
 TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) {
-  Start();
-  OpenSettings();
-  TypeInto(1, "L");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(1, "L"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   // The first item after English is a language file beside the executable.
   Command(q_.Form(), form_ids::kFirstLanguageCommand + 1);
@@ -584,7 +598,7 @@ TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) 
 }
 
 TEST_F(ShellTest, ExitInTheSavedStateEndsTheProgramWithoutAQuestion) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   Command(q_.Form(), kCmdExit);
   const auto code = q_.WaitExit();
   ASSERT_TRUE(code.has_value());
@@ -593,9 +607,9 @@ TEST_F(ShellTest, ExitInTheSavedStateEndsTheProgramWithoutAQuestion) {
 }
 
 TEST_F(ShellTest, ExitWithUnsavedChangesAsksFirstEvenWhileTheWindowIsHidden) {
-  Start();
-  OpenSettings();
-  TypeInto(6, "E");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(6, "E"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(WaitUntil([&] { return !Shown(); }));
@@ -610,7 +624,7 @@ TEST_F(ShellTest, ExitWithUnsavedChangesAsksFirstEvenWhileTheWindowIsHidden) {
 }
 
 TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   DWORD_PTR result = 0;
   ASSERT_TRUE(
       ::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &result));
@@ -623,9 +637,9 @@ TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {
 TEST_F(ShellTest, AFailedSaveAtExitKeepsTheProgramRunningAndTheNextCloseEndsIt) {
   ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
   ASSERT_TRUE(::CreateDirectoryW(SettingsFilePath().c_str(), nullptr));
-  Start();
-  OpenSettings();
-  TypeInto(1, "F");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(1, "F"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   {
     BoxAnswerer error(L"TQ Quilvex", IDOK, 8000);
@@ -633,8 +647,9 @@ TEST_F(ShellTest, AFailedSaveAtExitKeepsTheProgramRunningAndTheNextCloseEndsIt) 
     Command(q_.Form(), kCmdExit);
     ASSERT_TRUE(yes.Answered());
     ASSERT_TRUE(error.Answered());
+    EXPECT_EQ(error.Seen().text, CannotCreateSettings(ERROR_ACCESS_DENIED));
   }
-  ::Sleep(200);
+  ASSERT_NO_FATAL_FAILURE(AnswerHandled(L"TQ Quilvex"));
   EXPECT_TRUE(q_.Running());
   EXPECT_TRUE(Shown());
   // Exit stays requested: closing the window now ends the program, after the question.

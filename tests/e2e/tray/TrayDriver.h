@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quilvex::e2e {
@@ -73,14 +74,52 @@ inline bool IconPresent(HWND owner) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
-// A balloon of the notification area on the screen.
-inline bool BalloonShown() {
-  bool found = false;
-  for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h && !found;
-       h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
-    found = ::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0;
+// The text of a balloon of the notification area. The balloon belongs to the taskbar's process,
+// so the answer to TTM_GETTEXTW is written into a block of that process's memory and read back
+// from there. (Its title cannot be read so: Wine's tooltip leaves TTM_GETTITLE unanswered.)
+inline std::wstring BalloonText(HWND balloon) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(balloon, &pid);
+  HANDLE process =
+      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process)
+    return L"";
+  constexpr size_t kChars = 512;
+  auto* remote = static_cast<BYTE*>(
+      ::VirtualAllocEx(process, nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::wstring text;
+  if (remote) {
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + 1024);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetWindow(balloon, GW_OWNER);  // the taskbar added its one tool so
+    tool.lpszText = remoteText;
+    const wchar_t empty = 0;
+    DWORD_PTR ignored = 0;
+    if (::WriteProcessMemory(process, remote, &tool, sizeof tool, nullptr) &&
+        ::WriteProcessMemory(process, remoteText, &empty, sizeof empty, nullptr) &&
+        ::SendMessageTimeoutW(balloon, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote),
+                              SMTO_NORMAL, 2000, &ignored)) {
+      wchar_t buffer[kChars] = {};
+      if (::ReadProcessMemory(process, remoteText, buffer, sizeof buffer - sizeof(wchar_t),
+                              nullptr))
+        text = buffer;
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
-  return found;
+  ::CloseHandle(process);
+  return text;
+}
+
+// A balloon of the notification area with this text on the screen.
+inline bool BalloonShown(const std::wstring& text) {
+  for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h;
+       h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
+    if (::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0 &&
+        BalloonText(h) == text)
+      return true;
+  }
+  return false;
 }
 
 inline HWND OpenPopup() {

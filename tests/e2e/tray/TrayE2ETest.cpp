@@ -24,6 +24,10 @@ using quilvex::testing::DialogText;
 using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
+// Our balloon's text (its title cannot be read from outside under Wine).
+constexpr wchar_t kBalloonHint[] =
+    L"Double-click on the program icon in the system tray or select \"Options\" in context menu "
+    L"for setting the fast insertion options.";
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"TQ Quilvex";
 // Ctrl+Alt+F10 as a shortcut code (0x4000 Ctrl, 0x8000 Alt, the virtual key).
@@ -137,10 +141,11 @@ class TrayTest : public ::testing::Test {
 
 TEST_F(TrayTest, FirstStartShowsTheBalloonAndExitRemovesTheIcon) {
   ASSERT_FALSE(ReadBytes(SettingsFilePath()).has_value());
-  Start();
-  EXPECT_TRUE(WaitUntil(BalloonShown, 8000)) << "the balloon of a first start";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(WaitUntil([&] { return BalloonShown(kBalloonHint); }, 8000))
+      << "the balloon of a first start";
   const HWND form = q_.Form();
-  ExitFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   // Nothing unsaved: no question, the program ends with 0 and its icon goes with it.
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
   EXPECT_FALSE(IconPresent(form));
@@ -149,16 +154,16 @@ TEST_F(TrayTest, FirstStartShowsTheBalloonAndExitRemovesTheIcon) {
 
 TEST_F(TrayTest, NoBalloonWhileTheSettingsFileExists) {
   WriteBytes(SettingsFilePath(), SettingsFile(0));
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   // The notification area shows a balloon within about two seconds of the request.
-  EXPECT_FALSE(WaitUntil(BalloonShown, 3500));
-  ExitFromMenu();
+  EXPECT_FALSE(WaitUntil([&] { return BalloonShown(kBalloonHint); }, 3500));
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(TrayTest, ARestartedTaskbarGetsTheIconAgain) {
   WriteBytes(SettingsFilePath(), SettingsFile(0));
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   // A new taskbar starts with an empty notification area and tells every window so.
   NOTIFYICONDATAW gone{};
   gone.cbSize = sizeof gone;
@@ -171,31 +176,33 @@ TEST_F(TrayTest, ARestartedTaskbarGetsTheIconAgain) {
                         5000, &result);
   EXPECT_TRUE(WaitUntil([&] { return IconPresent(q_.Form()); })) << "the icon is added again";
   // It works as before: its menu opens and Exit ends the program.
-  ExitFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(TrayTest, DoubleClickOpensTheSettingsAndReleasesTheHotkeys) {
   WriteBytes(SettingsFilePath(), SettingsFile(kCtrlAltF10));
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_FALSE(HotKeyFree(MOD_CONTROL | MOD_ALT, VK_F10)) << "slot 1's hotkey is registered";
-  // A single click does nothing (the double-click time passes first).
+  // A single click does nothing. The right click after it opens the menu: by then the click
+  // before it has been handled.
   ClickIcon(icon_);
-  ::Sleep(::GetDoubleClickTime() + 200);
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+  HWND popup = OpenMenu();
+  ASSERT_NE(popup, nullptr) << "the menu opens on a right click";
   EXPECT_FALSE(::IsWindowVisible(q_.Form()));
+  MenuKeys(popup, {VK_ESCAPE});
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   DoubleClickIcon(icon_);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }))
       << "the settings window opens";
   EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, VK_F10)) << "the hotkeys are released";
-  ExitFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(TrayTest, RightClickOpensTheMenuAtThePointerAndItsItemsWork) {
   WriteBytes(SettingsFilePath(), SettingsFile(0));
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HWND popup = OpenMenu();
   ASSERT_NE(popup, nullptr);
   RECT rc{};
@@ -209,11 +216,11 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtThePointerAndItsItemsWork) {
   EXPECT_FALSE(::IsWindowVisible(q_.Form()));
 
   // Options: the settings window.
-  Choose(1);
+  ASSERT_NO_FATAL_FAILURE(Choose(1));
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }));
 
   // About program: the box with the version, the settings file and the credits.
-  Choose(4);
+  ASSERT_NO_FATAL_FAILURE(Choose(4));
   HWND about = WaitForBox(kCaption);
   ASSERT_NE(about, nullptr) << "the About box, titled with the caption";
   const std::wstring text = DialogText(about);
@@ -231,16 +238,16 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtThePointerAndItsItemsWork) {
   quilvex::testing::Press(about, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about); }));
 
-  ExitFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(TrayTest, ExitWithUnsavedChangesAsksAndThenEndsWithZero) {
   const std::string file = SettingsFile(0);
   WriteBytes(SettingsFilePath(), file);
-  Start();
-  EditWithoutSaving();
-  ExitFromMenu();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(EditWithoutSaving());
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   HWND question = WaitForBox(kCaption);
   ASSERT_NE(question, nullptr) << "the question whether to save";
   EXPECT_TRUE(q_.Running()) << "the program waits for the answer";
@@ -251,8 +258,8 @@ TEST_F(TrayTest, ExitWithUnsavedChangesAsksAndThenEndsWithZero) {
 
 TEST_F(TrayTest, EndOfSessionAsksThenAnswersOneAndEnds) {
   WriteBytes(SettingsFilePath(), SettingsFile(0));
-  Start();
-  EditWithoutSaving();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(EditWithoutSaving());
   std::atomic<bool> answered{false};
   LRESULT sent = 0;
   DWORD_PTR answer = 0xDEAD;
@@ -275,34 +282,49 @@ TEST_F(TrayTest, EndOfSessionAsksThenAnswersOneAndEnds) {
   EXPECT_FALSE(IconPresent(form));
 }
 
-TEST_F(TrayTest, StartingWithWindowsTurnedOnWritesTheExactValueAtExit) {
-  Start();
-  Choose(2);
-  EXPECT_FALSE(RunValue().has_value()) << "nothing is written before the end";
-  ExitFromMenu();
+// "Starting with Windows", chosen some number of times from a Run value there or not: nothing is
+// written while the program runs, and Exit leaves the value the last choice asks for (a value of
+// another copy stays when the choice ends where it began).
+struct RunCase {
+  const char* name;
+  std::optional<std::wstring> before;
+  int choices;
+  std::optional<std::wstring> after;  // with its terminating zero, as stored
+};
+
+class StartingWithWindows : public TrayTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(StartingWithWindows, IsWrittenAtExitAsChosen) {
+  const RunCase& c = GetParam();
+  if (c.before)
+    SetRunValue(*c.before);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (int i = 0; i < c.choices; ++i)
+    ASSERT_NO_FATAL_FAILURE(Choose(2));
+  // Options, chosen after it, opens the window: the choices before it have been handled.
+  ASSERT_NO_FATAL_FAILURE(Choose(1));
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(q_.Form()) != FALSE; }));
+  const auto whileRunning = RunValue();
+  EXPECT_EQ(whileRunning.has_value(), c.before.has_value()) << "written before the end";
+  if (c.before && whileRunning) {
+    EXPECT_EQ(*whileRunning, *c.before + L'\0');
+  }
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
-  EXPECT_EQ(RunValue(), std::optional<std::wstring>(L"\"" + QuilvexExe() + L"\" /t" + L'\0'));
+  EXPECT_EQ(RunValue(), c.after);
 }
 
-TEST_F(TrayTest, StartingWithWindowsTurnedOnAndOffAgainWritesNothing) {
-  const std::wstring other = L"\"D:\\another copy\\quilvex.exe\" /t";
-  SetRunValue(other);
-  Start();
-  Choose(2);  // off
-  Choose(2);  // on again
-  ExitFromMenu();
-  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
-  EXPECT_EQ(RunValue(), std::optional<std::wstring>(other + L'\0')) << "the other data stays";
-}
+const std::wstring kOtherCopy = L"\"D:\\another copy\\quilvex.exe\" /t";
 
-TEST_F(TrayTest, StartingWithWindowsTurnedOffDeletesTheValue) {
-  SetRunValue(L"\"D:\\another copy\\quilvex.exe\" /t");
-  Start();
-  Choose(2);
-  ExitFromMenu();
-  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
-  EXPECT_FALSE(RunValue().has_value());
-}
+const RunCase kRunCases[] = {
+    {"TurnedOnWritesTheExactValue", std::nullopt, 1, L"\"" + QuilvexExe() + L"\" /t" + L'\0'},
+    {"TurnedOffAndOnAgainKeepsTheOtherValue", kOtherCopy, 2, kOtherCopy + L'\0'},
+    {"TurnedOffDeletesTheValue", kOtherCopy, 1, std::nullopt},
+};
+INSTANTIATE_TEST_SUITE_P(Choices, StartingWithWindows, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quilvex::e2e

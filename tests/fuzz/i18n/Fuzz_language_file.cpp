@@ -56,22 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     langId = ReadLanguageId(bytes);
   } catch (const Error&) {
   }
+  std::optional<LanguageFileContent> parsed;
+  try {
+    parsed = ParseLanguageFile(bytes);
+  } catch (const Error&) {
+  }
+  // The parameter scan and the full reading agree on the language whenever both read the file.
+  if (langId && parsed && *langId != parsed->langId)
+    std::abort();
   // The start-up scan reads only the first part of a file: whenever that part settles the
-  // language, it settles it as the whole file does.
-  for (const size_t cut : {size / 3, size / 2, size - size / 4}) {
+  // language, it settles it as the whole file does, read either way.
+  for (const size_t cut : {size / 3, size / 2, size - size / 4, size}) {
     try {
       const auto fromHead = ReadLanguageIdFromHead(bytes.substr(0, cut), cut == size);
-      if (langId && fromHead && *fromHead != *langId)
+      if (fromHead && ((langId && *fromHead != *langId) || (parsed && *fromHead != parsed->langId)))
         std::abort();
     } catch (const Error&) {
     }
   }
-  LanguageFileContent content;
-  try {
-    content = ParseLanguageFile(bytes);
-  } catch (const Error&) {
+  if (!parsed)
     return 0;
-  }
+  const LanguageFileContent& content = *parsed;
 
   // Written back (as the template writer writes) and read again, the content is the same.
   bool comparable = true;

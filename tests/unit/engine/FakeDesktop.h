@@ -74,7 +74,8 @@ class FakeDesktop : public IDesktop {
     now += ms;
   }
 
-  // The log without the key-state polling lines.
+  // The log without the Sleep lines of a wait (the key-state polls, logged only while
+  // logKeyState is on, stay).
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
     for (const auto& l : log) {

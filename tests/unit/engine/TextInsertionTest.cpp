@@ -85,6 +85,7 @@ TEST(PasteInFocus, EmptyTextEmptiesTheClipboardAndSendsNothing) {
 
 TEST(PasteInFocus, NoFocusWindowSendsNothingButCtrlVIsMadeAnyway) {
   for (int method : {0, 1, 2}) {
+    SCOPED_TRACE(method);
     FakeDesktop desktop;
     desktop.focus = 0;
     TextInsertion insertion(desktop);
@@ -109,12 +110,13 @@ TEST(PasteInFocus, CharacterOutsideTheBmpGoesAsTwoUnitsHighSurrogateFirst) {
 
 TEST(PasteInFocus, ClipboardFailureStopsEverythingAndPassesTheError) {
   for (int method : {0, 1, 2, 3}) {
+    SCOPED_TRACE(method);
     FakeDesktop desktop;
     desktop.clipboardError = u"Cannot open clipboard: Access is denied";
     TextInsertion insertion(desktop);
     try {
       insertion.PasteInFocus(u"abc", method);
-      ADD_FAILURE() << "no error for method " << method;
+      ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.Message(), u"Cannot open clipboard: Access is denied");
     }
@@ -140,48 +142,44 @@ TEST(PostKeyEx32, NoModifiersJustTheKey) {
   EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Key 0D 0D 0", "Map 0D", "Key 0D 0D 2"));
 }
 
-// A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go.
-TEST(PasteInFocus, CtrlVWaitsForAltShiftAndWinToBeReleased) {
-  const std::uint8_t keys[] = {kVkMenu, kVkShift, kVkLWin, kVkRWin};
-  for (std::uint8_t key : keys) {
-    SCOPED_TRACE(static_cast<int>(key));
+// A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go (Alt,
+// Shift or a Windows key), for a bounded time; Ctrl, still held, is not waited for. Whatever the
+// wait, exactly the four key events go out after it.
+TEST(PasteInFocus, CtrlVWaitsForTheModifiersThatWouldSpoilIt) {
+  struct Case {
+    const char* what;
+    std::uint8_t held;
+    std::uint64_t releaseAtMs;
+    std::uint64_t waitedAtLeast;
+    std::uint64_t waitedAtMost;
+  };
+  const Case cases[] = {
+      {"Alt", kVkMenu, 45, 45, 45 + kModifierPollMs},
+      {"Shift", kVkShift, 45, 45, 45 + kModifierPollMs},
+      {"left Windows key", kVkLWin, 45, 45, 45 + kModifierPollMs},
+      {"right Windows key", kVkRWin, 45, 45, 45 + kModifierPollMs},
+      {"Alt held for a minute", kVkMenu, 60000, kModifierReleaseWaitMs,
+       kModifierReleaseWaitMs + kModifierPollMs},
+      {"Ctrl held for a minute", kVkControl, 60000, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeDesktop desktop;
-    desktop.held = {key};
-    desktop.releaseAtMs = 45;
+    desktop.held = {c.held};
+    desktop.releaseAtMs = c.releaseAtMs;
     TextInsertion insertion(desktop);
     insertion.PasteInFocus(u"x", 3);
-    EXPECT_GE(desktop.now, 45u);
-    EXPECT_LT(desktop.now, 45u + kModifierPollMs + 1);
-    // Exactly the four events, all after the release.
+    EXPECT_GE(desktop.now, c.waitedAtLeast);
+    EXPECT_LE(desktop.now, c.waitedAtMost);
     EXPECT_THAT(desktop.Events(),
                 ElementsAre("Clipboard x", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0",
                             "Map 56", "Key 56 56 2", "Map 11", "Key 11 11 2"));
   }
 }
 
-TEST(PasteInFocus, CtrlVWaitIsBounded) {
-  FakeDesktop desktop;
-  desktop.held = {kVkMenu};
-  desktop.releaseAtMs = 60000;  // held for a minute
-  TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"x", 3);
-  EXPECT_GE(desktop.now, kModifierReleaseWaitMs);
-  EXPECT_LE(desktop.now, kModifierReleaseWaitMs + kModifierPollMs);
-  EXPECT_EQ(desktop.Events().size(), 9u);  // the four events go out all the same
-}
-
-TEST(PasteInFocus, CtrlStillHeldIsNotWaitedFor) {
-  FakeDesktop desktop;
-  desktop.held = {kVkControl};
-  desktop.releaseAtMs = 60000;
-  TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"x", 3);
-  EXPECT_EQ(desktop.now, 0u);
-  EXPECT_EQ(desktop.Events().size(), 9u);
-}
-
 TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
   for (int method : {0, 1, 2}) {
+    SCOPED_TRACE(method);
     FakeDesktop desktop;
     desktop.held = {kVkMenu};
     desktop.releaseAtMs = 60000;

@@ -2,6 +2,7 @@
 // An in-memory file system recording what the settings operations do to it, and settings values
 // written as tables.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/Error.h"
 #include "settings/SettingsFile.h"
@@ -196,8 +197,9 @@ TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
                                                {"Method", 3},
                                                {"Method=2\nMethod=x", 3}};
   for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
     Put(std::string("[settings]\n") + line + "\n");
-    EXPECT_EQ(Load().methodIndex, expected) << line;
+    EXPECT_EQ(Load().methodIndex, expected);
   }
 }
 
@@ -209,8 +211,9 @@ TEST_F(SettingsFileTest, HotkeyValuesAreWhatAHotkeyBoxMakesOfThem) {
       {"65536", 0},       {"70000", 0x0070},  {"-1", 0xE0FF},    {"$FFFFFFFF", 0xE0FF},
       {"0x1234", 0x0034}, {"4294967296", 0},  {"abc", 0},        {"", 0}};
   for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
     Put(std::string("[String5]\nHotkey=") + value + "\n");
-    EXPECT_EQ(Load().hotKey[5], expected) << value;
+    EXPECT_EQ(Load().hotKey[5], expected);
   }
 }
 
@@ -225,8 +228,13 @@ TEST_F(SettingsFileTest, AMissingLanguageKeepsTheCurrentOne) {
 }
 
 TEST_F(SettingsFileTest, ABadFileIsAnError) {
-  const std::string badFiles[] = {"\xFF\xFE[\0S\0]\0", "[String1]\nText=caf\xE9\n"};
+  // UTF-16 with its byte-order mark, as a text editor saves "[Settings]" CR LF "Method=1".
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string_view("[Settings]\r\nMethod=1\r\n"))
+    utf16 += {c, '\0'};
+  const std::string badFiles[] = {utf16, "[String1]\nText=caf\xE9\n"};
   for (const std::string& bad : badFiles) {
+    SCOPED_TRACE(bad.substr(0, 12));
     Put(bad);
     try {
       file.Load(1033);
@@ -251,7 +259,9 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedIsAnError) {
   }
 }
 
-TEST_F(SettingsFileTest, AFailedWriteKeepsTheFile) {
+// (That the file on disk stays as it was is the real file system's part: the Win32 and
+// end-to-end tests check it.)
+TEST_F(SettingsFileTest, AFailedWriteIsAnError) {
   Put("[Settings]\r\nMethod=1\r\n");
   fs.writeFailure = u"Cannot create file \"" + kPath + u"\". Access is denied";
   host.methodIndex = 2;
@@ -261,7 +271,6 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheFile) {
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), fs.writeFailure);
   }
-  EXPECT_EQ(OnDisk(), "[Settings]\r\nMethod=1\r\n");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsNotOverwritten) {

@@ -1,6 +1,7 @@
 // The About box's text, assembled from its pieces with single-CR line breaks.
 #include <gtest/gtest.h>
 
+#include "base/Unicode.h"
 #include "ui/About.h"
 #include "ui/WebAddresses.h"
 
@@ -83,6 +84,7 @@ TEST(AboutText, TranslatedSpinfo1Variants) {
       {u"", u""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(EncodeUtf8(c.spinfo1));
     AboutTexts t = EnglishTexts();
     t.spinfo1 = c.spinfo1;
     EXPECT_EQ(AboutText(t), Expected(t, c.shown));

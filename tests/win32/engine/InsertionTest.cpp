@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
@@ -81,23 +85,29 @@ TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
   ::CloseClipboard();
 }
 
-TEST_F(Insertion, ClipboardThatCannotBeOpenedGivesTheSystemsReason) {
-  // A window of this process that is gone: the system refuses to open the clipboard for it.
-  HWND gone =
-      ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  ::DestroyWindow(gone);
-  win32::Win32Desktop desktop(gone);
+// Another program has the clipboard open (in the middle of its own copy or paste): the system
+// refuses it to us, and the message gives the system's reason. Once the other program lets go,
+// the clipboard works again.
+TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
+  ASSERT_EQ(::SendMessageW(top_, kTargetHoldClipboard, 0, 0), 1)
+      << "the target could not open the clipboard";
+  std::optional<std::u16string> message;
   try {
-    desktop.SetClipboardText(u"x");
-    GTEST_SKIP() << "this system opens the clipboard for a destroyed window";
+    desktop_->SetClipboardText(u"x");
   } catch (const Error& e) {
-    const std::u16string expected =
-        u"Cannot open clipboard: " + win32::SystemErrorText(ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_EQ(e.Message().rfind(u"Cannot open clipboard: ", 0), 0u);
-    EXPECT_GT(e.Message().size(), 23u);             // the reason is there
-    EXPECT_NE(e.Message().back(), u'\n');           // without the line end of the system's text
-    EXPECT_EQ(expected.rfind(e.Message(), 0), 0u);  // and is the system's text for the error
+    message = e.Message();
   }
+  ASSERT_EQ(::SendMessageW(top_, kTargetReleaseClipboard, 0, 0), 1);
+  ASSERT_TRUE(message.has_value()) << "the clipboard opened while another program held it";
+  // The system's text for the error, without its line end and closing full stop.
+  std::u16string reason = win32::SystemErrorText(ERROR_ACCESS_DENIED);
+  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.'))
+    reason.pop_back();
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
+
+  desktop_->SetClipboardText(u"free again");
+  EXPECT_EQ(ClipboardText(), L"free again");
 }
 
 // Method 0 runs this thread's queue between characters; a quit found there belongs to the
@@ -165,14 +175,25 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   SendKey(VK_F9, false);
   SendKey(VK_F9, true);
   ASSERT_TRUE(WaitFor([] { return (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }));
-  std::thread user([] {
-    ::Sleep(200);
+  ASSERT_TRUE(WaitFor([&] { return keys.Events().size() == 4; }));
+  // The user lets go of Alt once the insertion has put the text on the clipboard (its last step
+  // before the wait), and of Ctrl once the Ctrl+V has gone out.
+  // (The clipboard's sequence number tells without opening it, which would get in the way.)
+  const DWORD clipboardBefore = ::GetClipboardSequenceNumber();
+  std::atomic<bool> userDone{false};
+  std::thread user([&] {
+    const ULONGLONG end = ::GetTickCount64() + 5000;
+    while (::GetClipboardSequenceNumber() == clipboardBefore && ::GetTickCount64() < end)
+      ::Sleep(1);
     SendKey(VK_MENU, true);
-    ::Sleep(300);
+    while (keys.Events().size() < 9 && ::GetTickCount64() < end)
+      ::Sleep(1);
+    userDone = ::GetTickCount64() < end;
     SendKey(VK_CONTROL, true);
   });
   insertion_->PasteInFocus(u"pasted", 3);
   user.join();
+  ASSERT_TRUE(userDone) << "the clipboard or the Ctrl+V never came";
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 10; }));
   EXPECT_THAT(keys.Events(), ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12",
                                          "down 11", "down 56", "up 56", "up 11", "up 11"));
@@ -183,8 +204,15 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
 // of waiting for every character, and sends the rest nowhere.
 TEST_F(Insertion, HungTargetDoesNotFreezeTheProgram) {
   constexpr DWORD kHangMs = 5000;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(top_, &pid);
+  const std::wstring name = kTargetHangingEvent + std::to_wstring(pid);
+  HANDLE hanging = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(hanging, nullptr);
   ::PostMessageW(top_, kTargetHang, kHangMs, 0);
-  ::Sleep(100);  // let the target enter its sleep
+  const DWORD entered = ::WaitForSingleObject(hanging, 5000);
+  ::CloseHandle(hanging);
+  ASSERT_EQ(entered, WAIT_OBJECT_0) << "the target did not take the message";
   const ULONGLONG start = ::GetTickCount64();
   insertion_->PasteInFocus(u"abcdef", 0);
   const ULONGLONG waited = ::GetTickCount64() - start;

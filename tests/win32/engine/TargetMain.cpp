@@ -1,6 +1,7 @@
 // engine_target.exe: the program in front that the insertion tests type into.
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "TargetProtocol.h"
@@ -26,9 +27,19 @@ LRESULT CALLBACK TopProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(g_chars.size());
     case kTargetCharAt:
       return wp < g_chars.size() ? static_cast<LRESULT>(g_chars[wp]) : -1;
-    case kTargetHang:
+    case kTargetHang: {
+      const std::wstring name = kTargetHangingEvent + std::to_wstring(::GetCurrentProcessId());
+      if (HANDLE hanging = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
+        ::SetEvent(hanging);
+        ::CloseHandle(hanging);
+      }
       ::Sleep(static_cast<DWORD>(wp));
       return 0;
+    }
+    case kTargetHoldClipboard:
+      return ::OpenClipboard(w) ? 1 : 0;
+    case kTargetReleaseClipboard:
+      return ::CloseClipboard() ? 1 : 0;
     case kTargetFocus:
       ::SetForegroundWindow(w);
       ::SetFocus(g_edit);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "settings/SettingsFile.h"
 #include "tests/win32/settings/GenerationHost.h"
@@ -39,16 +42,30 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
   testing::PutFile(file, first);
 
   // Each round's saver starts at its own generation; the kill comes at a random moment after its
-  // first save, within a few saves' time.
-  std::mt19937 random(::GetTickCount());
+  // first save, within a few saves' time. The moments come from a seed that is printed, and
+  // taken from QUILVEX_KILL_SEED when that is set, so that a failing run can be tried again.
+  const char* seedText = std::getenv("QUILVEX_KILL_SEED");
+  const unsigned killSeed =
+      seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : ::GetTickCount();
+  std::printf("kill moments from seed %u (QUILVEX_KILL_SEED=%u repeats them)\n", killSeed,
+              killSeed);
+  std::fflush(stdout);
+  RecordProperty("seed", std::to_string(killSeed));
+  std::mt19937 random(killSeed);
+  // A kill that lands between two writes proves nothing about a write cut short: the rounds go
+  // on until enough kills have landed inside a write (which leaves its temporary file).
   constexpr int kRounds = 16;
+  constexpr int kMaxRounds = 64;
+  constexpr int kKillsInsideAWrite = 4;
   int withTemp = 0;
   int laterSaves = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  int round = 0;
+  for (; round < kMaxRounds && (round < kRounds || withTemp < kKillsInsideAWrite); ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", seed " << killSeed);
     const int start = (round + 1) * 1000;
     {
       testing::HelperProcess saver(L"save", file, std::to_wstring(start));
-      ASSERT_TRUE(saver.Started()) << "round " << round;
+      ASSERT_TRUE(saver.Started());
       ::Sleep(std::uniform_int_distribution<int>(0, 250)(random));
       saver.End();
     }
@@ -57,22 +74,23 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     memory.files[u"m"] = now;
     SettingsFile reader(memory, u"m");
     GenerationHost loaded;
-    ASSERT_NO_THROW(loaded.text = GenerationHost::From(reader.Load(1033)).text)
-        << "round " << round;
+    ASSERT_NO_THROW(loaded.text = GenerationHost::From(reader.Load(1033)).text);
     const int generation = GenerationHost::GenerationOf(loaded.text[1]);
-    ASSERT_GE(generation, start) << "round " << round;
+    ASSERT_GE(generation, start);
     // Complete and of one generation: exactly the bytes that generation's save makes.
-    ASSERT_EQ(now, Expected(first, generation)) << "round " << round;
+    ASSERT_EQ(now, Expected(first, generation));
     laterSaves += generation - start;
 
     const std::vector<std::u16string> names = folder.Names();
     for (const std::u16string& name : names)
-      ASSERT_TRUE(name == u"quilvex.ini" || name == u"quilvex.ini.tmp") << "round " << round;
+      ASSERT_TRUE(name == u"quilvex.ini" || name == u"quilvex.ini.tmp");
     withTemp += names.size() == 2;
   }
   std::printf(
-      "%d rounds: %d saves completed after the first ones, %d kills left a temporary file\n",
-      kRounds, laterSaves, withTemp);
+      "%d rounds: %d saves completed after the first ones, %d kills left a temporary file\n", round,
+      laterSaves, withTemp);
+  ASSERT_GE(withTemp, kKillsInsideAWrite)
+      << "too few kills landed inside a write (seed " << killSeed << ")";
 
   // The next ordinary save goes through and clears what a killed one left.
   win32::Win32FileSystem fs;

@@ -56,8 +56,9 @@ int FontHeight(HWND h) {
 class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (win32::SystemDpi() != 96)
-      GTEST_SKIP() << "the design geometry is checked at 96 dots per inch";
+    // The test session pins the density (scripts/wine-session.sh); anything else is a fault of
+    // the session, and the geometry below would not be checked.
+    ASSERT_EQ(win32::SystemDpi(), 96u) << "the design geometry is checked at 96 dots per inch";
     app_ = std::make_unique<Application>();
     app_->Start();
     form_ = &app_->Form();

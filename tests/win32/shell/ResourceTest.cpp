@@ -116,9 +116,15 @@ class ResourceTest : public ::testing::Test {
 
   // Runs `warmUp` rounds first (the system's caches fill on first use: message box icons, DCs),
   // then `rounds` more, and checks that no count has grown by more than `bound` objects across
-  // them: a leak of one object per round shows as `rounds` objects.
+  // them: a leak of one object per round shows as `rounds` objects, one every other round as
+  // half of them, so `rounds` is more than twice the bound. A count that reads 0 would pass any
+  // comparison: every count must have seen the window's objects first. The private bytes may
+  // grow by at most kPrivateBytesBound (the heap grows in steps; a leak of a few kilobytes per
+  // round shows over the rounds).
+  static constexpr std::size_t kPrivateBytesBound = 2u << 20;
   void ExpectNoGrowth(const char* what, int rounds, const std::function<void()>& round,
                       int warmUp = 1, int bound = 6) {
+    ASSERT_GT(rounds, 2 * bound) << what << ": too few rounds to see a leak every other round";
     for (int i = 0; i < warmUp; ++i) {
       round();
       Pump();
@@ -131,6 +137,12 @@ class ResourceTest : public ::testing::Test {
     const Counts after = Measure();
     std::printf("%s, %d rounds: before %s; after %s\n", what, rounds, Describe(before).c_str(),
                 Describe(after).c_str());
+    ASSERT_GT(before.gdi, 0) << what << ": the GDI objects were not counted";
+    ASSERT_GT(before.menus, 0) << what << ": the menus were not counted";
+    ASSERT_GT(before.icons, 0) << what << ": the icons were not counted";
+    ASSERT_GT(before.windows, 0) << what << ": the windows were not counted";
+    ASSERT_GT(before.privateBytes, 0u) << what << ": the private bytes were not measured";
+    EXPECT_LE(after.privateBytes, before.privateBytes + kPrivateBytesBound) << what;
     EXPECT_LE(after.gdi, before.gdi + bound) << what;
     EXPECT_LE(after.menus, before.menus + bound) << what;
     EXPECT_LE(after.icons, before.icons + bound) << what;
@@ -233,13 +245,17 @@ TEST_F(ResourceTest, TheTrayMenuAndTheAboutBoxLeaveNothingBehind) {
 
 TEST_F(ResourceTest, DensityChangesLeaveNothingBehind) {
   Tray(WM_LBUTTONDBLCLK);  // the rows are made on the first opening
-  ExpectNoGrowth("density 96 -> 144 -> 96", 10, [&] {
-    for (UINT dpi : {144u, 96u}) {
-      RECT suggested{100, 100, 100 + MulDiv(665, dpi, 96), 100 + MulDiv(600, dpi, 96)};
-      ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-    }
-  });
+  // Each round lays the 400 controls out twice: a smaller bound keeps the rounds few.
+  ExpectNoGrowth(
+      "density 96 -> 144 -> 96", 12,
+      [&] {
+        for (UINT dpi : {144u, 96u}) {
+          RECT suggested{100, 100, 100 + MulDiv(665, dpi, 96), 100 + MulDiv(600, dpi, 96)};
+          ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        }
+      },
+      1, 3);
 }
 
 TEST_F(ResourceTest, HotKeyPressesLeaveNothingBehindAndOpeningHoldsNoExtraAtoms) {
