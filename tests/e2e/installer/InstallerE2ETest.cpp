@@ -387,7 +387,8 @@ TEST_F(Installer, InstalledProgramRunsFromItsFolderWithItsIconAndKeepsItsSetting
   Installed q;
   ASSERT_TRUE(q.WaitReady());
   EXPECT_TRUE(IconPresent(q.Form()));
-  EXPECT_TRUE(WaitUntil(BalloonShown)) << "a first start shows the balloon";
+  EXPECT_TRUE(WaitUntil([] { return BalloonShown(kBalloonHint); }))
+      << "a first start shows the balloon";
 
   ASSERT_TRUE(q.OpenSettings());
   q.EditSlot(1, L"installed");

@@ -111,6 +111,11 @@ inline std::wstring BalloonText(HWND balloon) {
   return text;
 }
 
+// Our balloon's text (its title cannot be read from outside under Wine).
+constexpr wchar_t kBalloonHint[] =
+    L"Double-click on the program icon in the system tray or select \"Options\" in context menu "
+    L"for setting the fast insertion options.";
+
 // A balloon of the notification area with this text on the screen.
 inline bool BalloonShown(const std::wstring& text) {
   for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h;

@@ -24,10 +24,6 @@ using quilvex::testing::DialogText;
 using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
-// Our balloon's text (its title cannot be read from outside under Wine).
-constexpr wchar_t kBalloonHint[] =
-    L"Double-click on the program icon in the system tray or select \"Options\" in context menu "
-    L"for setting the fast insertion options.";
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"TQ Quilvex";
 // Ctrl+Alt+F10 as a shortcut code (0x4000 Ctrl, 0x8000 Alt, the virtual key).
