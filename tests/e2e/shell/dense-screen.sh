@@ -14,7 +14,7 @@ out=${3:-$build/settings-$dpi-dpi.png}
 base="$build/wineprefix"
 prefix="$build/wineprefix-$dpi-dpi"
 checker="$build/tests/e2e/shell/shell_dense_screen.exe"
-if [ ! -f "$base/.quilvex-ready" ]; then
+if [ ! -f "$base/.quilvex-ready-2" ]; then  # the mark scripts/wine-session.sh leaves
   echo "no ready Wine prefix in $build: run scripts/wine-session.sh start $build first" >&2
   exit 1
 fi
@@ -35,7 +35,7 @@ trap cleanup EXIT
 cleanup
 rm -rf "$prefix"
 mkdir -p "$prefix"
-for entry in "$base"/* "$base"/.quilvex-ready; do
+for entry in "$base"/* "$base"/.quilvex-ready-2; do
   name=$(basename "$entry")
   [ "$name" = drive_c ] || cp -a "$entry" "$prefix/"
 done
