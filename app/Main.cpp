@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/Error.h"
-#include "ui/Form1_win.h"
+#include "app/Application_win.h"
+#include "base/Error.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
 #include "win32/SystemLibrary.h"
@@ -37,10 +37,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
 
   win32::SetApplicationTitle(u"TQ Quilvex");
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<Application> app;
   try {
-    form = std::make_unique<TForm1>();
-    form->CreateForm();
+    app = std::make_unique<Application>();
+    app->Start();
   } catch (...) {
     // The set-up itself failed (the window could not be made): give up the
     // name, report, end.
@@ -51,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (form->PreTranslateMessage(msg))
+    if (app->Form().PreTranslateMessage(msg))
       continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
@@ -60,6 +60,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The name is free for a new copy before this one's window (and tray icon)
   // goes away.
   InstanceMutex.Reset();
-  form.reset();
+  app.reset();
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What text insertion needs of the system: the clipboard, the focus window of the program in
 // front, messages sent to that window, the program's own message loop and synthesized keys.
-// win32/Desktop.h implements it for real; tests implement it with recording fakes.
+// win32/Win32Desktop.h implements it for real; tests implement it with recording fakes.
 
 #include <cstdint>
 #include <string>

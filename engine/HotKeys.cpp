@@ -1,6 +1,6 @@
 #include "engine/HotKeys.h"
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 
@@ -37,7 +37,7 @@ void HotKeyTable::ReleaseSlot(std::size_t slot) {
     host_.DeleteAtom(static_cast<std::uint16_t>(id & 0xFFFF));
 }
 
-void HotKeyTable::RegisterHotKeys(ISlotSource& slots) {
+void HotKeyTable::RegisterHotKeys(const Settings& settings) {
   // Whatever an earlier pass still holds goes first, so that every combination is free for the
   // lowest slot that asks for it and no atom reference is taken twice.
   UnregisterHotKeys();
@@ -46,7 +46,7 @@ void HotKeyTable::RegisterHotKeys(ISlotSource& slots) {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     try {
       const int slot = static_cast<int>(i);
-      const ShortCut code = slots.HasHotKeyBox(slot) ? slots.SlotHotKey(slot) : 0;
+      const ShortCut code = settings.Slot(slot).hotKey;
       if (code == 0)
         continue;
       passCodes_[i] = code;
@@ -99,43 +99,42 @@ void HotKeyTable::UnregisterHotKeys() {
   }
 }
 
-void HotKeyTable::WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& insertion) {
+void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion) {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     if (!registered_[i] ||
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(HotKeyIds[i])) != id)
       continue;
-    const int slot = static_cast<int>(i);
-    if (!slots.HasTextBox(slot))
-      return;
-    const int method = slots.MethodIndex();
+    // A copy: the settings may change while the insertion waits for the target (method 0 lets
+    // messages through between characters).
+    const std::u16string text = settings.Slot(static_cast<int>(i)).text;
+    const int method = settings.method;
     if (method != kPasteKeysMethod) {
-      insertion.PasteInFocus(slots.SlotText(slot), method);
+      insertion.PasteInFocus(text, method);
       return;
     }
     // The synthesized Ctrl+V must reach the program in front, not a hotkey of ours: a slot bound
     // to it would take the keys, paste again, and so on without end. Such registrations are
     // released while the keys go out and made again once the system has seen them.
-    const std::vector<std::size_t> suspended = SuspendPasteKeys(slots);
+    const std::vector<std::size_t> suspended = SuspendPasteKeys(settings);
     try {
-      insertion.PasteInFocus(slots.SlotText(slot), method);
+      insertion.PasteInFocus(text, method);
     } catch (...) {
-      ResumeSuspended(suspended, slots, insertion);
+      ResumeSuspended(suspended, settings, insertion);
       throw;
     }
-    ResumeSuspended(suspended, slots, insertion);
+    ResumeSuspended(suspended, settings, insertion);
     return;
   }
 }
 
-std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(ISlotSource& slots) {
+std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings) {
   std::vector<std::size_t> suspended;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
     try {
-      const int slot = static_cast<int>(i);
-      if (!registered_[i] || !slots.HasHotKeyBox(slot))
+      if (!registered_[i])
         continue;
       // Ctrl+V, and Ctrl+V with a modifier the user may still hold from the hotkey.
-      const HotKeyCombo combo = ShortCutToHotKey(slots.SlotHotKey(slot));
+      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
       if (combo.key != kVkV || !(combo.modifiers & kModControl))
         continue;
       registered_[i] = false;
@@ -148,14 +147,14 @@ std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(ISlotSource& slots) {
   return suspended;
 }
 
-void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended, ISlotSource& slots,
-                                  TextInsertion& insertion) {
+void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended,
+                                  const Settings& settings, TextInsertion& insertion) {
   if (suspended.empty())
     return;
   insertion.LetSynthesizedKeysPass();
   for (const std::size_t i : suspended) {
     try {
-      const HotKeyCombo combo = ShortCutToHotKey(slots.SlotHotKey(static_cast<int>(i)));
+      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
       registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
     } catch (...) {
       // One slot's failure never stops the pass.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Settings.h"
 #include "engine/Slots.h"
 #include "engine/TextInsertion.h"
 
@@ -24,17 +25,6 @@ class IHotKeyHost {
   virtual bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) = 0;
   // UnregisterHotKey on the main window.
   virtual void Unregister(std::int32_t id) = 0;
-};
-
-// The slot rows as the hotkey passes see them (the rows are the live store of the slots).
-class ISlotSource {
- public:
-  virtual ~ISlotSource() = default;
-  virtual bool HasHotKeyBox(int slot) = 0;
-  virtual ShortCut SlotHotKey(int slot) = 0;
-  virtual bool HasTextBox(int slot) = 0;
-  virtual std::u16string SlotText(int slot) = 0;
-  virtual int MethodIndex() = 0;
 };
 
 // "TQHotKey" followed by the slot number in decimal.
@@ -71,18 +61,18 @@ class HotKeyTable {
   // For each slot 1..SlotCount with a nonzero code: takes the atom of its name, keeps it in
   // HotKeyIds and registers the combination under it. A slot still holding an atom from an
   // earlier pass gives it back first. Each slot is its own guarded block.
-  void RegisterHotKeys(ISlotSource& slots);
+  void RegisterHotKeys(const Settings& settings);
 
   // Releases every live registration and gives back every atom the program holds; entries of
   // slots holding nothing are left alone. Each slot is its own guarded block.
   void UnregisterHotKeys();
 
-  // Finds the lowest slot whose live registration carries `id` and, if its text box exists,
-  // inserts its current text by the current method. An identifier of no live registration does
-  // nothing. Clipboard errors pass through. With the synthesized Ctrl+V method, the slots bound to
-  // Ctrl+V (with or without other modifiers) are released while the keys go out and registered
-  // again after, so the program's own keys never trigger its own hotkeys.
-  void WMHotKey(std::uint64_t id, ISlotSource& slots, TextInsertion& insertion);
+  // Finds the lowest slot whose live registration carries `id` and inserts its current text by
+  // the current method. An identifier of no live registration does nothing. Clipboard errors pass
+  // through. With the synthesized Ctrl+V method, the slots bound to Ctrl+V (with or without other
+  // modifiers) are released while the keys go out and registered again after, so the program's
+  // own keys never trigger its own hotkeys.
+  void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion);
 
   // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none
   // (and for a number outside 1..SlotCount).
@@ -112,8 +102,8 @@ class HotKeyTable {
  private:
   static bool InRange(int slot) { return slot >= 1 && slot <= SlotCount; }
   void ReleaseSlot(std::size_t slot);
-  std::vector<std::size_t> SuspendPasteKeys(ISlotSource& slots);
-  void ResumeSuspended(const std::vector<std::size_t>& suspended, ISlotSource& slots,
+  std::vector<std::size_t> SuspendPasteKeys(const Settings& settings);
+  void ResumeSuspended(const std::vector<std::size_t>& suspended, const Settings& settings,
                        TextInsertion& insertion);
 
   IHotKeyHost& host_;

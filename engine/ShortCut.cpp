@@ -52,4 +52,8 @@ ShortCut ShortCutFromHotKeyBoxValue(std::uint64_t hkmGetHotKeyResult) {
   return static_cast<ShortCut>(code);  // HOTKEYF_EXT has no bit in the code
 }
 
+ShortCut HotKeyBoxCode(std::int64_t code) {
+  return ShortCutFromHotKeyBoxValue(HotKeyBoxValueFromShortCut(code));
+}
+
 }  // namespace quilvex

@@ -49,4 +49,8 @@ std::uint16_t HotKeyBoxValueFromShortCut(std::int64_t code);
 // HOTKEYF flags of the next byte; HOTKEYF_EXT and everything above bit 15 are dropped.
 ShortCut ShortCutFromHotKeyBoxValue(std::uint64_t hkmGetHotKeyResult);
 
+// The code a hotkey box reports after it was set to `code`: what a settings value holds for a
+// number read from the settings file.
+ShortCut HotKeyBoxCode(std::int64_t code);
+
 }  // namespace quilvex

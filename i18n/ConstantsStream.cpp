@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <set>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 
@@ -43,37 +43,12 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-bool IsBlank(char16_t c) {
-  return c <= u' ';
-}
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
-char16_t UpperAscii(char16_t c) {
-  return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c;
-}
-
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i]))
-      return false;
-  }
-  return true;
+  return EqualAsciiNoCase(a, b);
 }
 
 std::u16string FoldAscii(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    c = UpperAscii(c);
-  return out;
+  return AsciiUpperCase(s);
 }
 
 bool IsDigit(char16_t c) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 #include "i18n/ConstantsStream.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/LcidNames.h"
@@ -15,18 +15,7 @@ namespace {
 
 // Constant names are identifiers, so comparing them without regard to case needs only ASCII.
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z')
-      x = static_cast<char16_t>(x - u'a' + u'A');
-    if (y >= u'a' && y <= u'z')
-      y = static_cast<char16_t>(y - u'a' + u'A');
-    if (x != y)
-      return false;
-  }
-  return true;
+  return EqualAsciiNoCase(a, b);
 }
 
 }  // namespace
@@ -61,13 +50,7 @@ std::u16string LanguageManager::Constant(std::u16string_view name) const {
   return c ? c->current : std::u16string();
 }
 
-void LanguageManager::RecordBuiltInProperty(int id, std::u16string text) {
-  builtInProperties_[id] = std::move(text);
-}
-
 std::u16string LanguageManager::BuiltInProperty(int id) const {
-  if (auto it = builtInProperties_.find(id); it != builtInProperties_.end())
-    return it->second;
   if (const auto* p = FindTranslatableProperty(id))
     return std::u16string(p->builtInText);
   return {};

@@ -8,12 +8,11 @@
 // LCID was first registered.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "settings/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace quilvex {
 
@@ -39,10 +38,8 @@ class LanguageManager {
   // The current text of a constant, found by name without regard to case; "" when unknown.
   std::u16string Constant(std::u16string_view name) const;
 
-  // Records the built-in text of a translatable property as the window was loaded. A property
-  // never recorded falls back to the design text of i18n/Properties.h.
-  void RecordBuiltInProperty(int id, std::u16string text);
-  // The built-in text of a property (recorded, else the design text; "" for an unknown ID).
+  // The built-in text of a property: its design text in i18n/Properties.h ("" for an unknown
+  // ID).
   std::u16string BuiltInProperty(int id) const;
 
   // Enters the language files of `folder` that match `mask` into the language list, in listing
@@ -87,7 +84,6 @@ class LanguageManager {
   const ConstantText* FindConstant(std::u16string_view name) const;
 
   std::vector<ConstantText> constants_;
-  std::map<int, std::u16string> builtInProperties_;
   std::vector<Entry> languages_;
   std::int32_t current_ = kDefaultLanguage;
 };

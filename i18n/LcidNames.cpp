@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 

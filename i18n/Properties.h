@@ -1,9 +1,8 @@
 #pragma once
 // The main window's translatable properties. A language file addresses each one by its fixed
 // numeric ID in the section "Form1"; the IDs are not contiguous and never change. The built-in
-// texts here are the window's design texts (the caption without the version), so that tools and
-// tests know them without a window; the running program records the live values from the window
-// as it was loaded (LanguageManager::RecordBuiltInProperty), which are the same texts.
+// texts here are the window's design texts (the caption without the version): the window is
+// made with them, English restores them, and tools and tests know them without a window.
 
 #include <array>
 #include <string_view>

@@ -1,16 +1,11 @@
 #include "settings/IniDocument.h"
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 
 namespace {
-
-// Every character up to U+0020 counts as a blank: the space, the tab and the other controls.
-bool IsBlank(char16_t c) {
-  return c <= u' ';
-}
 
 std::u16string_view TrimLeft(std::u16string_view s) {
   size_t b = 0;
@@ -24,10 +19,6 @@ std::u16string_view TrimRight(std::u16string_view s) {
   while (e > 0 && IsBlank(s[e - 1]))
     --e;
   return s.substr(0, e);
-}
-
-std::u16string_view Trim(std::u16string_view s) {
-  return TrimRight(TrimLeft(s));
 }
 
 int HexDigit(char16_t c) {

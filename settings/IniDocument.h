@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Unicode.h"  // AsciiUpperCase: the fall-back folding where the system's is not at hand
+#include "base/Unicode.h"  // AsciiUpperCase: the fall-back folding where the system's is not at hand
 
 namespace quilvex {
 
 // The case mapping by which section and key names are compared: two names are the same when
-// their folded forms are equal. Windows gives the system's upper-casing (win32/FileSystem.h).
+// their folded forms are equal. Windows gives the system's upper-casing (win32/Win32FileSystem.h).
 using NameFolding = std::function<std::u16string(std::u16string_view)>;
 
 // The message of a file that is not valid UTF-8.

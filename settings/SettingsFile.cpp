@@ -1,10 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include <exception>
-
-#include "engine/Error.h"
-#include "engine/Slots.h"
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
+#include "engine/ShortCut.h"
 
 namespace quilvex {
 
@@ -23,12 +20,8 @@ std::u16string SlotSection(int slot) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold,
-                           EditsSinceFailedLoad* edits)
-    : fs_(fs),
-      path_(std::move(settingsPath)),
-      fold_(fold ? std::move(fold) : AsciiUpperCase),
-      edits_(edits ? *edits : ownEdits_) {}
+SettingsFile::SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold)
+    : fs_(fs), path_(std::move(settingsPath)), fold_(fold ? std::move(fold) : AsciiUpperCase) {}
 
 bool SettingsFile::Exists() {
   return fs_.FileExists(path_);
@@ -46,90 +39,46 @@ void SettingsFile::Write(const IniDocument& doc) {
   fs_.WriteFile(path_, doc.ToBytes());
 }
 
-void SettingsFile::LoadSettings(ISettingsHost& host) {
-  // Whatever the user set before is gone from the rows once they are emptied; until the rows are
-  // filled again, a save must not take them for the file's content.
-  edits_.LoadStarted();
-  ClearRows(host);
-  host.SetLoading(true);
-  try {
-    const IniDocument doc = Read();
-    int method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethod);
-    if (method < 0 || method >= kMethodCount)
-      method = kDefaultMethod;
-    host.SetMethodIndex(method);
-    host.SetMethodTag(method);
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-      if (!host.HasSlotRow(slot))
-        continue;
-      const std::u16string section = SlotSection(slot);
-      host.SetSlotText(slot, doc.ReadString(section, kTextKey, {}));
-      // The box keeps only the low 16 bits of the number.
-      host.SetSlotHotKey(slot, doc.ReadInteger(section, kHotkeyKey, 0));
-    }
-    edits_.LoadFilled();
-    // A missing key keeps the language that is current now.
-    host.SetCurrentLanguage(
-        doc.ReadInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId()));
-    host.UpdateLanguageTexts();
-  } catch (...) {
-    host.SetLoading(false);
-    host.MarkSaved(true);
-    throw;
+Settings SettingsFile::Load(std::int32_t currentLanguage) {
+  const IniDocument doc = Read();
+  Settings value;
+  value.method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethod);
+  if (value.method < 0 || value.method >= kMethodCount)
+    value.method = kDefaultMethod;
+  for (int slot = 1; slot <= SlotCount; ++slot) {
+    const std::u16string section = SlotSection(slot);
+    SlotValue& s = value.Slot(slot);
+    s.text = doc.ReadString(section, kTextKey, {});
+    // A text box shows nothing past a NUL, and saves nothing past it either.
+    if (const auto nul = s.text.find(u'\0'); nul != std::u16string::npos)
+      s.text.resize(nul);
+    s.hotKey = HotKeyBoxCode(doc.ReadInteger(section, kHotkeyKey, 0));
   }
-  host.SetLoading(false);
-  host.MarkSaved(true);
+  // A missing key keeps the language that is current now.
+  value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
+  return value;
 }
 
-void SettingsFile::SaveSettings(ISettingsHost& host) {
+void SettingsFile::Save(const Settings& value, const SettingsParts& parts) {
   IniDocument doc = Read();
-  // After a failed load the rows do not show the file: only what the user set since is written,
-  // and the rest keeps what the file holds.
-  if (edits_.WritesMethod())
-    doc.WriteInteger(kSettingsSection, kMethodKey, host.MethodIndex());
+  if (parts.method)
+    doc.WriteInteger(kSettingsSection, kMethodKey, value.method);
   for (int slot = 1; slot <= SlotCount; ++slot) {
-    if (!host.HasSlotRow(slot) || !edits_.WritesSlot(slot))
+    if (!parts.slots[static_cast<std::size_t>(slot)])
       continue;
     const std::u16string section = SlotSection(slot);
-    doc.WriteString(section, kTextKey, host.SlotText(slot));
-    doc.WriteInteger(section, kHotkeyKey, static_cast<std::uint16_t>(host.SlotHotKey(slot)));
+    const SlotValue& s = value.Slot(slot);
+    doc.WriteString(section, kTextKey, s.text);
+    doc.WriteInteger(section, kHotkeyKey, s.hotKey);
   }
-  if (edits_.WritesLanguage())
-    doc.WriteInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId());
-  Write(doc);  // a failure here skips MarkSaved: Save and Cancel changes stay enabled
-  host.MarkSaved(true);
+  if (parts.language)
+    doc.WriteInteger(kParamsSection, kLanguageKey, value.language);
+  Write(doc);
 }
 
-void SettingsFile::ClearSettings(ISettingsHost& host) {
-  ClearRows(host);
-  edits_.Cleared();
-}
-
-void SettingsFile::ClearRows(ISettingsHost& host) {
-  host.SetLoading(true);
-  try {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-      if (!host.HasSlotRow(slot))
-        continue;
-      host.SetSlotText(slot, {});
-      host.SetSlotHotKey(slot, 0);
-    }
-  } catch (const Error& e) {
-    host.SetLoading(false);
-    throw Error(host.Constant(u"Serclear") + u":\r" + e.Message());
-  } catch (const std::exception& e) {
-    host.SetLoading(false);
-    throw Error(host.Constant(u"Serclear") + u":\r" + Utf16(e.what()));
-  }
-  host.SetLoading(false);
-  host.MarkSaved(true);
-}
-
-void SettingsFile::SaveLanguageID(ISettingsHost& host) {
-  // The choice is the user's, written or not: a later save writes it again.
-  edits_.LanguageChosen();
+void SettingsFile::SaveLanguageID(std::int32_t lcid) {
   IniDocument doc = Read();
-  doc.WriteInteger(kParamsSection, kLanguageKey, host.CurrentLanguageId());
+  doc.WriteInteger(kParamsSection, kLanguageKey, lcid);
   Write(doc);
 }
 

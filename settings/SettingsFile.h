@@ -1,15 +1,15 @@
 #pragma once
-// The four operations between the settings file and the settings window: LoadSettings (file to
-// window), SaveSettings (window to file), ClearSettings (empties the slot rows; the file is not
-// touched) and SaveLanguageID (the language choice alone). The file is read again by every
-// operation and never held between them.
+// The settings file: converts between its INI document and the Settings value. The file is read
+// again by every operation and never held between them; a save merges into what the file holds
+// at that moment, so keys and sections of other programs and of hand edits stay.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
-#include "settings/EditsSinceFailedLoad.h"
-#include "settings/FileSystem.h"
+#include "base/FileSystem.h"
+#include "engine/Settings.h"
 #include "settings/IniDocument.h"
-#include "settings/SettingsHost.h"
 
 namespace quilvex {
 
@@ -17,29 +17,47 @@ namespace quilvex {
 inline constexpr std::u16string_view kSettingsFileName = u"quilvex.ini";
 inline constexpr std::u16string_view kDataFolderName = u"TQ Quilvex";
 
+// Which parts of a value a save writes; the others keep what the file holds.
+struct SettingsParts {
+  bool method = true;
+  std::array<bool, SlotCount + 1> slots = AllSlots();  // indexed by slot number
+  bool language = true;
+
+  static SettingsParts All() { return {}; }
+  static SettingsParts None() {
+    SettingsParts p;
+    p.method = false;
+    p.slots.fill(false);
+    p.language = false;
+    return p;
+  }
+
+ private:
+  static std::array<bool, SlotCount + 1> AllSlots() {
+    std::array<bool, SlotCount + 1> all{};
+    all.fill(true);
+    return all;
+  }
+};
+
 class SettingsFile {
  public:
-  // `edits` (may be null) is kept by the caller across operations: a load records in it whether
-  // the rows show the file, the operations record what the user set since a failed load, and a
-  // save then merges only that into the file.
-  SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold = AsciiUpperCase,
-               EditsSinceFailedLoad* edits = nullptr);
-  SettingsFile(const SettingsFile&) = delete;
-  SettingsFile& operator=(const SettingsFile&) = delete;
+  SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold = AsciiUpperCase);
 
-  // Empties the rows, then fills the method box, the rows and the language from the file.
-  // `Loading` is on while the controls are filled and off again, with MarkSaved(true), however
-  // the reading ends; a failure is passed on.
-  void LoadSettings(ISettingsHost& host);
-  // Merges the method, the rows and the language into the file's present content and writes it;
-  // MarkSaved(true) only after the write succeeded. After a failed load only what the user set
-  // since is merged (see EditsSinceFailedLoad).
-  void SaveSettings(ISettingsHost& host);
-  // Empties every row's text and hotkey. A failure is raised again as the constant "Serclear",
-  // ":", CR and the failure's message.
-  void ClearSettings(ISettingsHost& host);
-  // Merges the current language alone into the file; MarkSaved is not called.
-  void SaveLanguageID(ISettingsHost& host);
+  // The value the file holds. A missing file, section or key gives the default: method 3 (also
+  // for a number outside the list), empty slots, and `currentLanguage` for the language. A slot's
+  // text loses its blanks at both ends and is cut at a NUL (a text box shows no more), and its
+  // code is what a hotkey box makes of the number's low 16 bits. Throws Error when the file cannot
+  // be read or decoded.
+  Settings Load(std::int32_t currentLanguage);
+
+  // Merges the parts of `value` that `parts` names into the file's present content and writes
+  // it. Throws Error when the file cannot be read (then nothing is written) or written (then the
+  // file stays as it was).
+  void Save(const Settings& value, const SettingsParts& parts = SettingsParts::All());
+
+  // Merges the language alone into the file.
+  void SaveLanguageID(std::int32_t lcid);
 
   bool Exists();
   const std::u16string& Path() const { return path_; }
@@ -47,13 +65,10 @@ class SettingsFile {
  private:
   IniDocument Read();
   void Write(const IniDocument& doc);
-  void ClearRows(ISettingsHost& host);
 
   IFileSystem& fs_;
   std::u16string path_;
   NameFolding fold_;
-  EditsSinceFailedLoad ownEdits_;  // used when the caller keeps none
-  EditsSinceFailedLoad& edits_;
 };
 
 }  // namespace quilvex

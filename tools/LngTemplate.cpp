@@ -8,7 +8,7 @@
 #include <iostream>
 #include <map>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "i18n/BuiltInConstantsStream.h"
 #include "i18n/ConstantsStream.h"
 #include "i18n/LanguageFile.h"

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "win32/Handles.h"
+#include "win32/Paths.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -21,28 +23,22 @@ const wchar_t* ValueName() {
 class RunKey {
  public:
   explicit RunKey(REGSAM access) {
+    HKEY key = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          access, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
-      key_ = nullptr;
+                          access, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      key_.Reset(key);
     }
   }
-  ~RunKey() {
-    if (key_ != nullptr) {
-      ::RegCloseKey(key_);
-    }
-  }
-  RunKey(const RunKey&) = delete;
-  RunKey& operator=(const RunKey&) = delete;
 
-  bool IsOpen() const { return key_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(key_); }
   bool ValueExists() const {
-    return ::RegQueryValueExW(key_, ValueName(), nullptr, nullptr, nullptr, nullptr) ==
+    return ::RegQueryValueExW(key_.Get(), ValueName(), nullptr, nullptr, nullptr, nullptr) ==
            ERROR_SUCCESS;
   }
-  HKEY Get() const { return key_; }
+  HKEY Get() const { return key_.Get(); }
 
  private:
-  HKEY key_ = nullptr;
+  win32::UniqueRegKey key_;
 };
 
 }  // namespace
@@ -85,20 +81,7 @@ void ApplyAutoRunOnClose(bool checked, bool wasOn) {
 }
 
 std::u16string RunningExePath() {
-  std::vector<wchar_t> buffer(MAX_PATH + 1);
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) {
-      return {};
-    }
-    if (n < buffer.size()) {
-      return win32::U16(buffer.data(), n);
-    }
-    if (buffer.size() >= 32768) {  // the longest path the system has
-      return {};
-    }
-    buffer.resize(buffer.size() * 2);
-  }
+  return win32::ModulePath();
 }
 
 }  // namespace quilvex

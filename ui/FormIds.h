@@ -5,9 +5,9 @@
 namespace quilvex::form_ids {
 
 inline constexpr int kToolBar1 = 100;
-inline constexpr int kToolButton2 = 101;  // Save
-inline constexpr int kToolButton1 = 102;  // Clear
-inline constexpr int kToolButton3 = 103;  // Cancel changes
+inline constexpr int kCmdSave = 101;    // Save
+inline constexpr int kCmdClear = 102;   // Clear
+inline constexpr int kCmdCancel = 103;  // Cancel changes
 inline constexpr int kScrollBox1 = 110;
 inline constexpr int kGroupBox1 = 111;
 inline constexpr int kMethod = 112;

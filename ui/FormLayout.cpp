@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 
 namespace quilvex::layout {
 
@@ -72,19 +72,6 @@ Rect RowHotKey(int dpi) {
 
 int ScrollLine(int dpi) {
   return S(kRowHeight, dpi);
-}
-
-int ScrollToShow(int pos, int viewHeight, int top, int bottom) {
-  if (top < pos)
-    return top;
-  if (bottom > pos + viewHeight)
-    return std::min(top, bottom - viewHeight);
-  return pos;
-}
-
-int ClampScroll(int pos, int viewHeight, int contentHeight) {
-  const int maxPos = std::max(0, contentHeight - viewHeight);
-  return std::clamp(pos, 0, maxPos);
 }
 
 }  // namespace quilvex::layout

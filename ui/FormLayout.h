@@ -60,11 +60,4 @@ Rect RowHotKey(int dpi);
 // The line-scroll step and the wheel step of the scroll box.
 int ScrollLine(int dpi);
 
-// The position that brings a child spanning [top, bottom) of the content into a view of
-// viewHeight at position pos, moving as little as possible.
-int ScrollToShow(int pos, int viewHeight, int top, int bottom);
-
-// The scroll position clamped to the content.
-int ClampScroll(int pos, int viewHeight, int contentHeight);
-
 }  // namespace quilvex::layout

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 #include "ui/Version.h"
 
 namespace quilvex {

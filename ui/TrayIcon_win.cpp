@@ -30,9 +30,6 @@ TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, int iconId, std::u16string 
 
 TrayIcon::~TrayIcon() {
   Remove();
-  if (icon_ != nullptr) {
-    ::DestroyIcon(icon_);
-  }
 }
 
 UINT TrayIcon::TaskbarCreatedMessage() {
@@ -52,10 +49,7 @@ void TrayIcon::LoadIconForDpi() {
   auto* icon = static_cast<HICON>(::LoadImageW(
       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId_), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
   if (icon != nullptr) {
-    if (icon_ != nullptr) {
-      ::DestroyIcon(icon_);
-    }
-    icon_ = icon;
+    icon_.Reset(icon);
   }
 }
 
@@ -66,7 +60,7 @@ NOTIFYICONDATAW TrayIcon::BaseData(UINT flags) const {
   data.uID = kIconUid;
   data.uFlags = flags;
   data.uCallbackMessage = callbackMessage_;
-  data.hIcon = icon_;
+  data.hIcon = icon_.Get();
   CopyField(data.szTip, tip_, kMaxTip);
   return data;
 }

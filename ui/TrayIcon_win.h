@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "win32/Handles.h"
+
 namespace quilvex {
 
 class TrayIcon {
@@ -42,7 +44,7 @@ class TrayIcon {
   void SetTip(const std::u16string& tip);
   void SetBalloon(const std::u16string& title, const std::u16string& text);
   const std::u16string& Tip() const { return tip_; }
-  HICON Icon() const { return icon_; }  // the loaded picture, owned by this object
+  HICON Icon() const { return icon_.Get(); }  // the loaded picture, owned by this object
 
   // Pops up the balloon (NIF_INFO, NIIF_INFO, 10000 ms) with the current title and text.
   bool ShowBalloonHint();
@@ -68,7 +70,7 @@ class TrayIcon {
   HWND owner_;
   UINT callbackMessage_;
   int iconId_;
-  HICON icon_ = nullptr;
+  win32::UniqueIcon icon_;
   std::u16string tip_;
   std::u16string balloonTitle_;
   std::u16string balloonText_;

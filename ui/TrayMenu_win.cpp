@@ -2,8 +2,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "i18n/Properties.h"
 #include "res/IconIds.h"
 #include "win32/Dpi.h"
 #include "win32/Text.h"
@@ -12,42 +14,80 @@ namespace quilvex {
 
 namespace {
 
-// Positions of the items in PopupMenu1 (separators at 2, 4 and 8).
+// PopupMenu1, one entry per item with a caption: its command, its position (the separators
+// stand at 2, 4 and 8), its picture (0: an empty one) and the translatable property of its
+// caption, with the English caption it starts with.
+struct ItemSpec {
+  TrayMenu::Item item;
+  UINT command;
+  int position;
+  int iconId;
+  int captionProperty;
+  const wchar_t* caption;
+};
+
+constexpr ItemSpec kItems[] = {
+    {TrayMenu::Item::kOptions, TrayMenu::kCmdOptions, 0, IDI_MENU_OPTIONS, kPropOptionsCaption,
+     L"Options"},
+    {TrayMenu::Item::kAutoRun, TrayMenu::kCmdAutoRun, 1, 0, kPropAutoRunCaption,
+     L"Starting with Windows"},
+    {TrayMenu::Item::kLanguage, TrayMenu::kCmdLanguage, 3, 0, kPropLanguageCaption, L"Language"},
+    {TrayMenu::Item::kAbout, TrayMenu::kCmdAbout, 5, IDI_MENU_ABOUT, kPropAboutCaption,
+     L"About program"},
+    {TrayMenu::Item::kWebsite, TrayMenu::kCmdWebsite, 6, IDI_MENU_WEBSITE, kPropWebsiteCaption,
+     L"Program website"},
+    {TrayMenu::Item::kDonate, TrayMenu::kCmdDonate, 7, 0, kPropDonateCaption, L"Donate"},
+    {TrayMenu::Item::kExit, TrayMenu::kCmdExit, 9, IDI_MENU_EXIT, kPropExitCaption, L"Exit"},
+};
+constexpr int kItemPositions = 10;
+
+const ItemSpec* FindItem(TrayMenu::Item item) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.item == item)
+      return &spec;
+  return nullptr;
+}
+
+const ItemSpec* FindCommand(UINT command) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.command == command)
+      return &spec;
+  return nullptr;
+}
+
+const ItemSpec* AtPosition(int position) {
+  for (const ItemSpec& spec : kItems)
+    if (spec.position == position)
+      return &spec;
+  return nullptr;
+}
+
 int PositionOf(TrayMenu::Item item) {
-  switch (item) {
-    case TrayMenu::Item::kOptions:
-      return 0;
-    case TrayMenu::Item::kAutoRun:
-      return 1;
-    case TrayMenu::Item::kLanguage:
-      return 3;
-    case TrayMenu::Item::kAbout:
-      return 5;
-    case TrayMenu::Item::kWebsite:
-      return 6;
-    case TrayMenu::Item::kDonate:
-      return 7;
-    case TrayMenu::Item::kExit:
-      return 9;
-  }
-  return -1;
+  const ItemSpec* spec = FindItem(item);
+  return spec ? spec->position : -1;
+}
+
+// The index in images_ of a picture (the menu icons' identifiers follow each other).
+std::size_t PictureSlot(int iconId) {
+  return static_cast<std::size_t>(iconId - IDI_MENU_OPTIONS);
 }
 
 // A menu picture from an icon resource: a 32-bit top-down DIB section with premultiplied alpha,
 // the form in which menus draw a bitmap with soft edges. Icons without alpha (old 1-bit masks)
 // take their transparency from the mask.
-HBITMAP MenuBitmapFromIcon(int iconId, int size) {
-  auto* icon =
+win32::UniqueBitmap MenuBitmapFromIcon(int iconId, int size) {
+  const win32::UniqueIcon icon(
       static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
-                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-  if (icon == nullptr) {
-    return nullptr;
+                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  if (!icon) {
+    return {};
   }
   ICONINFO info = {};
-  if (!::GetIconInfo(icon, &info)) {
-    ::DestroyIcon(icon);
-    return nullptr;
+  if (!::GetIconInfo(icon.Get(), &info)) {
+    return {};
   }
+  const win32::UniqueBitmap colorBitmap(info.hbmColor);
+  const win32::UniqueBitmap maskBitmap(info.hbmMask);
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = size;
@@ -56,8 +96,9 @@ HBITMAP MenuBitmapFromIcon(int iconId, int size) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
 
-  HBITMAP result = nullptr;
-  HDC dc = ::GetDC(nullptr);
+  win32::UniqueBitmap result;
+  const win32::UniqueWindowDC screen(nullptr);
+  HDC dc = screen.Get();
   std::vector<RGBQUAD> color(static_cast<std::size_t>(size) * size);
   std::vector<RGBQUAD> mask(color.size());
   const bool haveColor =
@@ -84,20 +125,12 @@ HBITMAP MenuBitmapFromIcon(int iconId, int size) {
       p.rgbReserved = static_cast<BYTE>(alpha);
     }
     void* bits = nullptr;
-    result = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (result != nullptr && bits != nullptr) {
+    result.Reset(::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (result && bits != nullptr) {
       std::copy(color.begin(), color.end(), static_cast<RGBQUAD*>(bits));
       ::GdiFlush();
     }
   }
-  ::ReleaseDC(nullptr, dc);
-  if (info.hbmColor != nullptr) {
-    ::DeleteObject(info.hbmColor);
-  }
-  if (info.hbmMask != nullptr) {
-    ::DeleteObject(info.hbmMask);
-  }
-  ::DestroyIcon(icon);
   return result;
 }
 
@@ -112,94 +145,69 @@ void AppendSeparator(HMENU menu) {
 }  // namespace
 
 TrayMenu::TrayMenu(UINT dpi) {
-  menu_ = ::CreatePopupMenu();
+  menu_.Reset(::CreatePopupMenu());
   language_ = ::CreatePopupMenu();
-  AppendItem(menu_, kCmdOptions, L"Options");
-  AppendItem(menu_, kCmdAutoRun, L"Starting with Windows");
-  AppendSeparator(menu_);
-  ::AppendMenuW(menu_, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_), L"Language");
-  AppendSeparator(menu_);
-  AppendItem(menu_, kCmdAbout, L"About program");
-  AppendItem(menu_, kCmdWebsite, L"Program website");
-  AppendItem(menu_, kCmdDonate, L"Donate");
-  AppendSeparator(menu_);
-  AppendItem(menu_, kCmdExit, L"Exit");
+  for (int position = 0; position < kItemPositions; ++position) {
+    const ItemSpec* spec = AtPosition(position);
+    if (spec == nullptr)
+      AppendSeparator(menu_.Get());
+    else if (spec->command == kCmdLanguage)
+      ::AppendMenuW(menu_.Get(), MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(language_),
+                    spec->caption);
+    else
+      AppendItem(menu_.Get(), spec->command, spec->caption);
+  }
 
   if (dpi == 0) {
     dpi = USER_DEFAULT_SCREEN_DPI;
   }
-  SetImage(kCmdOptions, IDI_MENU_OPTIONS, dpi);
-  SetImage(kCmdAbout, IDI_MENU_ABOUT, dpi);
-  SetImage(kCmdWebsite, IDI_MENU_WEBSITE, dpi);
-  SetImage(kCmdExit, IDI_MENU_EXIT, dpi);
+  for (const ItemSpec& spec : kItems)
+    if (spec.iconId != 0)
+      SetImage(spec.command, spec.iconId, dpi);
 
   // The submenu item gets a command ID of its own, so the owner can tell it in WM_MEASUREITEM.
   MENUITEMINFOW id = {};
   id.cbSize = sizeof(id);
   id.fMask = MIIM_ID;
   id.wID = kCmdLanguage;
-  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
-  if (images_[0] != nullptr || images_[1] != nullptr || images_[2] != nullptr ||
-      images_[3] != nullptr) {
-    for (Item blank : {Item::kAutoRun, Item::kLanguage, Item::kDonate}) {
+  ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(PositionOf(Item::kLanguage)), TRUE, &id);
+  if (std::any_of(images_.begin(), images_.end(),
+                  [](const win32::UniqueBitmap& image) { return static_cast<bool>(image); })) {
+    for (const ItemSpec& blank : kItems) {
+      if (blank.iconId != 0)
+        continue;
       MENUITEMINFOW item = {};
       item.cbSize = sizeof(item);
       item.fMask = MIIM_BITMAP;
       item.hbmpItem = HBMMENU_CALLBACK;
-      ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(blank)), TRUE, &item);
+      ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(blank.position), TRUE, &item);
     }
   }
 }
 
-TrayMenu::~TrayMenu() {
-  // The submenu belongs to the menu and goes with it.
-  if (menu_ != nullptr) {
-    ::DestroyMenu(menu_);
-  }
-  for (HBITMAP image : images_) {
-    if (image != nullptr) {
-      ::DeleteObject(image);
-    }
-  }
-}
+// The submenu belongs to the menu and goes with it; the pictures go after the menu.
+TrayMenu::~TrayMenu() = default;
 
 void TrayMenu::SetImage(UINT command, int iconId, UINT dpi) {
   const int size = win32::SystemMetricForDpi(SM_CXSMICON, dpi);
-  HBITMAP bitmap = MenuBitmapFromIcon(iconId, size);
-  if (bitmap == nullptr) {
+  win32::UniqueBitmap bitmap = MenuBitmapFromIcon(iconId, size);
+  const std::size_t slot = PictureSlot(iconId);
+  if (!bitmap || slot >= images_.size()) {
     return;
   }
-  const std::size_t slot = iconId - IDI_MENU_OPTIONS;
-  if (slot >= std::size(images_)) {
-    ::DeleteObject(bitmap);
-    return;
-  }
-  if (images_[slot] != nullptr) {
-    ::DeleteObject(images_[slot]);
-  }
-  images_[slot] = bitmap;
+  images_[slot] = std::move(bitmap);
   imageSize_ = size;
   MENUITEMINFOW item = {};
   item.cbSize = sizeof(item);
   item.fMask = MIIM_BITMAP | MIIM_DATA;
   item.hbmpItem = HBMMENU_CALLBACK;
   item.dwItemData = slot;
-  ::SetMenuItemInfoW(menu_, command, FALSE, &item);
+  ::SetMenuItemInfoW(menu_.Get(), command, FALSE, &item);
 }
 
 HBITMAP TrayMenu::Image(Item item) const {
-  switch (item) {
-    case Item::kOptions:
-      return images_[0];
-    case Item::kAbout:
-      return images_[1];
-    case Item::kWebsite:
-      return images_[2];
-    case Item::kExit:
-      return images_[3];
-    default:
-      return nullptr;
-  }
+  const ItemSpec* spec = FindItem(item);
+  return spec != nullptr && spec->iconId != 0 ? images_[PictureSlot(spec->iconId)].Get() : nullptr;
 }
 
 namespace {
@@ -209,22 +217,10 @@ constexpr int kBlankPicture = 4;
 // The picture slot of a command with a picture (0 to 3), kBlankPicture for the items with an
 // empty one, or -1 for the commands that are not ours.
 int ImageSlot(UINT command) {
-  switch (command) {
-    case TrayMenu::kCmdOptions:
-      return 0;
-    case TrayMenu::kCmdAbout:
-      return 1;
-    case TrayMenu::kCmdWebsite:
-      return 2;
-    case TrayMenu::kCmdExit:
-      return 3;
-    case TrayMenu::kCmdAutoRun:
-    case TrayMenu::kCmdLanguage:
-    case TrayMenu::kCmdDonate:
-      return kBlankPicture;
-    default:
-      return -1;
-  }
+  const ItemSpec* spec = FindCommand(command);
+  if (spec == nullptr)
+    return -1;
+  return spec->iconId != 0 ? static_cast<int>(PictureSlot(spec->iconId)) : kBlankPicture;
 }
 
 }  // namespace
@@ -247,18 +243,16 @@ bool TrayMenu::HandleOwnerMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* 
       return false;
     }
     const int slot = ImageSlot(dis->itemID);
-    HBITMAP image = slot < kBlankPicture ? images_[slot] : nullptr;
+    HBITMAP image = slot < kBlankPicture ? images_[static_cast<std::size_t>(slot)].Get() : nullptr;
     if (image != nullptr) {
       const RECT& r = dis->rcItem;
       const int x = r.left;
       const int y = r.top + (r.bottom - r.top - imageSize_) / 2;
-      HDC mem = ::CreateCompatibleDC(dis->hDC);
-      HGDIOBJ old = ::SelectObject(mem, image);
+      const win32::UniqueMemoryDC mem(::CreateCompatibleDC(dis->hDC));
+      const win32::SelectedObject selected(mem.Get(), image);
       BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-      ::GdiAlphaBlend(dis->hDC, x, y, imageSize_, imageSize_, mem, 0, 0, imageSize_, imageSize_,
-                      blend);
-      ::SelectObject(mem, old);
-      ::DeleteDC(mem);
+      ::GdiAlphaBlend(dis->hDC, x, y, imageSize_, imageSize_, mem.Get(), 0, 0, imageSize_,
+                      imageSize_, blend);
     }
     *result = TRUE;
     return true;
@@ -279,17 +273,27 @@ void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
   MENUITEMINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_STRING;
-  std::u16string text = caption;  // SetMenuItemInfoW takes a non-const pointer
-  info.dwTypeData = const_cast<wchar_t*>(win32::W(text));
-  ::SetMenuItemInfoW(menu_, static_cast<UINT>(PositionOf(item)), TRUE, &info);
+  // SetMenuItemInfoW takes a non-const pointer; with MIIM_STRING it only reads the text.
+  info.dwTypeData = const_cast<wchar_t*>(win32::W(caption));
+  ::SetMenuItemInfoW(menu_.Get(), static_cast<UINT>(PositionOf(item)), TRUE, &info);
+}
+
+bool TrayMenu::SetCaptionOf(int property, const std::u16string& caption) {
+  for (const ItemSpec& spec : kItems) {
+    if (spec.captionProperty == property) {
+      SetCaption(spec.item, caption);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TrayMenu::AutoRunChecked() const {
-  return (::GetMenuState(menu_, kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  return (::GetMenuState(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 void TrayMenu::SetAutoRunChecked(bool checked) {
-  ::CheckMenuItem(menu_, kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  ::CheckMenuItem(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void TrayMenu::OnCommand(UINT command) {
@@ -325,7 +329,7 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
     flags |= screenPoint.x * 2 > m.left + m.right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
   }
   const UINT command = static_cast<UINT>(
-      ::TrackPopupMenuEx(menu_, flags, screenPoint.x, screenPoint.y, owner, nullptr));
+      ::TrackPopupMenuEx(menu_.Get(), flags, screenPoint.x, screenPoint.y, owner, nullptr));
   if (subclassed) {
     ::RemoveWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
   }

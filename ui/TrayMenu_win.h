@@ -12,7 +12,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
+
+#include "win32/Handles.h"
 
 namespace quilvex {
 
@@ -40,10 +43,13 @@ class TrayMenu {
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
-  HMENU Handle() const { return menu_; }
+  HMENU Handle() const { return menu_.Get(); }
   HMENU LanguageMenu() const { return language_; }  // mLanguage: empty, filled by the shell
 
   void SetCaption(Item item, const std::u16string& caption);
+  // The caption of the item whose text is the translatable property `property`
+  // (i18n/Properties.h); false when it is no item's.
+  bool SetCaptionOf(int property, const std::u16string& caption);
 
   // N5's check mark. Showing the menu and choosing the item toggles it (AutoCheck).
   bool AutoRunChecked() const;
@@ -73,9 +79,9 @@ class TrayMenu {
   static LRESULT CALLBACK OwnerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR self);
 
-  HMENU menu_ = nullptr;
-  HMENU language_ = nullptr;
-  HBITMAP images_[4] = {};  // Options, About, Website, Exit
+  std::array<win32::UniqueBitmap, 4> images_;  // Options, About, Website, Exit
+  win32::UniqueMenu menu_;                     // goes before the pictures
+  HMENU language_ = nullptr;                   // a submenu of menu_, which owns it
   int imageSize_ = 16;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/Version.h"
+#include "win32/Paths.h"
 #include "win32/SystemLibrary.h"
 #include "win32/Text.h"
 
@@ -12,17 +13,13 @@ namespace quilvex {
 
 namespace {
 
-// The executable's own path read into a buffer of MAX_PATH + 1 characters. A longer path does
-// not fit: the call then fills the whole buffer and the cut path would name no file, so no path
-// is returned at all.
+// The executable's own path when it fits the version functions' MAX_PATH buffers; a longer path
+// gives no path at all.
 std::wstring OwnModulePath() {
-  constexpr DWORD kBufferSize = MAX_PATH + 1;  // 261
-  wchar_t buffer[kBufferSize] = {};
-  const DWORD n = ::GetModuleFileNameW(::GetModuleHandleW(nullptr), buffer, kBufferSize);
-  if (n == 0 || n >= kBufferSize) {
+  const std::u16string path = win32::ModulePath();
+  if (path.size() > MAX_PATH)
     return {};
-  }
-  return std::wstring(buffer, n);
+  return std::wstring(win32::W(path), path.size());
 }
 
 // version.dll is not a DLL the system protects: it is loaded from the system folder when the

@@ -1,8 +1,7 @@
 #include "win32/Dpi.h"
 
-#include <shellscalingapi.h>
-
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
+#include "win32/Handles.h"
 #include "win32/SystemLibrary.h"
 
 namespace quilvex::win32 {
@@ -20,13 +19,10 @@ using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 using MetricsForDpiFn = int(WINAPI*)(int, UINT);
-using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
 
 UINT DeviceDpi() {
-  HDC dc = ::GetDC(nullptr);
-  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc)
-    ::ReleaseDC(nullptr, dc);
+  const UniqueWindowDC dc(nullptr);
+  const int dpi = dc ? ::GetDeviceCaps(dc.Get(), LOGPIXELSY) : 0;
   return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 
@@ -42,16 +38,6 @@ UINT WindowDpi(HWND window) {
   static const auto fn = User32Proc<GetDpiForWindowFn>("GetDpiForWindow");
   const UINT dpi = fn && window ? fn(window) : 0;
   return dpi ? dpi : SystemDpi();
-}
-
-UINT MonitorDpiAt(POINT pt) {
-  static const auto fn = SystemProc<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = 0, y = 0;
-  if (fn &&
-      SUCCEEDED(fn(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI, &x, &y)) &&
-      y)
-    return y;
-  return SystemDpi();
 }
 
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {

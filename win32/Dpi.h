@@ -15,9 +15,6 @@ UINT WindowDpi(HWND window);
 // The density of the primary monitor / the system.
 UINT SystemDpi();
 
-// The density of the monitor nearest to a point.
-UINT MonitorDpiAt(POINT pt);
-
 // AdjustWindowRectEx for a density.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 

@@ -85,6 +85,23 @@ struct RegKey {
   static Type Invalid() noexcept { return nullptr; }
   static void Close(Type h) noexcept { ::RegCloseKey(h); }
 };
+// Files and the find handles of a folder listing, which report failure as INVALID_HANDLE_VALUE.
+struct File {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) noexcept { ::CloseHandle(h); }
+};
+struct Find {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) noexcept { ::FindClose(h); }
+};
+// A device context made with CreateCompatibleDC.
+struct MemoryDC {
+  using Type = HDC;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteDC(h); }
+};
 struct Global {
   using Type = HGLOBAL;
   static Type Invalid() noexcept { return nullptr; }
@@ -102,5 +119,51 @@ using UniqueKernelHandle = UniqueHandle<traits::Kernel>;
 using UniqueMutex = UniqueHandle<traits::Kernel>;
 using UniqueRegKey = UniqueHandle<traits::RegKey>;
 using UniqueGlobal = UniqueHandle<traits::Global>;
+using UniqueFile = UniqueHandle<traits::File>;
+using UniqueFind = UniqueHandle<traits::Find>;
+using UniqueMemoryDC = UniqueHandle<traits::MemoryDC>;
+
+// A window's device context (GetDC; the screen's for no window), given back with ReleaseDC.
+class UniqueWindowDC {
+ public:
+  explicit UniqueWindowDC(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+  ~UniqueWindowDC() { Reset(); }
+  UniqueWindowDC(UniqueWindowDC&& other) noexcept
+      : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
+  UniqueWindowDC& operator=(UniqueWindowDC&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      window_ = other.window_;
+      dc_ = std::exchange(other.dc_, nullptr);
+    }
+    return *this;
+  }
+  UniqueWindowDC(const UniqueWindowDC&) = delete;
+  UniqueWindowDC& operator=(const UniqueWindowDC&) = delete;
+
+  HDC Get() const noexcept { return dc_; }
+  explicit operator bool() const noexcept { return dc_ != nullptr; }
+  void Reset() noexcept {
+    if (dc_)
+      ::ReleaseDC(window_, std::exchange(dc_, nullptr));
+  }
+
+ private:
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
+// Selects a GDI object into a device context for a scope, and the one it replaced back after.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(::SelectObject(dc, object)) {}
+  ~SelectedObject() { ::SelectObject(dc_, old_); }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
 
 }  // namespace quilvex::win32

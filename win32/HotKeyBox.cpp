@@ -4,7 +4,7 @@
 
 #include "engine/ShortCut.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 void EnsureHotKeyBoxClass() {
   INITCOMMONCONTROLSEX init{sizeof(init), ICC_HOTKEY_CLASS};
@@ -39,4 +39,4 @@ ShortCut HotKeyBoxGet(HWND box) {
   return ShortCutFromHotKeyBoxValue(static_cast<std::uint64_t>(value));
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -6,7 +6,7 @@
 
 #include "engine/Slots.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 // Registers the hotkey control class (InitCommonControlsEx, ICC_HOTKEY_CLASS); cheap to repeat.
 void EnsureHotKeyBoxClass();
@@ -24,4 +24,4 @@ void HotKeyBoxSet(HWND box, std::int64_t code);
 // The box's code; the extended-key flag is dropped.
 ShortCut HotKeyBoxGet(HWND box);
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -2,7 +2,7 @@
 
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 std::uint16_t Win32HotKeyHost::AddAtom(const std::u16string& name) {
   return ::GlobalAddAtomW(win32::W(name));
@@ -20,4 +20,4 @@ void Win32HotKeyHost::Unregister(std::int32_t id) {
   ::UnregisterHotKey(owner_, id);
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -5,11 +5,13 @@
 
 #include "engine/HotKeys.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 class Win32HotKeyHost : public IHotKeyHost {
  public:
-  explicit Win32HotKeyHost(HWND owner) : owner_(owner) {}
+  // `owner` receives WM_HOTKEY: the main window, which may be given once it exists.
+  explicit Win32HotKeyHost(HWND owner = nullptr) : owner_(owner) {}
+  void SetOwner(HWND owner) { owner_ = owner; }
 
   std::uint16_t AddAtom(const std::u16string& name) override;
   void DeleteAtom(std::uint16_t atom) override;
@@ -20,4 +22,4 @@ class Win32HotKeyHost : public IHotKeyHost {
   HWND owner_;
 };
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

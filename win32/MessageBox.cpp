@@ -1,8 +1,8 @@
 #include "win32/MessageBox.h"
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
-#include "ui/ErrorText.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
+#include "base/ErrorText.h"
 #include "win32/Text.h"
 
 namespace quilvex::win32 {

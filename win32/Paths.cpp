@@ -6,7 +6,7 @@
 
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
@@ -21,18 +21,22 @@ std::u16string WithoutTrailingBackslashes(std::u16string path) {
 
 }  // namespace
 
-std::u16string ExeFolder() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  DWORD n = 0;
+std::u16string ModulePath() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
   for (;;) {
-    n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0)
       return {};
     if (n < buffer.size())
-      break;
+      return U16(buffer.data(), n);
+    if (buffer.size() >= 32768)  // the longest path the system has
+      return {};
     buffer.resize(buffer.size() * 2);  // the path was cut off
   }
-  const std::u16string path = U16(buffer.data(), n);
+}
+
+std::u16string ExeFolder() {
+  const std::u16string path = ModulePath();
   const size_t slash = path.find_last_of(u"\\/:");
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
@@ -83,11 +87,12 @@ bool ForceDirectories(const std::u16string& path) {
   return target.size() < 3 || DirectoryExists(target);
 }
 
-std::u16string SettleDataPath(const std::u16string& appData, const std::u16string& exePath) {
-  const std::u16string dataPath = appData + u"\\TQ Quilvex\\";
+std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view folderName,
+                              const std::u16string& exePath) {
+  std::u16string dataPath = appData + u"\\" + std::u16string(folderName) + u"\\";
   if (DirectoryExists(dataPath) || ForceDirectories(dataPath))
     return dataPath;
   return exePath;
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/FormLayout.h"
+#include "base/ScrollMath.h"
 
 namespace quilvex::win32 {
 
@@ -23,7 +23,7 @@ int ScrollBox::ViewHeight() const {
 
 void ScrollBox::SetContentHeight(int height) {
   contentHeight_ = std::max(0, height);
-  position_ = layout::ClampScroll(position_, ViewHeight(), contentHeight_);
+  position_ = ClampScroll(position_, ViewHeight(), contentHeight_);
   UpdateScrollBar();
 }
 
@@ -39,12 +39,12 @@ void ScrollBox::UpdateScrollBar() {
 }
 
 void ScrollBox::SetPositionForLayout(int position) {
-  position_ = layout::ClampScroll(position, ViewHeight(), contentHeight_);
+  position_ = ClampScroll(position, ViewHeight(), contentHeight_);
   UpdateScrollBar();
 }
 
 void ScrollBox::ScrollTo(int position) {
-  const int target = layout::ClampScroll(position, ViewHeight(), contentHeight_);
+  const int target = ClampScroll(position, ViewHeight(), contentHeight_);
   if (target == position_)
     return;
   const int delta = position_ - target;
@@ -65,7 +65,7 @@ void ScrollBox::ShowControl(HWND control) {
   ::GetWindowRect(child, &rc);
   ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rc), 2);
   const int top = rc.top + position_, bottom = rc.bottom + position_;
-  ScrollTo(layout::ScrollToShow(position_, ViewHeight(), top, bottom));
+  ScrollTo(ScrollToShow(position_, ViewHeight(), top, bottom));
 }
 
 LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -120,7 +120,7 @@ LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SIZE:
-      position_ = layout::ClampScroll(position_, ViewHeight(), contentHeight_);
+      position_ = ClampScroll(position_, ViewHeight(), contentHeight_);
       UpdateScrollBar();
       return 0;
     case WM_COMMAND:

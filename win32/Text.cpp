@@ -1,5 +1,7 @@
 #include "win32/Text.h"
 
+#include "win32/Handles.h"
+
 #include <vector>
 
 namespace quilvex::win32 {
@@ -22,6 +24,16 @@ std::u16string WindowText(HWND window) {
   std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
   const int n = ::GetWindowTextW(window, buffer.data(), length + 1);
   return U16(buffer.data(), static_cast<size_t>(n > 0 ? n : 0));
+}
+
+int TextWidth(HWND window, HFONT font, const std::u16string& text) {
+  const UniqueWindowDC dc(window);
+  if (!dc)
+    return 0;
+  const SelectedObject selected(dc.Get(), font);
+  RECT rc{0, 0, 0, 0};
+  ::DrawTextW(dc.Get(), W(text), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
+  return rc.right - rc.left;
 }
 
 }  // namespace quilvex::win32

@@ -31,4 +31,7 @@ std::u16string SystemErrorText(DWORD code);
 // The window's text (WM_GETTEXT), any length.
 std::u16string WindowText(HWND window);
 
+// The width in pixels of one line of text in the font, measured on the window's device context.
+int TextWidth(HWND window, HFONT font, const std::u16string& text);
+
 }  // namespace quilvex::win32

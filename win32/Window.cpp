@@ -1,6 +1,6 @@
 #include "win32/Window.h"
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "win32/MessageBox.h"
 #include "win32/Text.h"
 

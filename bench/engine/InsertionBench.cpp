@@ -18,10 +18,10 @@
 
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "engine/HotKeys.h"
 #include "engine/TextInsertion.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 
 using namespace quilvex;
@@ -33,17 +33,13 @@ const std::u16string kText = u"Hello{\\n}World, 0123456789";  // 26 UTF-16 units
 const std::wstring kRaw = L"Hello{\\n}World, 0123456789";
 const std::wstring kExpanded = L"Hello\r\nWorld, 0123456789";
 
-class OneSlot : public ISlotSource {
- public:
-  int method = 0;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override {
-    return slot == 1 ? static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt) : 0;
-  }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int) override { return kText; }
-  int MethodIndex() override { return method; }
-};
+// The settings: slot 1 holds the text under Ctrl+Alt+F12; the method is set per measurement.
+Settings OneSlot() {
+  Settings value;
+  value.method = 0;
+  value.Slot(1) = {kText, static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt)};
+  return value;
+}
 
 // The same calls the engine makes, in the same order, with nothing around them. Returns whether
 // every one of them succeeded.
@@ -116,10 +112,10 @@ bool MinimalInsert(HWND owner, int method) {
 
 struct Bench {
   HWND window = nullptr;
-  OneSlot slots;
-  std::unique_ptr<Win32HotKeyHost> host;
+  Settings slots = OneSlot();
+  std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<win32::Win32Desktop> desktop;
   std::unique_ptr<TextInsertion> insertion;
   bool minimal = false;
   bool handled = false;
@@ -183,9 +179,9 @@ int wmain(int argc, wchar_t** argv) {
   ::RegisterClassW(&wc);
   g.window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                wc.hInstance, nullptr);
-  g.host = std::make_unique<Win32HotKeyHost>(g.window);
+  g.host = std::make_unique<win32::Win32HotKeyHost>(g.window);
   g.table = std::make_unique<HotKeyTable>(*g.host);
-  g.desktop = std::make_unique<Win32Desktop>(g.window);
+  g.desktop = std::make_unique<win32::Win32Desktop>(g.window);
   g.insertion = std::make_unique<TextInsertion>(*g.desktop);
   g.table->RegisterHotKeys(g.slots);
   if (!g.table->IsRegistered(1)) {

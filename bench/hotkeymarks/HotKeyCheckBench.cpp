@@ -18,18 +18,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace quilvex;
 
-class CodeSlots : public ISlotSource {
- public:
-  explicit CodeSlots(const SlotCodes& codes) : codes_(codes) {}
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override { return codes_[static_cast<std::size_t>(slot)]; }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int) override { return u""; }
-  int MethodIndex() override { return 3; }
-
- private:
-  const SlotCodes& codes_;
-};
+// The settings with the given codes.
+Settings WithCodes(const SlotCodes& codes) {
+  Settings value;
+  for (int slot = 1; slot <= SlotCount; ++slot)
+    value.Slot(slot).hotKey = codes[static_cast<std::size_t>(slot)];
+  return value;
+}
 
 template <typename F>
 double MedianMicroseconds(int rounds, F&& f) {
@@ -48,7 +43,7 @@ double MedianMicroseconds(int rounds, F&& f) {
 int wmain() {
   HWND owner =
       ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  Win32HotKeyHost host(owner);
+  win32::Win32HotKeyHost host(owner);
   HotKeyTable table(host);
   // Ctrl+Alt+Shift with keys F13..F24 and letters: combinations nobody else holds.
   SlotCodes distinct{};
@@ -67,7 +62,7 @@ int wmain() {
   };
   const double edit = MedianMicroseconds(200, [&] { checkAll(distinct); });
   const double editShared = MedianMicroseconds(200, [&] { checkAll(shared); });
-  CodeSlots slots(distinct);
+  const Settings slots = WithCodes(distinct);
   const double pass = MedianMicroseconds(50, [&] {
     table.RegisterHotKeys(slots);
     table.UnregisterHotKeys();

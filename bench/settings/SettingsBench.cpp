@@ -19,12 +19,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
-#include "settings/FileSystem.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
+#include "base/FileSystem.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsHost.h"
 
 using namespace quilvex;
 
@@ -97,28 +96,6 @@ class DiskFileSystem : public IFileSystem {
   }
 };
 
-class Rows : public ISettingsHost {
- public:
-  std::vector<std::u16string> text = std::vector<std::u16string>(SlotCount + 1);
-  std::vector<ShortCut> hotKey = std::vector<ShortCut>(SlotCount + 1);
-  bool HasSlotRow(int) override { return true; }
-  std::u16string SlotText(int slot) override { return text[slot]; }
-  void SetSlotText(int slot, const std::u16string& t) override { text[slot] = t; }
-  ShortCut SlotHotKey(int slot) override { return hotKey[slot]; }
-  void SetSlotHotKey(int slot, std::int64_t code) override {
-    hotKey[slot] = static_cast<ShortCut>(code);
-  }
-  int MethodIndex() override { return 3; }
-  void SetMethodIndex(int) override {}
-  void SetMethodTag(int) override {}
-  void SetLoading(bool) override {}
-  void MarkSaved(bool) override {}
-  std::int32_t CurrentLanguageId() override { return 1033; }
-  void SetCurrentLanguage(std::int32_t) override {}
-  void UpdateLanguageTexts() override {}
-  std::u16string Constant(std::u16string_view) override { return {}; }
-};
-
 // The file at `scale`: per slot section 100 * scale foreign keys before Text and Hotkey, and a
 // text of 64 KiB * scale (mixed ASCII and two-byte characters).
 std::string MakeFile(int scale) {
@@ -170,12 +147,12 @@ void Measure(int runs, const std::vector<std::string>& files, const std::string&
       DiskFileSystem::PlainWrite(path, f.bytes);
       f.reads.push_back(Seconds([&] { (void)DiskFileSystem::PlainRead(path); }));
       f.writes.push_back(Seconds([&] { DurableWrite(copy, f.bytes); }));
-      Rows rows;
-      f.loads.push_back(Seconds([&] { settings.LoadSettings(rows); }));
+      Settings value;
+      f.loads.push_back(Seconds([&] { value = settings.Load(1033); }));
       // Every slot changed, so the save replaces 100 texts among the foreign keys.
       for (int n = 1; n <= SlotCount; ++n)
-        rows.text[n][0] = static_cast<char16_t>(u'A' + (n + run) % 26);
-      f.saves.push_back(Seconds([&] { settings.SaveSettings(rows); }));
+        value.Slot(n).text[0] = static_cast<char16_t>(u'A' + (n + run) % 26);
+      f.saves.push_back(Seconds([&] { settings.Save(value); }));
       f.parses.push_back(Seconds([&] {
         IniDocument doc;
         doc.LoadBytes(f.bytes);

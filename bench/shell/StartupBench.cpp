@@ -1,10 +1,14 @@
-// Start-up to idle and memory after start-up: quilvex.exe against a minimal Win32 program that
-// makes a window with the same 400 child controls. Both are started the same way and measured
-// from outside: the time from CreateProcessW until the program waits in its message loop with
-// everything in place (quilvex.exe: its window with the version caption and the 100 rows, the
-// settings loaded and the hotkeys registered; the minimal program: its controls), then the
-// process's working set and private bytes. One warm-up run of each is not counted; prints the
-// median of the runs that succeeded, side by side, and how many did.
+// quilvex.exe against the least Win32 programs that do the same visible work, each measured the
+// same way from outside, printed side by side as the median of several runs:
+// - start-up to idle: from CreateProcessW until the program waits in its message loop with
+//   everything in place (quilvex.exe: its hidden window with the version caption and the tray
+//   icon, the settings loaded and the hotkeys registered; the minimal tray program: a hidden
+//   window and a tray icon), and the process's memory then;
+// - the first opening of the settings window: from the open command (a double click on the tray
+//   icon) until the window is shown and painted with its 100 rows, against the minimal program
+//   that makes the same 400 controls when asked and paints them.
+// One warm-up run of each is not counted; prints the medians of the runs that succeeded, and how
+// many did.
 //
 // quilvex.exe reads a settings file made for the run (60 slots with text and a hotkey); the
 // user's file is put back afterwards.
@@ -109,11 +113,35 @@ struct Sample {
   double ms = 0;
   double workingSetMb = 0;
   double privateMb = 0;
+  double openMs = 0;  // the first opening, when measured
 };
+
+// The first opening: `open` is posted to the idle window, then the window is awaited shown with
+// its controls (`opened`), painted, and idle again.
+struct Opening {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::function<bool(HWND)> opened;
+};
+
+double MeasureOpening(HWND w, const Opening& opening) {
+  const auto t0 = Clock::now();
+  ::PostMessageW(w, opening.message, opening.wParam, opening.lParam);
+  if (!WaitUntil([&] { return ::IsWindowVisible(w) && opening.opened(w); }, 20000))
+    return -1;
+  // Whatever is still to be painted is painted now, then the thread is waiting again.
+  ::RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DWORD_PTR r = 0;
+  if (!::SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r))
+    return -1;
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
                               const std::function<bool(HWND)>& ready,
-                              const std::function<bool()>& succeeded) {
+                              const std::function<bool()>& succeeded,
+                              const Opening* opening = nullptr) {
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -138,6 +166,10 @@ std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
   s.workingSetMb = pmc.WorkingSetSize / 1048576.0;
   s.privateMb = pmc.PrivateUsage / 1048576.0;
   ok = ok && succeeded();
+  if (ok && opening) {
+    s.openMs = MeasureOpening(w, *opening);
+    ok = s.openMs >= 0;
+  }
   ::TerminateProcess(pi.hProcess, 0);
   ::WaitForSingleObject(pi.hProcess, 10000);
   ::CloseHandle(pi.hThread);
@@ -155,7 +187,8 @@ Sample Median(std::vector<Sample> v) {
     std::sort(xs.begin(), xs.end());
     return xs[xs.size() / 2];
   };
-  return {pick(&Sample::ms), pick(&Sample::workingSetMb), pick(&Sample::privateMb)};
+  return {pick(&Sample::ms), pick(&Sample::workingSetMb), pick(&Sample::privateMb),
+          pick(&Sample::openMs)};
 }
 
 }  // namespace
@@ -179,8 +212,20 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   const std::wstring quilvex = WinPath(QUILVEX_EXE_UNIX_PATH);
-  const std::wstring minimal = WinPath(MINIMAL_EXE_UNIX_PATH);
-  std::vector<Sample> q, m;
+  const std::wstring minimalTray = WinPath(MINIMAL_TRAY_EXE_UNIX_PATH);
+  const std::wstring minimalWindow = WinPath(MINIMAL_EXE_UNIX_PATH);
+  auto titled = [](const wchar_t* title) {
+    return [title](HWND w) { return Caption(w) == title; };
+  };
+  // quilvex.exe opens its settings on a double click of its tray icon (the icon's callback
+  // message, WM_APP + 1); the rows are there once row 100's hotkey box is.
+  const Opening quilvexOpening{WM_APP + 1, 0, WM_LBUTTONDBLCLK, [](HWND w) {
+                                 HWND box = ::GetDlgItem(w, 110);
+                                 HWND frame = box ? ::GetDlgItem(box, 1100) : nullptr;
+                                 return frame && ::GetDlgItem(frame, 4100);
+                               }};
+  const Opening minimalOpening{WM_APP + 2, 0, 0, titled(L"minimal ready")};
+  std::vector<Sample> q, t, m;
   // Ready: the caption with the version, and the last slot's hotkey on its way in (the message
   // sent after it comes back once the start-up sequence has ended). A run counts when, after
   // it, the first and the last slot's combinations are really taken.
@@ -190,43 +235,50 @@ int wmain(int argc, wchar_t** argv) {
   const auto quilvexWorked = [] {
     return HotKeyTaken(SlotKey(0)) && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
   };
-  const auto minimalReady = [](HWND w) { return Caption(w) == L"minimal ready"; };
   const auto always = [] { return true; };
   for (int i = 0; i <= runs; ++i) {  // run 0 warms up (disk cache, Wine's DLLs) and is not counted
-    // Alternate, so both meet the same state of the machine.
+    // Alternate, so all meet the same state of the machine.
     ClearHotKeyAtoms();
-    auto a = Measure(quilvex, L"TForm1", quilvexReady, quilvexWorked);
-    auto b = Measure(minimal, L"ShellBenchMinimal", minimalReady, always);
+    auto a = Measure(quilvex, L"TForm1", quilvexReady, quilvexWorked, &quilvexOpening);
+    auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), always);
+    auto c = Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), always,
+                     &minimalOpening);
     if (i == 0)
       continue;
     if (a)
       q.push_back(*a);
     if (b)
-      m.push_back(*b);
+      t.push_back(*b);
+    if (c)
+      m.push_back(*c);
   }
   ClearHotKeyAtoms();
   ::DeleteFileW(file.c_str());
   if (hadFile)
     ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
 
-  if (q.empty() || m.empty()) {
-    std::printf("runs that succeeded: quilvex.exe %zu of %d, minimal %zu of %d\n", q.size(), runs,
-                m.size(), runs);
-    std::printf("measurement failed (quilvex %zu runs, minimal %zu runs)\n", q.size(), m.size());
+  if (q.empty() || t.empty() || m.empty()) {
+    std::printf("measurement failed (quilvex %zu runs, minimal tray %zu, minimal window %zu)\n",
+                q.size(), t.size(), m.size());
     return 1;
   }
-  const Sample a = Median(q), b = Median(m);
-  std::printf("start-up to idle and memory after start-up, under Wine, after one warm-up run\n");
-  std::printf("runs that succeeded: quilvex.exe %zu of %d, minimal %zu of %d (medians of these)\n",
-              q.size(), runs, m.size(), runs);
-  std::printf("%-34s %14s %14s\n", "", "quilvex.exe", "minimal Win32");
-  std::printf("%-34s %14.1f %14.1f\n", "start-up to idle (ms)", a.ms, b.ms);
-  std::printf("%-34s %14.2f %14.2f\n", "working set after start-up (MB)", a.workingSetMb,
-              b.workingSetMb);
-  std::printf("%-34s %14.2f %14.2f\n", "private bytes (MB; Wine reads 0)", a.privateMb,
-              b.privateMb);
+  const Sample a = Median(q), b = Median(t), c = Median(m);
   std::printf(
-      "quilvex.exe: window, 100 rows, settings of 100 slots loaded, %d hotkeys registered\n",
+      "under Wine, after one warm-up run; runs that succeeded: quilvex.exe %zu of %d, "
+      "minimal tray %zu of %d, minimal window %zu of %d (medians of these)\n",
+      q.size(), runs, t.size(), runs, m.size(), runs);
+  std::printf("%-36s %12s %16s %8s\n", "", "quilvex.exe", "minimal program", "ratio");
+  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: hidden window + tray icon)\n",
+              "start-up to idle (ms)", a.ms, b.ms, a.ms / b.ms);
+  std::printf("%-36s %12.2f %16.2f %+7.2f MB (same minimal program)\n",
+              "working set after start-up (MB)", a.workingSetMb, b.workingSetMb,
+              a.workingSetMb - b.workingSetMb);
+  std::printf("%-36s %12.2f %16.2f\n", "private bytes (MB; Wine reads 0)", a.privateMb,
+              b.privateMb);
+  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: makes and paints 400 controls)\n",
+              "first opening of the settings (ms)", a.openMs, c.openMs, a.openMs / c.openMs);
+  std::printf(
+      "quilvex.exe: settings of 100 slots loaded, %d hotkeys registered; opened: 100 rows\n",
       kSlotsWithHotKey);
   return 0;
 }

@@ -9,9 +9,9 @@
 #include <cwchar>
 #include <memory>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "engine/HotKeys.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 #include "win32/Text.h"
 
@@ -19,27 +19,19 @@ using namespace quilvex;
 
 namespace {
 
-class CommandLineSlot : public ISlotSource {
- public:
-  CommandLineSlot(int method, ShortCut code, std::u16string text)
-      : method_(method), code_(code), text_(std::move(text)) {}
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override { return slot == 1 ? code_ : 0; }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int slot) override { return slot == 1 ? text_ : u""; }
-  int MethodIndex() override { return method_; }
-
- private:
-  int method_;
-  ShortCut code_;
-  std::u16string text_;
-};
+// The settings: slot 1 holds the command line's combination and text.
+Settings CommandLineSettings(int method, ShortCut code, std::u16string text) {
+  Settings value;
+  value.method = method;
+  value.Slot(1) = {std::move(text), code};
+  return value;
+}
 
 struct Engine {
-  std::unique_ptr<CommandLineSlot> slots;
-  std::unique_ptr<Win32HotKeyHost> host;
+  Settings settings;
+  std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<Win32Desktop> desktop;
+  std::unique_ptr<win32::Win32Desktop> desktop;
   std::unique_ptr<TextInsertion> insertion;
 };
 Engine g_engine;
@@ -48,7 +40,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_HOTKEY:
       try {
-        g_engine.table->WMHotKey(static_cast<std::uint64_t>(wp), *g_engine.slots,
+        g_engine.table->WMHotKey(static_cast<std::uint64_t>(wp), g_engine.settings,
                                  *g_engine.insertion);
       } catch (const Error& e) {
         std::printf("error: %s\n", e.what());
@@ -85,13 +77,13 @@ int wmain(int argc, wchar_t** argv) {
                                   nullptr, nullptr, wc.hInstance, nullptr);
   if (!window)
     return 1;
-  g_engine.slots = std::make_unique<CommandLineSlot>(method, code, win32::U16(argv[3]));
-  g_engine.host = std::make_unique<Win32HotKeyHost>(window);
+  g_engine.settings = CommandLineSettings(method, code, win32::U16(argv[3]));
+  g_engine.host = std::make_unique<win32::Win32HotKeyHost>(window);
   g_engine.table = std::make_unique<HotKeyTable>(*g_engine.host);
-  g_engine.desktop = std::make_unique<Win32Desktop>(window);
+  g_engine.desktop = std::make_unique<win32::Win32Desktop>(window);
   g_engine.insertion = std::make_unique<TextInsertion>(*g_engine.desktop);
   g_engine.table->UnregisterHotKeys();
-  g_engine.table->RegisterHotKeys(*g_engine.slots);
+  g_engine.table->RegisterHotKeys(g_engine.settings);
   if (!g_engine.table->IsRegistered(1)) {
     std::fprintf(stderr, "the hotkey could not be registered\n");
     return 1;

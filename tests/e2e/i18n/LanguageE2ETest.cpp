@@ -279,12 +279,14 @@ struct Texts {
 
 class LanguageE2E : public ::testing::Test {
  protected:
-  // Starts the program and waits until its start-up sequence is over. (With a stored language
-  // the caption carries no version, so the start is recognised by the last row and a message
-  // that comes back once the thread waits in its loop.)
+  // Starts the program, waits until its start-up sequence is over and opens the settings window,
+  // whose texts the checks read. (With a stored language the caption carries no version, so the
+  // start is recognised by the open command: it is posted, and so taken only by the message loop
+  // once the sequence is over; the rows are made on that first opening.)
   void Start() {
     ASSERT_TRUE(q_.Start());
     ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
+    ASSERT_TRUE(q_.OpenSettings());
     ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
     DWORD_PTR result = 0;
     ASSERT_NE(::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0);
@@ -412,9 +414,9 @@ class LanguageE2E : public ::testing::Test {
             Text(q_.Frame(1)),
             Text(q_.Frame(100)),
             Text(q_.Label(1)),
-            probe_->ButtonText(form_ids::kToolButton2),
-            probe_->ButtonText(form_ids::kToolButton1),
-            probe_->ButtonText(form_ids::kToolButton3),
+            probe_->ButtonText(form_ids::kCmdSave),
+            probe_->ButtonText(form_ids::kCmdClear),
+            probe_->ButtonText(form_ids::kCmdCancel),
             ComboItem(q_.Method(), 0),
             ComboItem(q_.Method(), 3)};
   }

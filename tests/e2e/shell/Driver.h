@@ -130,10 +130,9 @@ class Quilvex {
       return false;
     if (!WaitUntil([&] { return FindForm() != nullptr; }, 10000))
       return false;
-    // The start-up sequence has set the caption with the version and made the last row; a sent
-    // message then comes back once the thread takes messages again (its loop, or a message box
-    // that the sequence shows).
-    if (!WaitUntil([&] { return Text(form_).size() > 11 && HotKey(100) != nullptr; }, 10000))
+    // The start-up sequence has set the caption with the version; a sent message then comes back
+    // once the thread takes messages again (its loop, or a message box that the sequence shows).
+    if (!WaitUntil([&] { return Text(form_).size() > 11; }, 10000))
       return false;
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
@@ -196,7 +195,8 @@ class Quilvex {
     }
   }
 
-  // The tray icon's double-click, as the shell reports it.
+  // The tray icon's double-click, as the shell reports it. The rows are made the first time the
+  // window opens, before it shows.
   bool OpenSettings() {
     ::PostMessageW(form_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
     return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
@@ -215,8 +215,8 @@ class Quilvex {
   bool ButtonEnabled(int id) const {
     return ::SendMessageW(ToolBar(), TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0) != 0;
   }
-  bool SaveEnabled() const { return ButtonEnabled(ids::kToolButton2); }
-  bool CancelEnabled() const { return ButtonEnabled(ids::kToolButton3); }
+  bool SaveEnabled() const { return ButtonEnabled(ids::kCmdSave); }
+  bool CancelEnabled() const { return ButtonEnabled(ids::kCmdCancel); }
 
   // A click on a tool button, as the tool bar reports it to the window.
   void ClickTool(int id) const {

@@ -56,13 +56,16 @@ TEST_F(RecoveryTest, AFileHeldAtStartLosesNothingWhenAnEditIsSavedLater) {
         << ::testing::PrintToString(error.Seen().text);
   }
   ::CloseHandle(held);  // the other program lets go
-  ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() && q_.HotKey(100); }, 10000));
+  // The open command is posted: the message loop takes it once the start-up is over, and the
+  // rows are made on that first opening.
+  ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
   ASSERT_TRUE(q_.OpenSettings());
+  ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
   EXPECT_EQ(Text(q_.Edit(1)), L"") << "the rows stay empty after the failed load";
 
   SetRowText(q_.Edit(3), L"third snippet");
   ASSERT_TRUE(WaitUntil([&] { return q_.SaveEnabled(); }));
-  q_.ClickTool(form_ids::kToolButton2);
+  q_.ClickTool(form_ids::kCmdSave);
   ASSERT_TRUE(WaitUntil([&] { return !q_.SaveEnabled(); }));
 
   const std::string file = ReadBytes(SettingsFilePath()).value_or("");

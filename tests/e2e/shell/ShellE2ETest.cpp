@@ -112,13 +112,15 @@ TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption)
       },
       reinterpret_cast<LPARAM>(&probe));
   EXPECT_EQ(probe.visible, 0);
-  EXPECT_TRUE(Saved());
-  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kToolButton1));  // Clear
   // Fixed border, minimize but no maximize.
   const LONG style = ::GetWindowLongW(q_.Form(), GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
+  // The tool bar, made on the first opening: nothing to save yet, Clear available.
+  ASSERT_TRUE(q_.OpenSettings());
+  EXPECT_TRUE(Saved());
+  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kCmdClear));
 }
 
 TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
@@ -215,7 +217,7 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
     SCOPED_TRACE(key == VK_BACK ? "Backspace" : "Delete");
     if (::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0) {
       ASSERT_NO_FATAL_FAILURE(TypeHotKey(2, 'J'));
-      q_.ClickTool(form_ids::kToolButton2);
+      q_.ClickTool(form_ids::kCmdSave);
     }
     ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
     ASSERT_TRUE(Contains(FileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
@@ -223,7 +225,7 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
     Press(key);
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
-    q_.ClickTool(form_ids::kToolButton2);
+    q_.ClickTool(form_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
     EXPECT_TRUE(Contains(FileOrEmpty(), "Hotkey=0")) << FileOrEmpty();
   }
@@ -266,7 +268,7 @@ TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
   ASSERT_NO_FATAL_FAILURE(TypeInto(3, "A"));
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kToolButton1);  // Clear, answered No
+    q_.ClickTool(form_ids::kCmdClear);  // Clear, answered No
     ASSERT_TRUE(no.Answered());
   }
   ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }));
@@ -357,7 +359,7 @@ TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
   const std::wstring want = std::wstring(long_text.size(), L'k') + L"q" + kToken;
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == want; }))
       << "length " << Text(q_.Edit(1)).size();
-  q_.ClickTool(form_ids::kToolButton2);
+  q_.ClickTool(form_ids::kCmdSave);
   EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
   EXPECT_TRUE(Contains(FileOrEmpty(), "Text=" + long_text + "q{\\n}\r\n"));
 }
@@ -388,7 +390,7 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(c.edit());
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
-    q_.ClickTool(form_ids::kToolButton2);
+    q_.ClickTool(form_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
     EXPECT_TRUE(Contains(FileOrEmpty(), c.inFile)) << FileOrEmpty().substr(0, 200);
   }
@@ -405,7 +407,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kToolButton3);
+    q_.ClickTool(form_ids::kCmdCancel);
     ASSERT_TRUE(no.Answered());
     EXPECT_EQ(no.Seen().text, L"Load the latest saved copy?");
     EXPECT_TRUE(no.Seen().hasYes && no.Seen().hasNo);
@@ -415,14 +417,14 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   EXPECT_NE(Text(q_.Edit(2)), L"kept");
   {
     BoxAnswerer yes(kCaption, IDYES);
-    q_.ClickTool(form_ids::kToolButton3);
+    q_.ClickTool(form_ids::kCmdCancel);
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)) == L"kept" && Saved(); }));
 
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kToolButton1);
+    q_.ClickTool(form_ids::kCmdClear);
     ASSERT_TRUE(no.Answered());
     EXPECT_EQ(no.Seen().text, L"Clear entered data?");
   }
@@ -430,7 +432,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   EXPECT_EQ(Text(q_.Edit(2)), L"kept");
   {
     BoxAnswerer yes(kCaption, IDYES);
-    q_.ClickTool(form_ids::kToolButton1);
+    q_.ClickTool(form_ids::kCmdClear);
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)).empty(); }));

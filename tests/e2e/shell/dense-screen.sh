@@ -14,7 +14,7 @@ out=${3:-$build/settings-$dpi-dpi.png}
 base="$build/wineprefix"
 prefix="$build/wineprefix-$dpi-dpi"
 checker="$build/tests/e2e/shell/shell_dense_screen.exe"
-if [ ! -f "$base/.quilvex-ready-2" ]; then
+if [ ! -f "$base/.quilvex-ready-2" ]; then  # the mark scripts/wine-session.sh leaves
   echo "no ready Wine prefix in $build: run scripts/wine-session.sh start $build first" >&2
   exit 1
 fi

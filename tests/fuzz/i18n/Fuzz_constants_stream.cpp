@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "i18n/ConstantsStream.h"
 #include "i18n/LanguageManager.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/LanguageManager.h"
 

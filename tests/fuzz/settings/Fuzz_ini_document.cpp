@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/IniDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 

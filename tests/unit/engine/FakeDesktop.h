@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Desktop.h"
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 namespace quilvex::test {
 

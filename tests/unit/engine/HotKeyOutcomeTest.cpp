@@ -23,7 +23,13 @@ class SharedHotKeyHost : public IHotKeyHost {
   bool failAtoms = false;
   int unbalanced = 0;  // an Unregister of nothing
 
-  std::uint16_t AddAtom(const std::u16string&) override { return failAtoms ? 0 : nextAtom++; }
+  std::u16string throwingName;  // AddAtom of this name throws
+
+  std::uint16_t AddAtom(const std::u16string& name) override {
+    if (name == throwingName)
+      throw std::runtime_error("atom table gone");
+    return failAtoms ? 0 : nextAtom++;
+  }
   void DeleteAtom(std::uint16_t) override {}
   bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
     if (ours.count(id) || otherPrograms.count({modifiers, key}))
@@ -45,19 +51,15 @@ class SharedHotKeyHost : public IHotKeyHost {
   }
 };
 
-class CodeSlots : public ISlotSource {
- public:
+// The settings' codes, indexed by slot number.
+struct CodeSlots {
   SlotCodes codes{};
-  std::set<int> throwing;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override {
-    if (throwing.count(slot))
-      throw std::runtime_error("row gone");
-    return codes[static_cast<std::size_t>(slot)];
+  operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
+    Settings value;
+    for (int slot = 1; slot <= SlotCount; ++slot)
+      value.Slot(slot).hotKey = codes[static_cast<std::size_t>(slot)];
+    return value;
   }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int) override { return u""; }
-  int MethodIndex() override { return 0; }
 };
 
 struct Outcomes : ::testing::Test {
@@ -122,13 +124,13 @@ TEST_F(Outcomes, ReleaseKeepsTheOutcomeAndTheNextPassReplacesIt) {
 TEST_F(Outcomes, ASlotThatFailsOnItsOwnCountsAsNotWorking) {
   slots.codes[1] = kCtrlAlt | '1';
   slots.codes[2] = kCtrlAlt | '2';
-  slots.throwing = {1};  // its row cannot be read: no code, nothing recorded
+  host.throwingName = HotKeyAtomName(1);  // its step fails half-way: it does not work
   table.RegisterHotKeys(slots);
-  EXPECT_EQ(table.Outcome(1), kNone);
+  EXPECT_EQ(table.Outcome(1), kTaken);
   EXPECT_EQ(table.Outcome(2), kRegistered);
 
   host.failAtoms = true;  // no identifier: nothing is registered
-  slots.throwing.clear();
+  host.throwingName.clear();
   table.RegisterHotKeys(slots);
   EXPECT_EQ(table.Outcome(1), kTaken);
   EXPECT_EQ(table.Outcome(2), kTaken);

@@ -25,12 +25,15 @@ class FakeHost : public IHotKeyHost {
   std::map<std::uint16_t, Atom> atoms;
   std::map<std::int32_t, HotKeyCombo> registrations;
   std::vector<std::string> faults;  // what a real system would punish: double frees and such
+  std::u16string throwingName;      // AddAtom of this name throws
   int addCalls = 0;
   int registerCalls = 0;
   bool failAtoms = false;
 
   std::uint16_t AddAtom(const std::u16string& name) override {
     ++addCalls;
+    if (name == throwingName)
+      throw std::runtime_error("atom table gone");
     if (failAtoms)
       return 0;
     for (auto& [value, atom] : atoms) {
@@ -81,33 +84,26 @@ class FakeHost : public IHotKeyHost {
   }
 };
 
-class FakeSlots : public ISlotSource {
- public:
+// The slots of a settings value, written as the few entries a case needs.
+struct SlotTable {
   std::map<int, ShortCut> hotkeys;
   std::map<int, std::u16string> texts;
-  std::set<int> missingHotKeyBox;
-  std::set<int> missingTextBox;
-  std::set<int> throwing;
   int method = 1;
 
-  bool HasHotKeyBox(int slot) override { return !missingHotKeyBox.count(slot); }
-  ShortCut SlotHotKey(int slot) override {
-    if (throwing.count(slot))
-      throw std::runtime_error("row gone");
-    auto it = hotkeys.find(slot);
-    return it == hotkeys.end() ? 0 : it->second;
+  Settings Value() const {
+    Settings value;
+    value.method = method;
+    for (const auto& [slot, code] : hotkeys)
+      value.Slot(slot).hotKey = code;
+    for (const auto& [slot, text] : texts)
+      value.Slot(slot).text = text;
+    return value;
   }
-  bool HasTextBox(int slot) override { return !missingTextBox.count(slot); }
-  std::u16string SlotText(int slot) override {
-    auto it = texts.find(slot);
-    return it == texts.end() ? u"" : it->second;
-  }
-  int MethodIndex() override { return method; }
 };
 
 struct Fixture : ::testing::Test {
   FakeHost host;
-  FakeSlots slots;
+  SlotTable slots;
   HotKeyTable table{host};
   FakeDesktop desktop;
   TextInsertion insertion{desktop};
@@ -116,12 +112,12 @@ struct Fixture : ::testing::Test {
   void Press(ShortCut code) {
     desktop.log.clear();
     if (const std::int32_t id = host.IdFor(code))
-      table.WMHotKey(static_cast<std::uint64_t>(id), slots, insertion);
+      table.WMHotKey(static_cast<std::uint64_t>(id), slots.Value(), insertion);
   }
   // Opening and closing the settings window.
   void OpenAndClose() {
     table.UnregisterHotKeys();
-    table.RegisterHotKeys(slots);
+    table.RegisterHotKeys(slots.Value());
   }
 };
 
@@ -129,7 +125,7 @@ using HotKeyPasses = Fixture;
 
 TEST_F(HotKeyPasses, RegistersEachSlotWithACodeUnderItsOwnAtom) {
   slots.hotkeys = {{1, 0xC031}, {7, 0x2000}, {100, 0x0070}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   ASSERT_EQ(host.registrations.size(), 3u);
   for (int slot : {1, 7, 100}) {
     SCOPED_TRACE(slot);
@@ -152,7 +148,7 @@ TEST_F(HotKeyPasses, ReleaseGivesBackExactlyWhatIsHeld) {
   table.UnregisterHotKeys();  // at start nothing is held: nothing is called
   EXPECT_TRUE(host.faults.empty());
   slots.hotkeys = {{3, 0x4041}, {4, 0x4042}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   table.UnregisterHotKeys();
   table.UnregisterHotKeys();  // opening while already open
   EXPECT_TRUE(host.atoms.empty());
@@ -164,8 +160,8 @@ TEST_F(HotKeyPasses, ReleaseGivesBackExactlyWhatIsHeld) {
 TEST_F(HotKeyPasses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
   slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
   slots.texts = {{1, u"one"}, {2, u"two"}};
-  table.RegisterHotKeys(slots);
-  slots.texts[2] = u"edited";  // read when the message arrives
+  table.RegisterHotKeys(slots.Value());
+  slots.texts[2] = u"edited";  // the value is read when the message arrives
   slots.method = 2;
   Press(0xC032);
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard edited", "Focus", "Paste -> 500"));
@@ -173,7 +169,7 @@ TEST_F(HotKeyPasses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
 
 TEST_F(HotKeyPasses, UnknownOrSystemIdentifiersDoNothing) {
   slots.hotkeys = {{1, 0xC031}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   const std::uint64_t ids[] = {0,
                                1,
                                0xBFFF,
@@ -181,24 +177,24 @@ TEST_F(HotKeyPasses, UnknownOrSystemIdentifiersDoNothing) {
                                static_cast<std::uint64_t>(-2),
                                static_cast<std::uint64_t>(table.HotKeyId(1)) + (1ULL << 32)};
   for (std::uint64_t id : ids)
-    table.WMHotKey(id, slots, insertion);
+    table.WMHotKey(id, slots.Value(), insertion);
   EXPECT_TRUE(desktop.log.empty());
 }
 
 TEST_F(HotKeyPasses, NothingFiresWhileReleased) {
   slots.hotkeys = {{1, 0xC031}};
   slots.texts = {{1, u"one"}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   const std::int32_t id = table.HotKeyId(1);
   table.UnregisterHotKeys();
-  table.WMHotKey(static_cast<std::uint64_t>(id), slots, insertion);  // a late message
+  table.WMHotKey(static_cast<std::uint64_t>(id), slots.Value(), insertion);  // a late message
   EXPECT_TRUE(desktop.log.empty());
 }
 
 TEST_F(HotKeyPasses, SameCodeTwiceOnlyTheLowerSlotWorks) {
   slots.hotkeys = {{5, 0xC035}, {9, 0xC035}};
   slots.texts = {{5, u"five"}, {9, u"nine"}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   EXPECT_EQ(host.registerCalls, 2);  // both tried, in ascending order
   EXPECT_TRUE(table.IsRegistered(5));
   EXPECT_FALSE(table.IsRegistered(9));
@@ -207,7 +203,7 @@ TEST_F(HotKeyPasses, SameCodeTwiceOnlyTheLowerSlotWorks) {
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard five", "Focus", "SetText five -> 500"));
   // Even an identifier equal to slot 9's atom does not select it: it has no registration.
   desktop.log.clear();
-  table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(9)), slots, insertion);
+  table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(9)), slots.Value(), insertion);
   EXPECT_TRUE(desktop.log.empty());
   table.UnregisterHotKeys();
   EXPECT_TRUE(host.atoms.empty());
@@ -220,7 +216,7 @@ TEST_F(HotKeyPasses, SameCodeTwiceOnlyTheLowerSlotWorks) {
 TEST_F(HotKeyPasses, ClearedSlotNeverCatchesAnotherSlotsIdentifier) {
   slots.hotkeys = {{1, 0xC031}, {2, 0xC032}, {3, 0xC033}};
   slots.texts = {{1, u"one"}, {2, u"two"}, {3, u"three"}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   slots.hotkeys.erase(2);  // the user clears slot 2's hotkey
   OpenAndClose();
   OpenAndClose();
@@ -246,8 +242,8 @@ TEST_F(HotKeyPasses, ClearedSlotNeverCatchesAnotherSlotsIdentifier) {
 
 TEST_F(HotKeyPasses, RegisteringAgainWithoutReleaseTakesNoSecondReference) {
   slots.hotkeys = {{1, 0xC031}};
-  table.RegisterHotKeys(slots);
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
+  table.RegisterHotKeys(slots.Value());
   ASSERT_EQ(host.atoms.size(), 1u);
   EXPECT_EQ(host.atoms.begin()->second.refs, 1);
   EXPECT_TRUE(table.IsRegistered(1));
@@ -255,11 +251,9 @@ TEST_F(HotKeyPasses, RegisteringAgainWithoutReleaseTakesNoSecondReference) {
 }
 
 TEST_F(HotKeyPasses, OneSlotsFailureDoesNotStopThePass) {
-  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}, {3, 0xC033}};
-  slots.throwing = {2};
-  slots.missingHotKeyBox = {3};  // a missing box counts as code 0
-  slots.hotkeys[4] = 0xC034;
-  table.RegisterHotKeys(slots);
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}, {4, 0xC034}};
+  host.throwingName = HotKeyAtomName(2);
+  table.RegisterHotKeys(slots.Value());
   EXPECT_TRUE(table.IsRegistered(1));
   EXPECT_EQ(table.HotKeyId(2), 0);
   EXPECT_EQ(table.HotKeyId(3), 0);
@@ -269,25 +263,17 @@ TEST_F(HotKeyPasses, OneSlotsFailureDoesNotStopThePass) {
 TEST_F(HotKeyPasses, FailedAtomRegistersNothing) {
   host.failAtoms = true;
   slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   EXPECT_EQ(host.registerCalls, 0);  // identifier 0 would match every empty entry
   EXPECT_EQ(table.HotKeyId(1), 0);
-  table.WMHotKey(0, slots, insertion);
-  EXPECT_TRUE(desktop.log.empty());
-}
-
-TEST_F(HotKeyPasses, MissingTextBoxEndsTheSearch) {
-  slots.hotkeys = {{1, 0xC031}};
-  slots.missingTextBox = {1};
-  table.RegisterHotKeys(slots);
-  Press(0xC031);
+  table.WMHotKey(0, slots.Value(), insertion);
   EXPECT_TRUE(desktop.log.empty());
 }
 
 TEST_F(HotKeyPasses, ClipboardErrorReachesTheCaller) {
   slots.hotkeys = {{1, 0xC031}};
   slots.texts = {{1, u"x"}};
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   desktop.clipboardError = u"Out of system resources";
   EXPECT_THROW(Press(0xC031), Error);
 }
@@ -298,15 +284,15 @@ TEST_F(HotKeyPasses, HotKeyNestedInsideMethodZero) {
   slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
   slots.texts = {{1, u"ab"}, {2, u"Z"}};
   slots.method = 0;
-  table.RegisterHotKeys(slots);
+  table.RegisterHotKeys(slots.Value());
   bool pressed = false;
   desktop.onProcessMessages = [&] {
     if (!pressed) {
       pressed = true;
-      table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC032)), slots, insertion);
+      table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC032)), slots.Value(), insertion);
     }
   };
-  table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC031)), slots, insertion);
+  table.WMHotKey(static_cast<std::uint64_t>(host.IdFor(0xC031)), slots.Value(), insertion);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
                           "Focus", "Char 5A -> 500", "Process", "Char 62 -> 500", "Process"));

@@ -81,15 +81,19 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   }
 };
 
-class Slots : public ISlotSource {
- public:
+// The settings: slot n holds "text n" and the case's code.
+struct Slots {
   std::map<int, ShortCut> codes;
   int method = kPasteKeysMethod;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override { return codes.count(slot) ? codes[slot] : 0; }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int slot) override { return u"text " + std::u16string(1, u'0' + slot); }
-  int MethodIndex() override { return method; }
+  operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
+    Settings value;
+    value.method = method;
+    for (int slot = 1; slot <= 9; ++slot)
+      value.Slot(slot).text = u"text " + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+    for (const auto& [slot, code] : codes)
+      value.Slot(slot).hotKey = code;
+    return value;
+  }
 };
 
 constexpr ShortCut kCtrlV = kShortCutCtrl | 'V';

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 #include "i18n/BuiltInConstantsStream.h"
 #include "i18n/ConstantNames.h"
 

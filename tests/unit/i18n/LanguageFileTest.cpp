@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFileSystem.h"
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 #include "i18n/BuiltInConstantsStream.h"
 #include "i18n/Properties.h"
 
@@ -167,9 +167,6 @@ class Switching : public testing::Test {
  protected:
   void SetUp() override {
     m.LoadConstants(BuiltInConstantsStream());
-    // The window as loaded: the caption without the version.
-    for (const auto& p : kTranslatableProperties)
-      m.RecordBuiltInProperty(p.id, std::u16string(p.builtInText));
     fs.Put(In(u"russian.lng"),
            Crlf("LANGID=1049\n[Form1]\n00000001=Квилвекс\n00000035=Сохранить\n"
                 "00000039=Один\\nДва\\nТри\\nЧетыре\n[$CONSTANTS]\nSstring=Строка\n"
@@ -241,12 +238,6 @@ TEST_F(Switching, BackToDefaultRestoresEveryBuiltInText) {
   EXPECT_EQ(m.Constant(u"Sstring"), u"String");
   EXPECT_EQ(m.Constant(u"Shotkey"), u"Hotkey");
   EXPECT_EQ(m.Constant(u"Ssavchan"), u"Save changes?");
-}
-
-TEST_F(Switching, RecordedBuiltInTextsAreTheOnesRestored) {
-  m.RecordBuiltInProperty(kPropSaveCaption, u"Save as designed");
-  m.SetCurrentLanguage(1031, fs, target);
-  EXPECT_EQ(target.Last(kPropSaveCaption), u"Save as designed");
 }
 
 TEST_F(Switching, TheCurrentLanguageAgainAppliesNothing) {
@@ -339,12 +330,10 @@ TEST(LanguageManagerConstants, AMalformedStreamKeepsTheConstantsThereWere) {
   EXPECT_EQ(m.Constant(u"Sstring"), u"String");
 }
 
-TEST(LanguageManagerProperties, UnrecordedPropertiesFallBackToTheDesignTexts) {
+TEST(LanguageManagerProperties, BuiltInTextsAreTheDesignTexts) {
   LanguageManager m;
   EXPECT_EQ(m.BuiltInProperty(kPropExitCaption), u"Exit");
   EXPECT_EQ(m.BuiltInProperty(2), u"");
-  m.RecordBuiltInProperty(kPropExitCaption, u"Quit");
-  EXPECT_EQ(m.BuiltInProperty(kPropExitCaption), u"Quit");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Error.h"
-#include "settings/FileSystem.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
 
 namespace quilvex::test {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <set>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 #include "i18n/ConstantNames.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/Properties.h"

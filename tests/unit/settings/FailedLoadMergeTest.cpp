@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
-#include "settings/SettingsFile.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
+#include "settings/SettingsStore.h"
 #include "tests/unit/settings/Fakes.h"
 
 namespace quilvex {
 namespace {
 
-using testing::FakeSettingsHost;
 using testing::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\Users\\u\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";
@@ -38,26 +37,17 @@ struct Saved {
 
 struct Fixture {
   MemoryFileSystem fs;
-  FakeSettingsHost host;
-  EditsSinceFailedLoad edits;
+  SettingsStore store{fs};
 
-  std::unique_ptr<SettingsFile> File() {
-    return std::make_unique<SettingsFile>(fs, kPath, AsciiUpperCase, &edits);
-  }
-  // A load while the file is held: it fails and leaves the rows empty.
+  Fixture() { store.SetPath(kPath); }
+  // A load while the file is held: it fails and leaves the slots empty.
   void FailedLoad() {
     fs.readFailure = kHeld;
-    EXPECT_THROW(File()->LoadSettings(host), Error);
+    EXPECT_THROW(store.Load(1033), Error);
     fs.readFailure.clear();
   }
-  void EditText(int slot, const std::u16string& text) {
-    host.text[slot] = text;
-    edits.SlotEdited(slot);
-  }
-  void EditHotKey(int slot, ShortCut code) {
-    host.hotKey[slot] = code;
-    edits.SlotEdited(slot);
-  }
+  void EditText(int slot, const std::u16string& text) { store.EditSlotText(slot, text); }
+  void EditHotKey(int slot, ShortCut code) { store.EditSlotHotKey(slot, code); }
   Saved OnDisk() {
     IniDocument doc;
     doc.LoadBytes(fs.files.at(kPath));
@@ -109,17 +99,14 @@ const Case kCases[] = {
      1,
      1031},
     {"AChosenMethodIsWritten",
-     [](Fixture& f) {
-       f.host.methodIndex = 0;
-       f.edits.MethodChosen();
-     },
+     [](Fixture& f) { f.store.EditMethod(0); },
      {u"one", u"two", u"three", u"(none)"},
      {16433, 16434, 0, -1},
      0,
      1031},
     {"ClearEmptiesEverySlotThenEditsCount",
      [](Fixture& f) {
-       f.File()->ClearSettings(f.host);
+       f.store.Clear();
        f.EditText(2, u"after clear");
      },
      {u"", u"after clear", u"", u""},
@@ -128,8 +115,8 @@ const Case kCases[] = {
      1031},
     {"AChosenLanguageIsWritten",
      [](Fixture& f) {
-       f.host.language = 1049;
-       f.File()->SaveLanguageID(f.host);
+       f.store.SetLanguage(1049);
+       f.store.SaveLanguage();
      },
      {u"one", u"two", u"three", u"(none)"},
      {16433, 16434, 0, -1},
@@ -138,8 +125,8 @@ const Case kCases[] = {
     {"ALoadThatSucceedsEndsTheMerge",
      [](Fixture& f) {
        f.EditText(1, u"lost with the reload");
-       f.File()->LoadSettings(f.host);
-       f.host.methodIndex = 2;  // not recorded: after a good load the window is the truth
+       f.store.Load(1033);
+       f.store.EditMethod(2);  // after a good load every part is written
        f.EditText(3, u"new");
      },
      {u"one", u"two", u"new", u""},
@@ -159,7 +146,7 @@ const Case kCases[] = {
     {"TheMergeHoldsForLaterSaves",
      [](Fixture& f) {
        f.EditText(3, u"new");
-       f.File()->SaveSettings(f.host);
+       f.store.Save();
        f.EditText(2, u"later");
      },
      {u"one", u"later", u"new", u"(none)"},
@@ -175,11 +162,11 @@ TEST_P(FailedLoadMerge, SavesOnlyWhatWasSetSince) {
   Fixture f;
   f.fs.files[kPath] = kFile;
   f.FailedLoad();
-  ASSERT_TRUE(f.edits.Active());
+  ASSERT_FALSE(f.store.HoldsTheFile());
   for (int slot = 1; slot <= SlotCount; ++slot)
-    ASSERT_TRUE(f.host.text[slot].empty()) << "a failed load leaves the rows empty";
+    ASSERT_TRUE(f.store.Value().Slot(slot).text.empty()) << "a failed load leaves the slots empty";
   c.actions(f);
-  f.File()->SaveSettings(f.host);
+  f.store.Save();
   const Saved saved = f.OnDisk();
   EXPECT_EQ(saved.texts, c.texts);
   EXPECT_EQ(saved.hotKeys, c.hotKeys);
@@ -190,14 +177,15 @@ TEST_P(FailedLoadMerge, SavesOnlyWhatWasSetSince) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailedLoadMerge, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A failure after the rows were filled (the language file) leaves the rows showing the file.
-TEST(FailedLoadMergeRecord, ALoadThatFilledTheRowsDoesNotMerge) {
+// A load that read the file ends the rule (a language file that then fails to switch is no
+// failure of the settings file: the value holds the file).
+TEST(FailedLoadMergeRecord, ALoadThatReadTheFileDoesNotMerge) {
   Fixture f;
   f.fs.files[kPath] = kFile;
-  f.host.failLanguage = 1031;
-  EXPECT_THROW(f.File()->LoadSettings(f.host), Error);
-  EXPECT_FALSE(f.edits.Active());
-  EXPECT_EQ(f.host.text[2], u"two");
+  f.FailedLoad();
+  f.store.Load(1033);
+  EXPECT_TRUE(f.store.HoldsTheFile());
+  EXPECT_EQ(f.store.Value().Slot(2).text, u"two");
 }
 
 // The save of a failed load still needs the file: when it cannot be read, nothing is written.
@@ -207,7 +195,7 @@ TEST(FailedLoadMergeRecord, AFileStillHeldAtTheSaveIsNotOverwritten) {
   f.FailedLoad();
   f.EditText(3, u"new");
   f.fs.readFailure = kHeld;
-  EXPECT_THROW(f.File()->SaveSettings(f.host), Error);
+  EXPECT_THROW(f.store.Save(), Error);
   EXPECT_EQ(f.fs.files.at(kPath), kFile);
   EXPECT_EQ(f.fs.writes, 0);
 }

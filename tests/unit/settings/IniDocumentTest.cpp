@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Error.h"
-#include "engine/Unicode.h"
+#include "base/Error.h"
+#include "base/Unicode.h"
 #include "settings/IniDocument.h"
 
 namespace quilvex {

@@ -1,21 +1,20 @@
-// The four settings operations against an in-memory file system and a fake settings window.
+// The settings file's conversions between its INI document and the Settings value, against an
+// in-memory file system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/SettingsFile.h"
 #include "tests/unit/settings/Fakes.h"
 
 namespace quilvex {
 namespace {
 
-using testing::FakeSettingsHost;
 using testing::MemoryFileSystem;
+using testing::SettingsRows;
 
 const std::u16string kPath = u"C:\\Users\\u\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";
 
@@ -38,22 +37,20 @@ std::vector<std::string> EmptySlotSections(int first) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   MemoryFileSystem fs;
-  FakeSettingsHost host;
+  SettingsRows host;
   SettingsFile file{fs, kPath};
 
   void Put(const std::string& bytes) { fs.files[kPath] = bytes; }
   const std::string& OnDisk() { return fs.files.at(kPath); }
-  void FillRows() {
-    for (int n = 1; n <= 100; ++n) {
-      host.text[n] = u"old " + IntToText(n);
-      host.hotKey[n] = static_cast<ShortCut>(n);
-    }
+  void Save() { file.Save(host.Value()); }
+  SettingsRows Load(std::int32_t currentLanguage = 1033) {
+    return SettingsRows::From(file.Load(currentLanguage));
   }
 };
 
 TEST_F(SettingsFileTest, SavingWithoutAFileWritesTheFullLayout) {
   host.language = 1033;
-  file.SaveSettings(host);
+  Save();
 
   std::vector<std::string> lines = {"[Settings]", "Method=3", ""};
   const std::vector<std::string> slots = EmptySlotSections(1);
@@ -62,16 +59,15 @@ TEST_F(SettingsFileTest, SavingWithoutAFileWritesTheFullLayout) {
   ASSERT_EQ(lines.size(), 406u);
   EXPECT_EQ(OnDisk(), Lines(lines));
   EXPECT_EQ(OnDisk().substr(OnDisk().size() - 4), "\r\n\r\n");
-  EXPECT_EQ(host.log, std::vector<std::string>{"MarkSaved"});
 }
 
-TEST_F(SettingsFileTest, SavingWritesTheRowsAsTheyAre) {
+TEST_F(SettingsFileTest, SavingWritesTheValueAsItIs) {
   host.methodIndex = 0;
   host.language = 1049;
   host.text[1] = u"  two {\\n}words = \"x\" \u00E4";
   host.hotKey[1] = 0x31 + 0x4000 + 0x8000;
   host.hotKey[100] = 0xFFFF;
-  file.SaveSettings(host);
+  Save();
 
   const std::string& bytes = OnDisk();
   EXPECT_NE(
@@ -106,7 +102,7 @@ TEST_F(SettingsFileTest, SavingMergesIntoAHandWrittenFile) {
   host.text[1] = u"new";
   host.hotKey[1] = 49201;
   host.language = 1049;
-  file.SaveSettings(host);
+  Save();
 
   std::vector<std::string> lines = {"[Foreign]",
                                     "a=1",
@@ -134,49 +130,54 @@ TEST_F(SettingsFileTest, SavingMergesIntoAHandWrittenFile) {
   EXPECT_EQ(OnDisk(), Lines(lines));
 }
 
-TEST_F(SettingsFileTest, SavingSkipsMissingRows) {
-  host.hasRow[2] = false;
-  host.hasRow[100] = false;
-  file.SaveSettings(host);
-  EXPECT_EQ(OnDisk().find("[String2]"), std::string::npos);
-  EXPECT_EQ(OnDisk().find("[String100]"), std::string::npos);
-  EXPECT_NE(OnDisk().find("[String99]\r\nText=\r\nHotkey=0\r\n\r\n[Params]"), std::string::npos);
+TEST_F(SettingsFileTest, SavingOnlyThePartsNamedKeepsTheRestOfTheFile) {
+  Put("[Settings]\r\nMethod=1\r\n[String2]\r\nText=kept\r\nHotkey=5\r\n"
+      "[String3]\r\nText=old\r\nHotkey=6\r\n[Params]\r\nLanguageID=1031\r\n");
+  host.methodIndex = 0;
+  host.text[3] = u"edited";
+  host.hotKey[3] = 49201;
+  host.language = 1049;
+  SettingsParts parts = SettingsParts::None();
+  parts.slots[3] = true;
+  file.Save(host.Value(), parts);
+  EXPECT_EQ(OnDisk(),
+            "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n[String2]\r\nText=kept\r\nHotkey=5\r\n\r\n"
+            "[String3]\r\nText=edited\r\nHotkey=49201\r\n\r\n"
+            "[Params]\r\nLanguageID=1031\r\n\r\n");
+
+  parts.method = true;
+  parts.language = true;
+  file.Save(host.Value(), parts);
+  const SettingsRows loaded = Load();
+  EXPECT_EQ(loaded.methodIndex, 0);
+  EXPECT_EQ(loaded.language, 1049);
+  EXPECT_EQ(loaded.text[2], u"kept");
 }
 
-TEST_F(SettingsFileTest, LoadingFillsRowsMethodAndLanguageInOrder) {
-  FillRows();
+TEST_F(SettingsFileTest, LoadingReadsMethodSlotsAndLanguage) {
   Put("\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n"
       "[String1]\r\nText=  hello {\\n} world  \r\nHotkey=49201\r\n"
       "[String7]\r\nText=\"q\"\r\n"
       "[Params]\r\nLanguageID=1049\r\n");
-  file.LoadSettings(host);
+  const SettingsRows loaded = Load();
 
-  EXPECT_EQ(host.text[1], u"hello {\\n} world");
-  EXPECT_EQ(host.hotKey[1], 49201);
-  EXPECT_EQ(host.text[7], u"\"q\"");
-  EXPECT_EQ(host.hotKey[7], 0);
-  EXPECT_EQ(host.text[2], u"");
-  EXPECT_EQ(host.hotKey[2], 0);
-  EXPECT_EQ(host.language, 1049);
-  EXPECT_FALSE(host.loading);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off", "MarkSaved",
-                                                "Loading on", "Method=1", "Tag=1", "Language=1049",
-                                                "UpdateTexts", "Loading off", "MarkSaved"}));
+  EXPECT_EQ(loaded.methodIndex, 1);
+  EXPECT_EQ(loaded.text[1], u"hello {\\n} world");
+  EXPECT_EQ(loaded.hotKey[1], 49201);
+  EXPECT_EQ(loaded.text[7], u"\"q\"");
+  EXPECT_EQ(loaded.hotKey[7], 0);
+  EXPECT_EQ(loaded.text[2], u"");
+  EXPECT_EQ(loaded.hotKey[2], 0);
+  EXPECT_EQ(loaded.language, 1049);
   EXPECT_EQ(fs.writes, 0);
 }
 
-TEST_F(SettingsFileTest, LoadingWithoutAFileEmptiesTheRowsAndCreatesNothing) {
-  FillRows();
-  host.methodIndex = 0;
-  host.language = 1031;
-  file.LoadSettings(host);
-  for (int n = 1; n <= 100; ++n) {
-    EXPECT_EQ(host.text[n], u"");
-    EXPECT_EQ(host.hotKey[n], 0);
-  }
-  EXPECT_EQ(host.methodIndex, 3);
-  EXPECT_EQ(host.methodTag, 3);
-  EXPECT_EQ(host.language, 1031);
+TEST_F(SettingsFileTest, LoadingWithoutAFileGivesTheDefaultsAndCreatesNothing) {
+  const Settings loaded = file.Load(1031);
+  Settings expected;
+  expected.language = 1031;
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(loaded.method, 3);
   EXPECT_TRUE(fs.files.empty());
   EXPECT_FALSE(file.Exists());
 }
@@ -197,48 +198,36 @@ TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
                                                {"Method=2\nMethod=x", 3}};
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);
-    host.methodIndex = -1;
     Put(std::string("[settings]\n") + line + "\n");
-    file.LoadSettings(host);
-    EXPECT_EQ(host.methodIndex, expected) << line;
-    EXPECT_EQ(host.methodTag, expected) << line;
+    EXPECT_EQ(Load().methodIndex, expected);
   }
 }
 
-// The number is handed to the row as read, also beyond 16 bits: keeping the low 16 bits is the
-// hotkey box's part.
-TEST_F(SettingsFileTest, HotkeyValuesArePassedOnAsRead) {
-  const std::pair<const char*, std::int64_t> cases[] = {
-      {"49201", 49201},   {"0xC031", 0xC031}, {"$C031", 0xC031}, {"65535", 65535},
-      {"65536", 65536},   {"70000", 70000},   {"-1", -1},        {"$FFFFFFFF", -1},
-      {"0x1234", 0x1234}, {"4294967296", 0},  {"abc", 0},        {"", 0}};
+// A code is what a hotkey box holds after being set to the number's low 16 bits: one key byte
+// (bits 8-12 lost) and the three modifiers.
+TEST_F(SettingsFileTest, HotkeyValuesAreWhatAHotkeyBoxMakesOfThem) {
+  const std::pair<const char*, ShortCut> cases[] = {
+      {"49201", 49201},   {"0xC031", 0xC031}, {"$C031", 0xC031}, {"65535", 0xE0FF},
+      {"65536", 0},       {"70000", 0x0070},  {"-1", 0xE0FF},    {"$FFFFFFFF", 0xE0FF},
+      {"0x1234", 0x0034}, {"4294967296", 0},  {"abc", 0},        {"", 0}};
   for (const auto& [value, expected] : cases) {
     SCOPED_TRACE(value);
-    host.hotKey[5] = 12345;
     Put(std::string("[String5]\nHotkey=") + value + "\n");
-    file.LoadSettings(host);
-    EXPECT_EQ(host.hotKey[5], expected);
+    EXPECT_EQ(Load().hotKey[5], expected);
   }
 }
 
-TEST_F(SettingsFileTest, LoadingAMissingLanguageKeepsTheCurrentOne) {
-  host.language = 1031;
+TEST_F(SettingsFileTest, ATextIsCutAtANul) {
+  Put(std::string("[String4]\nText=before\0after\n", 27));
+  EXPECT_EQ(Load().text[4], u"before");
+}
+
+TEST_F(SettingsFileTest, AMissingLanguageKeepsTheCurrentOne) {
   Put("[Params]\nLanguageID=zz\n");
-  file.LoadSettings(host);
-  EXPECT_EQ(host.language, 1031);
-  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "Language=1031"), host.log.end());
+  EXPECT_EQ(Load(1031).language, 1031);
 }
 
-TEST_F(SettingsFileTest, LoadingSkipsMissingRows) {
-  FillRows();
-  host.hasRow[3] = false;
-  Put("[String3]\nText=x\n[String4]\nText=y\n");
-  file.LoadSettings(host);
-  EXPECT_EQ(host.text[3], u"old 3");  // neither cleared nor filled: the row does not exist
-  EXPECT_EQ(host.text[4], u"y");
-}
-
-TEST_F(SettingsFileTest, ABadFileLeavesTheRowsEmptyAndTheRestAsItWas) {
+TEST_F(SettingsFileTest, ABadFileIsAnError) {
   // UTF-16 with its byte-order mark, as a text editor saves "[Settings]" CR LF "Method=1".
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string_view("[Settings]\r\nMethod=1\r\n"))
@@ -246,77 +235,50 @@ TEST_F(SettingsFileTest, ABadFileLeavesTheRowsEmptyAndTheRestAsItWas) {
   const std::string badFiles[] = {utf16, "[String1]\nText=caf\xE9\n"};
   for (const std::string& bad : badFiles) {
     SCOPED_TRACE(bad.substr(0, 12));
-    FillRows();
-    host.methodIndex = 1;
-    host.language = 1031;
-    host.log.clear();
     Put(bad);
     try {
-      file.LoadSettings(host);
+      file.Load(1033);
       FAIL() << "loaded a file that is not UTF-8";
     } catch (const Error& e) {
       EXPECT_EQ(e.Message(),
                 u"No mapping for the Unicode character exists in the target multi-byte code page");
     }
-    EXPECT_EQ(host.text[1], u"");
-    EXPECT_EQ(host.hotKey[100], 0);
-    EXPECT_EQ(host.methodIndex, 1);
-    EXPECT_EQ(host.language, 1031);
-    EXPECT_FALSE(host.loading);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off", "MarkSaved",
-                                                  "Loading on", "Loading off", "MarkSaved"}));
   }
 }
 
-TEST_F(SettingsFileTest, AFileThatCannotBeOpenedFailsAfterTheRowsAreEmptied) {
-  FillRows();
+TEST_F(SettingsFileTest, AFileThatCannotBeOpenedIsAnError) {
   Put("[Settings]\nMethod=1\n");
   fs.readFailure = u"Cannot open file \"" + kPath +
                    u"\". The process cannot access the file because it is being used by another "
                    u"process";
   try {
-    file.LoadSettings(host);
+    file.Load(1033);
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), fs.readFailure);
   }
-  EXPECT_EQ(host.text[50], u"");
-  EXPECT_EQ(host.methodIndex, 3);  // the fake's start value: not set
-  EXPECT_EQ(host.log.back(), "MarkSaved");
-  EXPECT_FALSE(host.loading);
-}
-
-TEST_F(SettingsFileTest, AFailingLanguageStillEndsTheLoad) {
-  Put("[Params]\nLanguageID=77\n");
-  host.failLanguage = 77;
-  EXPECT_THROW(file.LoadSettings(host), Error);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off", "MarkSaved",
-                                                "Loading on", "Method=3", "Tag=3", "Language=77",
-                                                "Loading off", "MarkSaved"}));
 }
 
 // (That the file on disk stays as it was is the real file system's part: the Win32 and
 // end-to-end tests check it.)
-TEST_F(SettingsFileTest, AFailedWriteSkipsMarkSaved) {
+TEST_F(SettingsFileTest, AFailedWriteIsAnError) {
   Put("[Settings]\r\nMethod=1\r\n");
   fs.writeFailure = u"Cannot create file \"" + kPath + u"\". Access is denied";
   host.methodIndex = 2;
   try {
-    file.SaveSettings(host);
+    Save();
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), fs.writeFailure);
   }
-  EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsNotOverwritten) {
   Put("[Settings]\r\nMethod=\xFF\r\n");
-  EXPECT_THROW(file.SaveSettings(host), Error);
-  EXPECT_THROW(file.SaveLanguageID(host), Error);
+  EXPECT_THROW(Save(), Error);
+  EXPECT_THROW(file.SaveLanguageID(1049), Error);
   EXPECT_EQ(fs.writes, 0);
   EXPECT_EQ(OnDisk(), "[Settings]\r\nMethod=\xFF\r\n");
-  EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(SettingsFileTest, SavedValuesLoadBack) {
@@ -328,71 +290,28 @@ TEST_F(SettingsFileTest, SavedValuesLoadBack) {
   }
   host.text[9] = u"  padded  ";
   host.text[10] = u"   ";
-  FakeSettingsHost saved = host;
-  file.SaveSettings(host);
+  Save();
 
-  FakeSettingsHost other;
-  other.language = 1033;
-  file.LoadSettings(other);
+  const SettingsRows other = Load(1033);
   EXPECT_EQ(other.methodIndex, 1);
   EXPECT_EQ(other.language, 1049);
   for (int n = 1; n <= 100; ++n) {
     if (n == 9 || n == 10)
       continue;
-    EXPECT_EQ(other.text[n], saved.text[n]) << n;
-    EXPECT_EQ(other.hotKey[n], saved.hotKey[n]) << n;
+    EXPECT_EQ(other.text[n], host.text[n]) << n;
+    EXPECT_EQ(other.hotKey[n], host.hotKey[n]) << n;
   }
   EXPECT_EQ(other.text[9], u"padded");  // blanks at the ends do not survive a load
   EXPECT_EQ(other.text[10], u"");
 }
 
-TEST_F(SettingsFileTest, ClearingEmptiesEveryRow) {
-  FillRows();
-  host.methodIndex = 1;
-  file.ClearSettings(host);
-  for (int n = 1; n <= 100; ++n) {
-    EXPECT_EQ(host.text[n], u"");
-    EXPECT_EQ(host.hotKey[n], 0);
-  }
-  EXPECT_EQ(host.methodIndex, 1);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off", "MarkSaved"}));
-  EXPECT_TRUE(fs.files.empty());
-}
-
-TEST_F(SettingsFileTest, AFailedClearIsWrappedInTheConstant) {
-  FillRows();
-  host.failTextAtSlot = 5;
-  try {
-    file.ClearSettings(host);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Message(),
-              u"An error occurred while data cleaning:\rAccess violation at address 0000");
-  }
-  EXPECT_EQ(host.text[4], u"");
-  EXPECT_EQ(host.text[6], u"old 6");
-  EXPECT_FALSE(host.loading);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off"}));
-}
-
-TEST_F(SettingsFileTest, AFailedClearStopsTheLoadBeforeReading) {
-  Put("[Settings]\nMethod=1\n");
-  host.failTextAtSlot = 1;
-  EXPECT_THROW(file.LoadSettings(host), Error);
-  EXPECT_EQ(host.methodIndex, 3);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Loading on", "Loading off"}));
-}
-
 TEST_F(SettingsFileTest, TheLanguageAloneMakesAParamsOnlyFile) {
-  host.language = 1049;
-  host.text[1] = u"pending";
-  file.SaveLanguageID(host);
+  file.SaveLanguageID(1049);
   EXPECT_EQ(OnDisk(), Lines({"[Params]", "LanguageID=1049", ""}));
-  EXPECT_TRUE(host.log.empty());  // edits pending in the window stay pending
   EXPECT_TRUE(file.Exists());
 
-  host.text[1] = u"";
-  file.SaveSettings(host);
+  host.language = 1049;
+  Save();
   std::vector<std::string> lines = {"[Params]",   "LanguageID=1049", "",
                                     "[Settings]", "Method=3",        ""};
   const std::vector<std::string> slots = EmptySlotSections(1);
@@ -402,9 +321,7 @@ TEST_F(SettingsFileTest, TheLanguageAloneMakesAParamsOnlyFile) {
 
 TEST_F(SettingsFileTest, TheLanguageIsMergedWithNothingElseChanged) {
   Put("[Settings]\nMethod = 1\n[Params]\nLanguageID=1031\nOther=x\n");
-  host.language = 1049;
-  host.methodIndex = 2;
-  file.SaveLanguageID(host);
+  file.SaveLanguageID(1049);
   EXPECT_EQ(OnDisk(),
             Lines({"[Settings]", "Method=1", "", "[Params]", "LanguageID=1049", "Other=x", ""}));
 }
@@ -417,10 +334,8 @@ TEST_F(SettingsFileTest, TheSystemCaseMappingIsUsedForNames) {
     return out;
   });
   Put("[sett\xC4\xB1ngs]\nmethod=1\n");
-  turkish.LoadSettings(host);
-  EXPECT_EQ(host.methodIndex, 1);
-  file.LoadSettings(host);
-  EXPECT_EQ(host.methodIndex, 3);
+  EXPECT_EQ(turkish.Load(1033).method, 1);
+  EXPECT_EQ(file.Load(1033).method, 3);
 }
 
 }  // namespace

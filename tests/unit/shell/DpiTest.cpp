@@ -1,5 +1,5 @@
 // The density arithmetic: what every length of the window becomes on another monitor.
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 
 #include <gtest/gtest.h>
 

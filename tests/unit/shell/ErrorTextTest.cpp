@@ -1,5 +1,5 @@
 // The default error display's period rule.
-#include "ui/ErrorText.h"
+#include "base/ErrorText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ScrollMath.h"
+
 namespace quilvex::layout {
 namespace {
 

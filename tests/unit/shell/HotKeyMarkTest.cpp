@@ -1,7 +1,7 @@
 // What a row's mark says for each outcome of its hotkey, and where the mark fits in the row.
 #include <gtest/gtest.h>
 
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 #include "ui/FormLayout.h"
 #include "ui/HotKeyMark.h"
 

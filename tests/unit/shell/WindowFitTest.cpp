@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 
 namespace quilvex::layout {
 namespace {

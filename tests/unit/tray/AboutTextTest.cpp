@@ -1,8 +1,8 @@
 // The About box's text, assembled from its pieces with single-CR line breaks.
 #include <gtest/gtest.h>
 
-#include "engine/Unicode.h"
-#include "ui/Version.h"
+#include "base/Unicode.h"
+#include "ui/About.h"
 #include "ui/WebAddresses.h"
 
 namespace quilvex {

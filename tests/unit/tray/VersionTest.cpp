@@ -2,7 +2,7 @@
 // the version format and a translated Spinfo1 go through.
 #include <gtest/gtest.h>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 #include "ui/Version.h"
 
 namespace quilvex {

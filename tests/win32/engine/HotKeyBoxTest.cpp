@@ -17,7 +17,7 @@ class HotKeyBox : public ::testing::Test {
     parent_ = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
-    box_ = CreateHotKeyBox(parent_, 100, 0, 0, 150, 22);
+    box_ = win32::CreateHotKeyBox(parent_, 100, 0, 0, 150, 22);
     ASSERT_NE(box_, nullptr);
   }
   void TearDown() override { ::DestroyWindow(parent_); }
@@ -29,7 +29,7 @@ TEST_F(HotKeyBox, IsTheSystemsHotkeyControlStartingEmpty) {
   wchar_t cls[64];
   ::GetClassNameW(box_, cls, 64);
   EXPECT_STREQ(cls, HOTKEY_CLASSW);
-  EXPECT_EQ(HotKeyBoxGet(box_), 0);
+  EXPECT_EQ(win32::HotKeyBoxGet(box_), 0);
 }
 
 TEST_F(HotKeyBox, CodesSurviveOnlyAsTheControlKeepsThem) {
@@ -48,16 +48,16 @@ TEST_F(HotKeyBox, CodesSurviveOnlyAsTheControlKeepsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set);
-    HotKeyBoxSet(box_, c.set);
-    EXPECT_EQ(HotKeyBoxGet(box_), c.read);
+    win32::HotKeyBoxSet(box_, c.set);
+    EXPECT_EQ(win32::HotKeyBoxGet(box_), c.read);
   }
 }
 
 TEST_F(HotKeyBox, ExtendedKeyFlagIsDropped) {
   ::SendMessageW(box_, HKM_SETHOTKEY, MAKEWORD(VK_RETURN, HOTKEYF_CONTROL | HOTKEYF_EXT), 0);
-  EXPECT_EQ(HotKeyBoxGet(box_), 0x400D);
+  EXPECT_EQ(win32::HotKeyBoxGet(box_), 0x400D);
   ::SendMessageW(box_, HKM_SETHOTKEY, MAKEWORD(VK_RETURN, HOTKEYF_CONTROL), 0);
-  EXPECT_EQ(HotKeyBoxGet(box_), 0x400D);  // the same code for both Enter keys
+  EXPECT_EQ(win32::HotKeyBoxGet(box_), 0x400D);  // the same code for both Enter keys
 }
 
 // Typed keys: the rules make a key alone or with Shift alone invalid, and put no modifier in
@@ -81,10 +81,10 @@ TEST_F(HotKeyBox, TypedCombinationsGetNoModifierAdded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    HotKeyBoxSet(box_, 0);
+    win32::HotKeyBoxSet(box_, 0);
     test::PressCombination(c.modifiers, c.key);
-    EXPECT_TRUE(test::WaitFor([&] { return HotKeyBoxGet(box_) == c.code; }, 1000))
-        << "box holds " << HotKeyBoxGet(box_);
+    EXPECT_TRUE(test::WaitFor([&] { return win32::HotKeyBoxGet(box_) == c.code; }, 1000))
+        << "box holds " << win32::HotKeyBoxGet(box_);
   }
 }
 

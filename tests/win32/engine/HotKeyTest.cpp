@@ -9,7 +9,7 @@
 
 #include "WineHelpers.h"
 #include "engine/HotKeys.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
 
 namespace quilvex {
@@ -17,15 +17,19 @@ namespace {
 
 using namespace test;
 
-class Rows : public ISlotSource {
- public:
+// The slots of a settings value, written as the few entries a case needs.
+struct Rows {
   std::map<int, ShortCut> hotkeys;
   std::map<int, std::u16string> texts;
-  bool HasHotKeyBox(int) override { return true; }
-  ShortCut SlotHotKey(int slot) override { return hotkeys.count(slot) ? hotkeys[slot] : 0; }
-  bool HasTextBox(int) override { return true; }
-  std::u16string SlotText(int slot) override { return texts[slot]; }
-  int MethodIndex() override { return 4; }  // the clipboard only: nothing sent to other programs
+  operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
+    Settings value;
+    value.method = 4;  // the clipboard only: nothing sent to other programs
+    for (const auto& [slot, code] : hotkeys)
+      value.Slot(slot).hotKey = code;
+    for (const auto& [slot, text] : texts)
+      value.Slot(slot).text = text;
+    return value;
+  }
 };
 
 class GlobalHotKeys : public ::testing::Test {
@@ -40,9 +44,9 @@ class GlobalHotKeys : public ::testing::Test {
                                 wc.hInstance, nullptr);
     ASSERT_NE(window_, nullptr);
     current_ = this;
-    host_ = std::make_unique<Win32HotKeyHost>(window_);
+    host_ = std::make_unique<win32::Win32HotKeyHost>(window_);
     table_ = std::make_unique<HotKeyTable>(*host_);
-    desktop_ = std::make_unique<Win32Desktop>(window_);
+    desktop_ = std::make_unique<win32::Win32Desktop>(window_);
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
   }
   void TearDown() override {
@@ -77,9 +81,9 @@ class GlobalHotKeys : public ::testing::Test {
   HWND window_ = nullptr;
   Rows rows_;
   int hotkeyMessages_ = 0;
-  std::unique_ptr<Win32HotKeyHost> host_;
+  std::unique_ptr<win32::Win32HotKeyHost> host_;
   std::unique_ptr<HotKeyTable> table_;
-  std::unique_ptr<Win32Desktop> desktop_;
+  std::unique_ptr<win32::Win32Desktop> desktop_;
   std::unique_ptr<TextInsertion> insertion_;
 };
 

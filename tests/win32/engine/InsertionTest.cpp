@@ -13,9 +13,9 @@
 
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "engine/TextInsertion.h"
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -41,7 +41,7 @@ class Insertion : public ::testing::Test {
     owner_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                nullptr);
     ASSERT_NE(owner_, nullptr);
-    desktop_ = std::make_unique<Win32Desktop>(owner_);
+    desktop_ = std::make_unique<win32::Win32Desktop>(owner_);
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
     ::SendMessageW(top_, kTargetReset, 0, 0);
     edit_ = reinterpret_cast<HWND>(::SendMessageW(top_, kTargetFocus, 0, 0));
@@ -69,7 +69,7 @@ class Insertion : public ::testing::Test {
   static inline HWND top_ = nullptr;
   HWND owner_ = nullptr;
   HWND edit_ = nullptr;
-  std::unique_ptr<Win32Desktop> desktop_;
+  std::unique_ptr<win32::Win32Desktop> desktop_;
   std::unique_ptr<TextInsertion> insertion_;
 };
 

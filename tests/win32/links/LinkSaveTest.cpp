@@ -9,7 +9,7 @@
 #include <string>
 
 #include "settings/SettingsFile.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 namespace quilvex {
 namespace {
@@ -24,49 +24,39 @@ bool Exists(const std::u16string& path) {
 }
 
 TEST(LinkSave, AWriteThroughALinkReplacesTheFileItPointsTo) {
-  Win32FileSystem fs;
+  win32::Win32FileSystem fs;
   ASSERT_EQ(fs.ReadFile(kLink), "old") << "no link: run this through link-save.sh";
   fs.WriteFile(kLink, "new content");
   // Had the link been replaced by a plain file, the file it pointed to would still be old.
   EXPECT_EQ(fs.ReadFile(kTarget), "new content");
   EXPECT_EQ(fs.ReadFile(kLink), "new content");
-  EXPECT_FALSE(Exists(TemporaryWritePath(kLink)));
-  EXPECT_FALSE(Exists(TemporaryWritePath(kTarget)));
+  EXPECT_FALSE(Exists(win32::TemporaryWritePath(kLink)));
+  EXPECT_FALSE(Exists(win32::TemporaryWritePath(kTarget)));
 }
 
 TEST(LinkSave, TheSettingsSaveMergesIntoTheFileItPointsTo) {
-  Win32FileSystem fs;
+  win32::Win32FileSystem fs;
   fs.WriteFile(kTarget, "[Params]\r\nLanguageID=1031\r\n");
   SettingsFile file(fs, kLink);
   ASSERT_TRUE(file.Exists());
-  // The language alone: the smallest save that reads, merges and writes.
-  struct Host : ISettingsHost {
-    bool HasSlotRow(int) override { return false; }
-    std::u16string SlotText(int) override { return {}; }
-    void SetSlotText(int, const std::u16string&) override {}
-    ShortCut SlotHotKey(int) override { return 0; }
-    void SetSlotHotKey(int, std::int64_t) override {}
-    int MethodIndex() override { return 2; }
-    void SetMethodIndex(int) override {}
-    void SetMethodTag(int) override {}
-    void SetLoading(bool) override {}
-    void MarkSaved(bool) override {}
-    std::int32_t CurrentLanguageId() override { return 1049; }
-    void SetCurrentLanguage(std::int32_t) override {}
-    void UpdateLanguageTexts() override {}
-    std::u16string Constant(std::u16string_view) override { return {}; }
-  } host;
-  file.SaveSettings(host);
+  // Two parts of a value: a save reads, merges and writes.
+  Settings value;
+  value.method = 2;
+  value.language = 1049;
+  SettingsParts parts = SettingsParts::None();
+  parts.method = true;
+  parts.language = true;
+  file.Save(value, parts);
   const std::string saved = fs.ReadFile(kTarget);
   EXPECT_NE(saved.find("LanguageID=1049"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Method=2"), std::string::npos) << saved;
 }
 
 TEST(FinalPathName, LosesOnlyItsPrefix) {
-  EXPECT_EQ(FromFinalPathName(u"\\\\?\\C:\\sync\\quilvex.ini"), u"C:\\sync\\quilvex.ini");
-  EXPECT_EQ(FromFinalPathName(u"\\\\?\\UNC\\server\\share\\quilvex.ini"),
+  EXPECT_EQ(win32::FromFinalPathName(u"\\\\?\\C:\\sync\\quilvex.ini"), u"C:\\sync\\quilvex.ini");
+  EXPECT_EQ(win32::FromFinalPathName(u"\\\\?\\UNC\\server\\share\\quilvex.ini"),
             u"\\\\server\\share\\quilvex.ini");
-  EXPECT_EQ(FromFinalPathName(u"C:\\plain.ini"), u"C:\\plain.ini");
+  EXPECT_EQ(win32::FromFinalPathName(u"C:\\plain.ini"), u"C:\\plain.ini");
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/SettingsFile.h"
 #include "tests/unit/settings/Fakes.h"
 #include "tests/win32/settings/TestSupport.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -23,7 +23,7 @@ const std::string kOld = "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n";
 class Win32FileSystemTest : public ::testing::Test {
  protected:
   testing::TempFolder folder;
-  Win32FileSystem fs;
+  win32::Win32FileSystem fs;
   std::u16string file = folder.Path() + u"quilvex.ini";
 
   std::u16string ErrorOf(const std::function<void()>& action) {
@@ -39,7 +39,7 @@ class Win32FileSystemTest : public ::testing::Test {
 
 TEST_F(Win32FileSystemTest, TheReasonLosesItsTrailingPeriodAndLineBreak) {
   const std::u16string raw = win32::SystemErrorText(ERROR_ACCESS_DENIED);
-  const std::u16string reason = FileErrorReason(ERROR_ACCESS_DENIED);
+  const std::u16string reason = win32::FileErrorReason(ERROR_ACCESS_DENIED);
   ASSERT_FALSE(reason.empty());
   EXPECT_NE(reason.back(), u'.');
   EXPECT_GT(reason.back(), u' ');
@@ -64,8 +64,8 @@ TEST_F(Win32FileSystemTest, WritesANewFileAndReplacesAnOldOne) {
 
 TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
   PutFile(file, kOld);
-  PutFile(TemporaryWritePath(file), "half a file from a killed wr");
-  ::SetFileAttributesW(win32::W(TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
+  PutFile(win32::TemporaryWritePath(file), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
   fs.WriteFile(file, "new");
   EXPECT_EQ(GetFile(file), "new");
   EXPECT_EQ(folder.Names(), OnlyTheFile());
@@ -73,21 +73,23 @@ TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
 
 TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {
   PutFile(file, kOld);
-  ASSERT_TRUE(::CreateDirectoryW(win32::W(TemporaryWritePath(file)), nullptr));
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new"); }),
-            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(win32::TemporaryWritePath(file)), nullptr));
+  EXPECT_EQ(
+      ErrorOf([&] { fs.WriteFile(file, "new"); }),
+      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetFile(file), kOld);
 }
 
 TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
   EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }),
-            u"Cannot open file \"" + file + u"\". " + FileErrorReason(ERROR_FILE_NOT_FOUND));
+            u"Cannot open file \"" + file + u"\". " + win32::FileErrorReason(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AMissingFolderCannotBeWritten) {
   const std::u16string missing = folder.Path() + u"no such folder\\quilvex.ini";
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(missing, kOld); }),
-            u"Cannot create file \"" + missing + u"\". " + FileErrorReason(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(
+      ErrorOf([&] { fs.WriteFile(missing, kOld); }),
+      u"Cannot create file \"" + missing + u"\". " + win32::FileErrorReason(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -98,14 +100,14 @@ TEST_F(Win32FileSystemTest, TheMessagesCarryTheFullPath) {
   const std::u16string message = ErrorOf([&] { fs.WriteFile(u"missing\\quilvex.ini", kOld); });
   ::SetCurrentDirectoryW(current);
   EXPECT_EQ(message, u"Cannot create file \"" + folder.Path() + u"missing\\quilvex.ini\". " +
-                         FileErrorReason(ERROR_PATH_NOT_FOUND));
+                         win32::FileErrorReason(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   PutFile(file, kOld);
   HelperProcess holder(L"hold", file);
   ASSERT_TRUE(holder.Started());
-  const std::u16string reason = FileErrorReason(ERROR_SHARING_VIOLATION);
+  const std::u16string reason = win32::FileErrorReason(ERROR_SHARING_VIOLATION);
   EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }), u"Cannot open file \"" + file + u"\". " + reason);
   EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
             u"Cannot create file \"" + file + u"\". " + reason);
@@ -118,8 +120,9 @@ TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
   PutFile(file, kOld);
   ASSERT_TRUE(::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(fs.ReadFile(file), kOld);
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
-            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(
+      ErrorOf([&] { fs.WriteFile(file, "new content"); }),
+      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetFile(file), kOld);
   EXPECT_EQ(folder.Names(), OnlyTheFile());
   EXPECT_EQ(::GetFileAttributesW(win32::W(file)) & FILE_ATTRIBUTE_READONLY,
@@ -128,41 +131,40 @@ TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
 
 TEST_F(Win32FileSystemTest, AFolderInPlaceOfTheFileIsNotReplaced) {
   ASSERT_TRUE(::CreateDirectoryW(win32::W(file), nullptr));
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "x"); }),
-            u"Cannot create file \"" + file + u"\". " + FileErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(
+      ErrorOf([&] { fs.WriteFile(file, "x"); }),
+      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(folder.Names(), OnlyTheFile());
 }
 
 TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
   PutFile(file, kOld);
   ::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY);
-  SettingsFile settings(fs, file, SystemUpperCase);
-  testing::FakeSettingsHost host;
+  SettingsFile settings(fs, file, win32::SystemUpperCase);
+  testing::SettingsRows host;
   host.text[1] = u"unsaved";
-  EXPECT_THROW(settings.SaveSettings(host), Error);
-  EXPECT_TRUE(host.log.empty());  // no MarkSaved
+  EXPECT_THROW(settings.Save(host.Value()), Error);
   EXPECT_EQ(GetFile(file), kOld);
 }
 
 TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
-  SettingsFile settings(fs, file, SystemUpperCase);
-  testing::FakeSettingsHost host;
+  SettingsFile settings(fs, file, win32::SystemUpperCase);
+  testing::SettingsRows host;
   host.text[3] = u"\u00C4rger {\\n} \U0001F600";
   host.hotKey[3] = 49201;
   host.methodIndex = 0;
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   const std::string bytes = GetFile(file);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 406);
 
   // A hand edit in other letter cases, as the system folds them.
   PutFile(file, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
-  testing::FakeSettingsHost loaded;
-  settings.LoadSettings(loaded);
+  const testing::SettingsRows loaded = testing::SettingsRows::From(settings.Load(1033));
   EXPECT_EQ(loaded.text[3], host.text[3]);
   EXPECT_EQ(loaded.hotKey[3], 49201);
   EXPECT_EQ(loaded.methodIndex, 0);
-  IniDocument doc(SystemUpperCase);
+  IniDocument doc(win32::SystemUpperCase);
   doc.LoadBytes(GetFile(file));
   EXPECT_EQ(doc.ReadValue(u"\u00C4RGER", u"X"), u"1");
 }
@@ -180,9 +182,9 @@ TEST_F(Win32FileSystemTest, ListsFilesOfTheMaskButNotFolders) {
 }
 
 TEST(SystemUpperCase, FoldsBeyondAscii) {
-  EXPECT_EQ(SystemUpperCase(u"string1 \u00E4\u00F6\u00FC \u0434\u0430"),
+  EXPECT_EQ(win32::SystemUpperCase(u"string1 \u00E4\u00F6\u00FC \u0434\u0430"),
             u"STRING1 \u00C4\u00D6\u00DC \u0414\u0410");
-  EXPECT_EQ(SystemUpperCase(u""), u"");
+  EXPECT_EQ(win32::SystemUpperCase(u""), u"");
 }
 
 }  // namespace

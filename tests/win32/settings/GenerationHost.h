@@ -1,5 +1,5 @@
 #pragma once
-// A settings window whose rows all carry one generation number, so that a file written from it
+// A settings value whose slots all carry one generation number, so that a file written from it
 // shows at once whether it is complete and of one piece.
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace quilvex::testing {
 
-class GenerationHost : public FakeSettingsHost {
+class GenerationHost : public SettingsRows {
  public:
   // About 1 MB of settings file, so that a write takes long enough to be interrupted.
   static constexpr size_t kFiller = 10000;

@@ -12,7 +12,7 @@
 #include "settings/SettingsFile.h"
 #include "tests/win32/settings/GenerationHost.h"
 #include "tests/win32/settings/TestSupport.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 namespace quilvex {
 namespace {
@@ -28,7 +28,7 @@ std::string Expected(const std::string& before, int generation) {
   SettingsFile settings(memory, path);
   GenerationHost host;
   host.SetGeneration(generation);
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   return memory.files[path];
 }
 
@@ -74,7 +74,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     memory.files[u"m"] = now;
     SettingsFile reader(memory, u"m");
     GenerationHost loaded;
-    ASSERT_NO_THROW(reader.LoadSettings(loaded));
+    ASSERT_NO_THROW(loaded.text = GenerationHost::From(reader.Load(1033)).text);
     const int generation = GenerationHost::GenerationOf(loaded.text[1]);
     ASSERT_GE(generation, start);
     // Complete and of one generation: exactly the bytes that generation's save makes.
@@ -93,11 +93,11 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
       << "too few kills landed inside a write (seed " << killSeed << ")";
 
   // The next ordinary save goes through and clears what a killed one left.
-  Win32FileSystem fs;
-  SettingsFile settings(fs, file, SystemUpperCase);
+  win32::Win32FileSystem fs;
+  SettingsFile settings(fs, file, win32::SystemUpperCase);
   GenerationHost host;
   host.SetGeneration(1000);
-  settings.SaveSettings(host);
+  settings.Save(host.Value());
   EXPECT_EQ(GetFile(file), Expected(first, 1000));
   EXPECT_EQ(folder.Names(), std::vector<std::u16string>{u"quilvex.ini"});
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/SettingsFile.h"
 #include "tests/win32/settings/TestSupport.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -13,7 +14,7 @@ namespace quilvex {
 namespace {
 
 TEST(Paths, ExeFolderEndsInABackslashAndHoldsThisProgram) {
-  const std::u16string folder = ExeFolder();
+  const std::u16string folder = win32::ExeFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), u'\\');
   EXPECT_NE(::GetFileAttributesW(win32::W(folder + u"win32_settings.exe")),
@@ -21,36 +22,36 @@ TEST(Paths, ExeFolderEndsInABackslashAndHoldsThisProgram) {
 }
 
 TEST(Paths, TheApplicationDataFolderComesFromTheShell) {
-  const std::u16string appData = GetSpecialFolder(nullptr, CSIDL_APPDATA);
+  const std::u16string appData = win32::GetSpecialFolder(nullptr, CSIDL_APPDATA);
   wchar_t expected[MAX_PATH + 1] = {};
   ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, expected), S_OK);
   EXPECT_EQ(appData, win32::U16(expected));
   ASSERT_FALSE(appData.empty());
   EXPECT_NE(appData.back(), u'\\');
-  EXPECT_TRUE(DirectoryExists(appData));
+  EXPECT_TRUE(win32::DirectoryExists(appData));
 }
 
 TEST(Paths, AnUnknownShellFolderGivesTheEmptyText) {
-  EXPECT_EQ(GetSpecialFolder(nullptr, 0x7F), u"");
+  EXPECT_EQ(win32::GetSpecialFolder(nullptr, 0x7F), u"");
 }
 
 TEST(Paths, TheDataFolderIsCreatedWithItsParents) {
   testing::TempFolder temp;
   const std::u16string appData = temp.Path() + u"Roaming\\deeper";
-  const std::u16string dataPath = SettleDataPath(appData, u"C:\\exe\\");
+  const std::u16string dataPath = win32::SettleDataPath(appData, kDataFolderName, u"C:\\exe\\");
   EXPECT_EQ(dataPath, appData + u"\\TQ Quilvex\\");
-  EXPECT_TRUE(DirectoryExists(dataPath));
+  EXPECT_TRUE(win32::DirectoryExists(dataPath));
   // Settled again, the folder is simply there.
-  EXPECT_EQ(SettleDataPath(appData, u"C:\\exe\\"), dataPath);
+  EXPECT_EQ(win32::SettleDataPath(appData, kDataFolderName, u"C:\\exe\\"), dataPath);
 }
 
 TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
   testing::TempFolder temp;
   const std::u16string blocker = temp.Path() + u"a file";
   testing::PutFile(blocker, "x");
-  EXPECT_EQ(SettleDataPath(blocker, u"C:\\exe\\"), u"C:\\exe\\");
-  EXPECT_FALSE(ForceDirectories(blocker + u"\\sub\\"));
-  EXPECT_TRUE(ForceDirectories(temp.Path()));
+  EXPECT_EQ(win32::SettleDataPath(blocker, kDataFolderName, u"C:\\exe\\"), u"C:\\exe\\");
+  EXPECT_FALSE(win32::ForceDirectories(blocker + u"\\sub\\"));
+  EXPECT_TRUE(win32::ForceDirectories(temp.Path()));
 }
 
 TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
@@ -59,9 +60,9 @@ TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
   wchar_t current[MAX_PATH + 1] = {};
   ::GetCurrentDirectoryW(MAX_PATH, current);
   ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(temp.Path())));
-  const bool existed = DirectoryExists(u"\\TQ Quilvex");
-  const std::u16string dataPath = SettleDataPath(u"", u"C:\\exe\\");
-  const bool created = DirectoryExists(temp.Path().substr(0, 3) + u"TQ Quilvex");
+  const bool existed = win32::DirectoryExists(u"\\TQ Quilvex");
+  const std::u16string dataPath = win32::SettleDataPath(u"", kDataFolderName, u"C:\\exe\\");
+  const bool created = win32::DirectoryExists(temp.Path().substr(0, 3) + u"TQ Quilvex");
   if (!existed)
     ::RemoveDirectoryW(L"\\TQ Quilvex");
   ::SetCurrentDirectoryW(current);

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "settings/SettingsFile.h"
 #include "tests/win32/settings/GenerationHost.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4)
@@ -33,14 +33,14 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"save") {
-    quilvex::Win32FileSystem fs;
-    quilvex::SettingsFile settings(fs, path, quilvex::SystemUpperCase);
+    quilvex::win32::Win32FileSystem fs;
+    quilvex::SettingsFile settings(fs, path, quilvex::win32::SystemUpperCase);
     quilvex::testing::GenerationHost host;
     const int first = argc > 4 ? _wtoi(argv[4]) : 1;
     for (int generation = first;; ++generation) {
       host.SetGeneration(generation);
       try {
-        settings.SaveSettings(host);
+        settings.Save(host.Value());
       } catch (const quilvex::Error&) {
         return 5;
       }

@@ -106,8 +106,9 @@ class HelperProcess {
                                std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                std::to_wstring(++counter);
     ready_ = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
-    std::wstring command = L"\"" + std::wstring(win32::W(ExeFolder())) + L"settings_helper.exe\" " +
-                           mode + L" \"" + win32::W(file) + L"\" " + event + L" " + extra;
+    std::wstring command = L"\"" + std::wstring(win32::W(win32::ExeFolder())) +
+                           L"settings_helper.exe\" " + mode + L" \"" + win32::W(file) + L"\" " +
+                           event + L" " + extra;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,

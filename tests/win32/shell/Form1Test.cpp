@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "tests/e2e/shell/Driver.h"
+#include "app/Application_win.h"
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"
 #include "win32/Dpi.h"
@@ -58,14 +59,17 @@ class Form1Test : public ::testing::Test {
     // The test session pins the density (scripts/wine-session.sh); anything else is a fault of
     // the session, and the geometry below would not be checked.
     ASSERT_EQ(win32::SystemDpi(), 96u) << "the design geometry is checked at 96 dots per inch";
-    form_ = std::make_unique<TForm1>();
-    form_->CreateForm();
+    app_ = std::make_unique<Application>();
+    app_->Start();
+    form_ = &app_->Form();
     hwnd_ = form_->Handle();
+    // The rows and the tool bar are made when the settings window first opens.
+    form_->mSettingsClick();
     box_ = ::GetDlgItem(hwnd_, ids::kScrollBox1);
     toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar1);
   }
   void TearDown() override {
-    form_.reset();
+    app_.reset();
     e2e::Quilvex::ReleaseHotKeyAtoms();
   }
   // Moves the window to a monitor of that density, as the system reports it.
@@ -77,12 +81,13 @@ class Form1Test : public ::testing::Test {
   int ScrollPos() { return ::GetScrollPos(box_, SB_VERT); }
 
   e2e::SettingsFileGuard guard_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<Application> app_;
+  TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr, box_ = nullptr, toolBar_ = nullptr;
 };
 
 TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
-  const int cmds[3] = {ids::kToolButton2, ids::kToolButton1, ids::kToolButton3};
+  const int cmds[3] = {ids::kCmdSave, ids::kCmdClear, ids::kCmdCancel};
   const int lefts[3] = {0, 55, 111};
   for (int i = 0; i < 3; ++i) {
     RECT rc{};
@@ -90,9 +95,9 @@ TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
     ASSERT_TRUE(::SendMessageW(toolBar_, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)));
     EXPECT_EQ(rc.left, lefts[i]) << i;
   }
-  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton2, 0));
-  EXPECT_TRUE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton1, 0));
-  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kToolButton3, 0));
+  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kCmdSave, 0));
+  EXPECT_TRUE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kCmdClear, 0));
+  EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kCmdCancel, 0));
   EXPECT_EQ(RectIn(toolBar_, hwnd_).bottom, 22);
   EXPECT_EQ(FontHeight(form_->SlotEdit(1)), -11);
 }

@@ -17,9 +17,11 @@
 
 #include "tests/e2e/shell/Driver.h"
 #include "tests/win32/shell/BoxWatcher.h"
+#include "app/Application_win.h"
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"
 #include "ui/TrayMenu_win.h"
+#include "win32/HotKeyBox.h"
 
 namespace quilvex {
 namespace {
@@ -101,13 +103,14 @@ class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     e2e::Quilvex::ReleaseHotKeyAtoms();
-    form_ = std::make_unique<TForm1>();
-    form_->CreateForm();
+    app_ = std::make_unique<Application>();
+    app_->Start();
+    form_ = &app_->Form();
     hwnd_ = form_->Handle();
     title_ = e2e::Text(hwnd_);
   }
   void TearDown() override {
-    form_.reset();
+    app_.reset();
     e2e::Quilvex::ReleaseHotKeyAtoms();
   }
 
@@ -151,6 +154,21 @@ class ResourceTest : public ::testing::Test {
   }
   void Command(UINT id) { ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   void Edit(int slot, const wchar_t* text) { ::SetWindowTextW(form_->SlotEdit(slot), text); }
+  // A combination put in a row's hotkey box, reported as the control reports what the user types.
+  void SetHotKey(int slot, ShortCut code) {
+    HWND box = form_->SlotHotKeyBox(slot);
+    win32::HotKeyBoxSet(box, code);
+    ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(box));
+  }
+  // A method chosen in the list.
+  void ChooseMethod(int index) {
+    HWND list = ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::kGroupBox1),
+                             ids::kMethod);
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kMethod, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+  }
   void CloseAnswering(int button) {
     BoxAnswerer answer(title_.c_str(), button);
     ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
@@ -158,7 +176,8 @@ class ResourceTest : public ::testing::Test {
   }
 
   e2e::SettingsFileGuard guard_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<Application> app_;
+  TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr;
   std::wstring title_;
 };
@@ -190,6 +209,7 @@ TEST_F(ResourceTest, OpeningAndClosingTheSettingsLeavesNothingBehind) {
 
 TEST_F(ResourceTest, SwitchingLanguagesLeavesNothingBehind) {
   // The languages beside this test: English, German and Russian, each with its own texts.
+  Tray(WM_LBUTTONDBLCLK);  // the rows are made on the first opening
   HWND group = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::kGroupBox1);
   std::wstring texts[3];
   for (UINT i = 0; i < 3; ++i) {
@@ -224,6 +244,7 @@ TEST_F(ResourceTest, TheTrayMenuAndTheAboutBoxLeaveNothingBehind) {
 }
 
 TEST_F(ResourceTest, DensityChangesLeaveNothingBehind) {
+  Tray(WM_LBUTTONDBLCLK);  // the rows are made on the first opening
   // Each round lays the 400 controls out twice: a smaller bound keeps the rounds few.
   ExpectNoGrowth(
       "density 96 -> 144 -> 96", 12,
@@ -241,8 +262,8 @@ TEST_F(ResourceTest, HotKeyPressesLeaveNothingBehindAndOpeningHoldsNoExtraAtoms)
   // Slot 1 gets Ctrl+Alt+J and a text, replacing the text of the field in front (method 1).
   Tray(WM_LBUTTONDBLCLK);
   Edit(1, L"snippet");
-  form_->SetSlotHotKey(1, 0x4000 | 0x8000 | 'J');
-  form_->SetMethodIndex(1);
+  SetHotKey(1, 0x4000 | 0x8000 | 'J');
+  ChooseMethod(1);
   CloseAnswering(IDYES);
   for (int i = 0; i < 30; ++i) {
     Tray(WM_LBUTTONDBLCLK);
@@ -323,8 +344,8 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
   // Slot 1 has Ctrl+Alt+J, saved.
   Tray(WM_LBUTTONDBLCLK);
   Edit(1, L"snippet");
-  form_->SetSlotHotKey(1, 0x4000 | 0x8000 | 'J');
-  ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kToolButton2, BN_CLICKED),
+  SetHotKey(1, 0x4000 | 0x8000 | 'J');
+  ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kCmdSave, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar1)));
   // Clear asks; while it waits the user closes the window, which hides it and registers the
   // hotkeys of the rows as they stand; then Yes to Clear empties every row.
@@ -335,7 +356,7 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
     ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindowVisible(hwnd_); }));
     testing::Press(clear, IDYES);
   });
-  ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kToolButton1, BN_CLICKED),
+  ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kCmdClear, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar1)));
   user.join();
   ASSERT_FALSE(::IsWindowVisible(hwnd_));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "tests/win32/shell/BoxWatcher.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"

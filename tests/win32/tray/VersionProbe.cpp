@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 #include "ui/Version_win.h"
 
 int wmain() {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 #include "ui/AutoRun_win.h"
 #include "ui/Version_win.h"
 #include "win32/Text.h"

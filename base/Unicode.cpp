@@ -1,4 +1,4 @@
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 
@@ -109,13 +109,33 @@ std::string EncodeUtf8(std::u16string_view text) {
   return out;
 }
 
+char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
 std::u16string AsciiUpperCase(std::u16string_view text) {
   std::u16string out(text);
-  for (char16_t& c : out) {
-    if (c >= u'a' && c <= u'z')
-      c = static_cast<char16_t>(c - u'a' + u'A');
-  }
+  for (char16_t& c : out)
+    c = AsciiUpper(c);
   return out;
+}
+
+bool EqualAsciiNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+      return false;
+  }
+  return true;
+}
+
+std::u16string_view Trim(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back()))
+    s.remove_suffix(1);
+  return s;
 }
 
 std::u16string IntToText(long long value) {

@@ -1,6 +1,6 @@
-#include "engine/Error.h"
+#include "base/Error.h"
 
-#include "engine/Unicode.h"
+#include "base/Unicode.h"
 
 namespace quilvex {
 

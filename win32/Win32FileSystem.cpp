@@ -1,36 +1,17 @@
-#include "win32/FileSystem.h"
+#include "win32/Win32FileSystem.h"
 
 #include <utility>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
 using win32::U16;
 using win32::W;
-
-// Owns a file handle for the length of one operation.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return h_; }
-  bool Close() {
-    if (!Valid())
-      return true;
-    const bool ok = ::CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != FALSE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 std::u16string FullPath(const std::u16string& path) {
   const DWORD n = ::GetFullPathNameW(W(path), 0, nullptr, nullptr);
@@ -46,9 +27,10 @@ std::u16string FullPath(const std::u16string& path) {
 // The file a path finally names: for a symbolic link (or a chain of them), the file it points to;
 // for any other file, the file itself. A path that cannot be resolved is kept as it is.
 std::u16string FinalPath(const std::u16string& full) {
-  FileHandle file(::CreateFileW(W(full), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.Valid())
+  win32::UniqueFile file(
+      ::CreateFileW(W(full), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file)
     return full;
   std::wstring buffer(MAX_PATH, L'\0');
   DWORD n =
@@ -137,8 +119,8 @@ bool Win32FileSystem::FileExists(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFile(const std::u16string& path) {
   const std::u16string full = FullPath(path);
-  FileHandle file(OpenForReading(full));
-  if (!file.Valid())
+  win32::UniqueFile file(OpenForReading(full));
+  if (!file)
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
   LARGE_INTEGER size{};
@@ -159,8 +141,8 @@ std::string Win32FileSystem::ReadFile(const std::u16string& path) {
 
 std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_t maxBytes) {
   const std::u16string full = FullPath(path);
-  FileHandle file(OpenForReading(full));
-  if (!file.Valid())
+  win32::UniqueFile file(OpenForReading(full));
+  if (!file)
     Fail(kCannotOpen, full, ::GetLastError());
   std::string bytes;
   char buffer[1 << 16];
@@ -194,22 +176,23 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
       Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
     // Open the old file for writing alone, as writing into it would, so that a file that others
     // hold open gives the same reason; nothing is written through this handle.
-    FileHandle probe(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.Valid())
+    win32::UniqueFile probe(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe)
       Fail(kCannotCreate, full, ::GetLastError());
   }
 
   // A temporary file left by a killed write may be read-only by now; it is ours to overwrite.
   ::SetFileAttributesW(W(temp), FILE_ATTRIBUTE_NORMAL);
   {
-    FileHandle out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.Valid())
+    win32::UniqueFile out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
       Fail(kCannotCreate, full, ::GetLastError());
-    if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) || !out.Close()) {
+    if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) ||
+        ::CloseHandle(out.Release()) == FALSE) {
       const DWORD error = ::GetLastError();
-      out.Close();
+      out.Reset();
       ::DeleteFileW(W(temp));
       Fail(kCannotCreate, full, error);
     }
@@ -233,14 +216,13 @@ std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& fol
                                                        const std::u16string& mask) {
   std::vector<std::u16string> files;
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileW(W(folder + mask), &found);
-  if (search == INVALID_HANDLE_VALUE)
+  const win32::UniqueFind search(::FindFirstFileW(W(folder + mask), &found));
+  if (!search)
     return files;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       files.push_back(folder + U16(found.cFileName));
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.Get(), &found));
   return files;
 }
 
@@ -262,4 +244,4 @@ std::u16string SystemUpperCase(std::u16string_view text) {
   return U16(upper);
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -18,7 +18,17 @@ std::string EncodeUtf8(std::u16string_view text);
 std::u16string Utf16(std::string_view utf8);
 
 // Upper-cases the ASCII letters only; every other unit stays as it is.
+char16_t AsciiUpper(char16_t c);
 std::u16string AsciiUpperCase(std::u16string_view text);
+// Equal when upper-cased by AsciiUpperCase.
+bool EqualAsciiNoCase(std::u16string_view a, std::u16string_view b);
+
+// Every unit up to U+0020 counts as a blank: the space, the tab and the other controls.
+inline bool IsBlank(char16_t c) {
+  return c <= u' ';
+}
+// The text without the blanks at its ends.
+std::u16string_view Trim(std::u16string_view s);
 
 // Decimal digits of a signed integer, with a leading "-" when negative.
 std::u16string IntToText(long long value);

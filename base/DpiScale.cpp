@@ -1,4 +1,4 @@
-#include "ui/Dpi.h"
+#include "base/DpiScale.h"
 
 #include <cstdint>
 

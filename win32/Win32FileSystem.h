@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "settings/FileSystem.h"
+#include "base/FileSystem.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 class Win32FileSystem : public IFileSystem {
  public:
@@ -41,4 +41,4 @@ std::u16string FileErrorReason(DWORD code);
 // The system's locale-aware upper-casing: the case mapping by which settings names are compared.
 std::u16string SystemUpperCase(std::u16string_view text);
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

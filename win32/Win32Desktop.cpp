@@ -1,11 +1,11 @@
-#include "win32/Desktop.h"
+#include "win32/Win32Desktop.h"
 
-#include "engine/Error.h"
+#include "base/Error.h"
 #include "win32/Text.h"
 
 #include <cstring>
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
@@ -130,4 +130,4 @@ void Win32Desktop::SleepMs(std::uint32_t ms) {
   ::Sleep(ms);
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

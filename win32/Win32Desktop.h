@@ -6,7 +6,7 @@
 
 #include "engine/Desktop.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 // How long SetClipboardText tries to open a clipboard that another program holds, and the pause
 // between tries. Other programs hold it for some milliseconds up to a few hundred; half a second
@@ -16,8 +16,10 @@ inline constexpr unsigned kClipboardOpenStepMs = 10;
 
 class Win32Desktop : public IDesktop {
  public:
-  // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window.
-  explicit Win32Desktop(HWND clipboardOwner) : owner_(clipboardOwner) {}
+  // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window,
+  // which may be given once it exists.
+  explicit Win32Desktop(HWND clipboardOwner = nullptr) : owner_(clipboardOwner) {}
+  void SetOwner(HWND clipboardOwner) { owner_ = clipboardOwner; }
 
   void SetClipboardText(const std::u16string& text) override;
   WindowHandle FocusWindow() override;
@@ -35,4 +37,4 @@ class Win32Desktop : public IDesktop {
   HWND owner_;
 };
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

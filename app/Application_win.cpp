@@ -1,0 +1,47 @@
+#include "app/Application_win.h"
+
+#include <string_view>
+
+#include "base/Error.h"
+
+namespace quilvex {
+
+namespace {
+
+// The DKLANG_CONSTS resource: the built-in named constants.
+std::string_view ConstantsResource() {
+  HMODULE module = ::GetModuleHandleW(nullptr);
+  HRSRC res = ::FindResourceW(module, L"DKLANG_CONSTS", MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!res)
+    throw Error(u"The built-in texts (DKLANG_CONSTS) are missing from the executable");
+  HGLOBAL data = ::LoadResource(module, res);
+  const void* bytes = data ? ::LockResource(data) : nullptr;
+  if (!bytes)
+    throw Error(u"The built-in texts (DKLANG_CONSTS) cannot be loaded");
+  return {static_cast<const char*>(bytes), ::SizeofResource(module, res)};
+}
+
+// The language manager is set up before the window exists: its constants come from the
+// executable's resource.
+LanguageManager& WithConstants(LanguageManager& lang) {
+  lang.LoadConstants(ConstantsResource());
+  return lang;
+}
+
+}  // namespace
+
+Application::Application()
+    : store_(fs_, &win32::SystemUpperCase),
+      hotKeys_(hotKeyHost_),
+      insertion_(desktop_),
+      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_}) {}
+
+void Application::Start() {
+  form_.CreateForm();
+  // The main window opens the clipboard and receives the hotkeys.
+  desktop_.SetOwner(form_.Handle());
+  hotKeyHost_.SetOwner(form_.Handle());
+  form_.Start();
+}
+
+}  // namespace quilvex

@@ -1,0 +1,43 @@
+#pragma once
+// The composition root: builds the program's parts in the order they depend on each other (the
+// file system, the language manager with the built-in texts, the settings store, the desktop,
+// the hotkey table and the insertion) and hands them to the main window.
+
+#include <windows.h>
+
+#include "engine/HotKeys.h"
+#include "engine/TextInsertion.h"
+#include "i18n/LanguageManager.h"
+#include "settings/SettingsStore.h"
+#include "ui/Form1_win.h"
+#include "win32/HotKeyHost.h"
+#include "win32/Win32Desktop.h"
+#include "win32/Win32FileSystem.h"
+
+namespace quilvex {
+
+class Application {
+ public:
+  // Builds the parts and the window object; throws Error when the built-in texts are missing.
+  Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Creates the main window hidden, with its tray icon, then runs its start-up sequence (errors
+  // of that are shown and the program lives on). Throws Error when the window cannot be created.
+  void Start();
+
+  TForm1& Form() { return form_; }
+
+ private:
+  win32::Win32FileSystem fs_;
+  LanguageManager lang_;
+  SettingsStore store_;
+  win32::Win32Desktop desktop_;
+  win32::Win32HotKeyHost hotKeyHost_;
+  HotKeyTable hotKeys_;
+  TextInsertion insertion_;
+  TForm1 form_;  // last: the window goes first, before the parts it uses
+};
+
+}  // namespace quilvex

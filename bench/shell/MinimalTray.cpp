@@ -1,0 +1,50 @@
+// The yardstick for start-up to idle and memory after start-up: the least a tray program does
+// before it waits for the user: a hidden top-level window and an icon in the notification area,
+// then the message loop. No settings, no hotkeys, no language texts, no controls.
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+constexpr UINT kTrayMessage = WM_APP + 1;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CLOSE) {
+    ::PostQuitMessage(0);
+    return 0;
+  }
+  return ::DefWindowProcW(h, m, w, l);
+}
+
+}  // namespace
+
+int wmain() {
+  HINSTANCE inst = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = inst;
+  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = L"ShellBenchMinimalTray";
+  ::RegisterClassExW(&wc);
+  HWND top = ::CreateWindowExW(0, L"ShellBenchMinimalTray", L"minimal", WS_OVERLAPPEDWINDOW, 0, 0,
+                               675, 611, nullptr, nullptr, inst, nullptr);
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = top;
+  data.uID = 1;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */);
+  ::lstrcpynW(data.szTip, L"minimal", ARRAYSIZE(data.szTip));
+  ::Shell_NotifyIconW(NIM_ADD, &data);
+  // Ready: the benchmark sees the title change once the icon is there.
+  ::SetWindowTextW(top, L"minimal ready");
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  ::Shell_NotifyIconW(NIM_DELETE, &data);
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The program's settings as a value: the insertion method, the slots (a one-line text and a
+// shortcut code each) and the language. The settings file converts it to and from its INI
+// document; the hotkey passes and the insertion read it; the settings window shows it and reports
+// the user's edits to it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/Slots.h"
+
+namespace quilvex {
+
+// The built-in language, English (United States).
+inline constexpr std::int32_t kBuiltInLanguage = 1033;
+
+struct SlotValue {
+  std::u16string text;
+  ShortCut hotKey = 0;
+
+  friend bool operator==(const SlotValue&, const SlotValue&) = default;
+};
+
+struct Settings {
+  int method = kDefaultMethod;                   // index of the method list; see engine/Slots.h
+  std::array<SlotValue, SlotCount + 1> slots{};  // indexed by slot number 1..SlotCount; 0 unused
+  std::int32_t language = kBuiltInLanguage;
+
+  static bool IsSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
+  SlotValue& Slot(int slot) { return slots.at(static_cast<std::size_t>(slot)); }
+  const SlotValue& Slot(int slot) const { return slots.at(static_cast<std::size_t>(slot)); }
+
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+}  // namespace quilvex

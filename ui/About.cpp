@@ -1,0 +1,40 @@
+#include "ui/About.h"
+
+#include "ui/Version.h"
+#include "ui/WebAddresses.h"
+
+namespace quilvex {
+
+std::u16string AboutText(const AboutTexts& texts) {
+  static constexpr char16_t kCr = u'\r';
+  std::u16string s;
+  s += u"TQ Quilvex (x64) v.";
+  s += texts.version;
+  s += kAboutRightsShort;
+  s += {kCr, kCr};
+  s += FormatIntegers(texts.spinfo1, {texts.slotCount});
+  s += kCr;
+  s += texts.spinfo2;
+  s += kCr;
+  s += texts.spinfo3;
+  s += u"   ";
+  s += {kCr, kCr};
+  s += u"Web: ";
+  s += kWebsiteAddress;
+  s += {kCr, kCr};
+  s += texts.spinfo4;
+  s += u":";
+  s += kCr;
+  s += texts.settingsFile;
+  s += {kCr, kCr};
+  s += kAboutRightsNotice;
+  s += {kCr, kCr};
+  s += u"Third Party Components:";
+  s += kCr;
+  s += u"- DKLang Localization Package (";
+  s += kLocalizationPackageAddress;
+  s += u")";
+  return s;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,358 @@
+#include "ui/SlotRows_win.h"
+
+#include <commctrl.h>
+
+#include "base/Error.h"
+#include "base/Unicode.h"
+#include "ui/FormIds.h"
+#include "ui/FormLayout.h"
+#include "win32/HotKeyBox.h"
+#include "win32/Text.h"
+
+namespace quilvex {
+
+namespace {
+
+using win32::W;
+namespace ids = form_ids;
+
+constexpr UINT_PTR kSubclassId = 0x5154;  // "QT"
+
+HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
+                 HWND parent, int id, const layout::Rect& r, int dy = 0) {
+  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, r.left,
+                             r.top - dy, r.width, r.height, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+  if (!h)
+    throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
+  return h;
+}
+
+void Place(HWND h, const layout::Rect& r, int dy = 0) {
+  ::SetWindowPos(h, nullptr, r.left, r.top - dy, r.width, r.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+std::u16string RowCaption(const std::u16string& stringText, int slot) {
+  return stringText + u" " + IntToText(slot);
+}
+
+bool IsModifierKey(WPARAM vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+}
+
+bool AnyModifierDown() {
+  return ((::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_MENU)) &
+          0x8000) != 0;
+}
+
+// Runs a handler step of a subclass procedure: no exception crosses the system's frames.
+template <typename F>
+void Guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR form) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+      return ::SendMessageW(reinterpret_cast<HWND>(form), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+      RECT rc{};
+      ::GetClientRect(hwnd, &rc);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &FrameProc, kSubclassId);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void ForwardFrameNotifications(HWND frame, HWND form) {
+  ::SetWindowSubclass(frame, &FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(form));
+}
+
+void SlotRows::CreateBox(HWND form, int id) {
+  form_ = form;
+  box_.Create(form, id, RECT{0, 0, 0, 0});
+}
+
+void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
+                          const std::u16string& hotkeyText) {
+  HWND box = box_.Handle();
+  dpi_ = dpi;
+  font_ = font;
+  const int dy = box_.Position();
+  const layout::Rect edit = layout::RowEdit(dpi);
+  const layout::Rect hot = layout::RowHotKey(dpi);
+  const WPARAM fontParam = reinterpret_cast<WPARAM>(font);
+  if (hotkeyText != measuredCaption_) {
+    measuredCaption_ = hotkeyText;
+    labelWidth_ = win32::TextWidth(box, font, hotkeyText);
+  }
+  const layout::Rect label = layout::RowLabel(dpi, labelWidth_);
+  // Every control is made in its place; every label has the same caption and so the same size.
+  ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+  for (int i = 1; i <= SlotCount; ++i) {
+    RowControls& row = rows_[static_cast<std::size_t>(i)];
+    row.rows = this;
+    row.slot = i;
+    // The frame: a group box whose children are reached by Tab (control parent).
+    row.frame = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", RowCaption(stringText, i), BS_GROUPBOX,
+                            box, ids::RowFrame(i), layout::RowFrame(i, dpi), dy);
+    ForwardFrameNotifications(row.frame, form_);
+    ::SendMessageW(row.frame, WM_SETFONT, fontParam, FALSE);
+
+    row.edit = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"", WS_TABSTOP | ES_AUTOHSCROLL, row.frame,
+                           ids::RowEdit(i), edit);
+    // No length limit of the box's own (an edit control takes 30000 characters by default).
+    ::SendMessageW(row.edit, EM_SETLIMITTEXT, 0, 0);
+    ::SendMessageW(row.edit, WM_SETFONT, fontParam, FALSE);
+    ::SetWindowSubclass(row.edit, &SlotRows::EditProc, kSubclassId,
+                        reinterpret_cast<DWORD_PTR>(&row));
+
+    row.label = CreateChild(0, L"STATIC", hotkeyText, SS_LEFT, row.frame, ids::RowLabel(i), label);
+    ::SendMessageW(row.label, WM_SETFONT, fontParam, FALSE);
+
+    // The hotkey box gets its rules when its control is made, then the code 0.
+    row.hotKey = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, row.frame,
+                             ids::RowHotKey(i), hot);
+    win32::HotKeyBoxSetRules(row.hotKey);
+    win32::HotKeyBoxSet(row.hotKey, 0);
+    ::SendMessageW(row.hotKey, WM_SETFONT, fontParam, FALSE);
+    ::SetWindowSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
+                        reinterpret_cast<DWORD_PTR>(&row));
+  }
+  stringText_ = stringText;
+  hotkeyText_ = hotkeyText;
+  ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+bool SlotRows::ShowControl(HWND control) {
+  if (!box_.Handle() || !::IsChild(box_.Handle(), control))
+    return false;
+  box_.ShowControl(control);
+  return true;
+}
+
+void SlotRows::SetFont(HFONT font) {
+  font_ = font;
+  measuredCaption_.clear();  // measured anew with the new font
+  if (!Created())
+    return;
+  const WPARAM f = reinterpret_cast<WPARAM>(font);
+  for (int i = 1; i <= SlotCount; ++i) {
+    const RowControls& row = Row(i);
+    for (HWND h : {row.frame, row.edit, row.label, row.hotKey})
+      ::SendMessageW(h, WM_SETFONT, f, FALSE);
+  }
+}
+
+// A label sizes itself to its caption.
+void SlotRows::PlaceLabel(HWND label) {
+  if (hotkeyText_ != measuredCaption_) {
+    measuredCaption_ = hotkeyText_;
+    labelWidth_ = win32::TextWidth(label, font_, hotkeyText_);
+  }
+  Place(label, layout::RowLabel(dpi_, labelWidth_));
+  ::InvalidateRect(label, nullptr, TRUE);
+}
+
+void SlotRows::Layout(int dpi, const layout::Rect& box) {
+  if (!box_.Handle())
+    return;
+  dpi_ = dpi;
+  Place(box_.Handle(), box);
+  box_.SetLineStep(layout::ScrollLine(dpi));
+  box_.SetContentHeight(layout::ContentHeight(dpi));
+  if (!Created())
+    return;
+  const int dy = box_.Position();
+  const layout::Rect edit = layout::RowEdit(dpi);
+  const layout::Rect hot = layout::RowHotKey(dpi);
+  for (int i = 1; i <= SlotCount; ++i) {
+    const RowControls& row = Row(i);
+    Place(row.frame, layout::RowFrame(i, dpi), dy);
+    Place(row.edit, edit);
+    PlaceLabel(row.label);
+    Place(row.hotKey, hot);
+  }
+}
+
+void SlotRows::Relabel(const std::u16string& stringText, const std::u16string& hotkeyText) {
+  if (!Created() || (stringText == stringText_ && hotkeyText == hotkeyText_))
+    return;
+  stringText_ = stringText;
+  hotkeyText_ = hotkeyText;
+  for (int i = 1; i <= SlotCount; ++i) {
+    const RowControls& row = Row(i);
+    ::SetWindowTextW(row.frame, W(RowCaption(stringText, i)));
+    ::SetWindowTextW(row.label, W(hotkeyText));
+    PlaceLabel(row.label);
+  }
+}
+
+void SlotRows::Show(const Settings& value) {
+  if (!Created())
+    return;
+  showing_ = true;
+  for (int i = 1; i <= SlotCount; ++i) {
+    const RowControls& row = Row(i);
+    ::SetWindowTextW(row.edit, W(value.Slot(i).text));
+    win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
+  }
+  showing_ = false;
+}
+
+std::u16string SlotRows::Text(int slot) const {
+  return Created() ? win32::WindowText(Row(slot).edit) : std::u16string();
+}
+
+ShortCut SlotRows::HotKey(int slot) const {
+  return Created() ? win32::HotKeyBoxGet(Row(slot).hotKey) : 0;
+}
+
+// True while the box shows modifiers alone, held down, after a value it still has to give back.
+bool SlotRows::HoldsModifiersOnly(const RowControls& row) const {
+  return row.modifiersOnly && AnyModifierDown() &&
+         ::SendMessageW(row.hotKey, HKM_GETHOTKEY, 0, 0) == 0;
+}
+
+void SlotRows::Edited(int slot, bool hotKey) {
+  if (!showing_)
+    owner_.RowEdited(slot, hotKey);
+}
+
+bool SlotRows::OnCommand(WORD id, WORD code, HWND control) {
+  const int editSlot = ids::SlotOfEdit(id);
+  const int hotKeySlot = ids::SlotOfHotKey(id);
+  if (!control || !(editSlot || hotKeySlot))
+    return false;
+  if (code != EN_CHANGE)
+    return true;
+  if (editSlot && Row(editSlot).edit == control) {
+    Edited(editSlot, false);
+  } else if (hotKeySlot && Row(hotKeySlot).hotKey == control) {
+    // Modifiers held alone are no new combination yet.
+    if (!HoldsModifiersOnly(Row(hotKeySlot)))
+      Edited(hotKeySlot, true);
+  }
+  return true;
+}
+
+void SlotRows::edtKeyPress(HWND sender, wchar_t& key) {
+  if (key != L'\r')
+    return;
+  for (int i = 1; i <= SlotCount; ++i) {
+    if (Row(i).edit == sender) {
+      const std::u16string token(LineBreakToken);
+      ::SendMessageW(sender, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(token)));
+      return;
+    }
+  }
+}
+
+// A row's text box: Enter reaches it (the dialog navigation would take it as the default button)
+// and puts the line-break token in; focus brings the row into view.
+LRESULT CALLBACK SlotRows::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+  auto& row = *reinterpret_cast<RowControls*>(data);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+          msg->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_CHAR: {
+      wchar_t key = static_cast<wchar_t>(wParam);
+      Guarded([&] { row.rows->edtKeyPress(hwnd, key); });
+      // The key still reaches the box, which being single-line takes no line break.
+      return ::DefSubclassProc(hwnd, message, key, lParam);
+    }
+    case WM_SETFOCUS:
+      Guarded([&] { row.rows->ShowControl(hwnd); });
+      break;
+    case WM_MOUSEWHEEL:
+      // A single-line box has nothing to scroll: the wheel goes up to the scroll box, as it does
+      // over the rest of a row.
+      return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &SlotRows::EditProc, kSubclassId);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// When the focus leaves while only modifiers are down (Shift+Tab back to the row's text box,
+// Alt+Tab to another program), the user typed no new combination: the box gets back what it
+// held, and the modifiers alone never count as an edit.
+LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR data) {
+  auto& row = *reinterpret_cast<RowControls*>(data);
+  switch (message) {
+    case WM_SETFOCUS:
+      Guarded([&] { row.rows->ShowControl(hwnd); });
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const LRESULT before = ::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0);
+      if (IsModifierKey(wParam)) {
+        if (!row.modifiersOnly) {
+          row.modifiersOnly = true;
+          row.before = before;
+        }
+        break;
+      }
+      row.modifiersOnly = false;  // a key completes (or clears) the combination
+      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      // Backspace, Delete and Space empty the box without the control reporting it.
+      if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before)
+        Guarded([&] { row.rows->Edited(row.slot, true); });
+      return result;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (IsModifierKey(wParam)) {
+        // Let go inside the box, the modifiers leave it empty, as the control always did; that
+        // is an edit, reported by the control now.
+        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        if (!AnyModifierDown())
+          row.modifiersOnly = false;
+        return result;
+      }
+      break;
+    case WM_KILLFOCUS:
+      if (row.modifiersOnly) {
+        if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) == 0)
+          ::SendMessageW(hwnd, HKM_SETHOTKEY, static_cast<WPARAM>(row.before), 0);
+        row.modifiersOnly = false;
+      }
+      break;
+    case WM_NCDESTROY:
+      row.modifiersOnly = false;
+      ::RemoveWindowSubclass(hwnd, &SlotRows::HotKeyProc, kSubclassId);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace quilvex
