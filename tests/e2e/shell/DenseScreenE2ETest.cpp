@@ -126,6 +126,9 @@ class DenseScreenTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(kDpiAware);
     ASSERT_EQ(ScreenDpi(), ExpectedDpi()) << "the prefix is not set to the density under test";
+    // A settings file is there, so no first-start balloon covers the scroll bar's down arrow at
+    // the bottom of the screen.
+    WriteBytes(SettingsFilePath(), "[Settings]\r\nMethod=3\r\n");
     ASSERT_TRUE(q_.StartAndWait());
     ASSERT_TRUE(q_.OpenSettings());
   }
