@@ -366,11 +366,17 @@ class LanguageE2E : public ::testing::Test {
   // Chooses a language and waits until the click has been handled completely: its last step
   // writes the language ID into the settings file. (A sent message is no sign of that: the
   // handler's own calls to the notification area let sent messages in while it runs.)
+  // Wine's menu now and then takes a synthesized press and release that arrive together as a
+  // click beside the item and closes without a command: then nothing at all is stored, and the
+  // click is made once more.
   void ChooseLanguage(const std::wstring& name, int lcid) {
-    ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
     const std::string stored = "LanguageID=" + std::to_string(lcid) + "\r\n";
-    ASSERT_TRUE(WaitUntil([&] { return FileOrEmpty().find(stored) != std::string::npos; }))
-        << "not stored: " << FileOrEmpty();
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
+      done = WaitUntil([&] { return FileOrEmpty().find(stored) != std::string::npos; });
+    }
+    ASSERT_TRUE(done) << "not stored: " << FileOrEmpty();
   }
 
   // The Language submenu's items and check marks, as "Name" or "Name [x]".
