@@ -28,9 +28,9 @@
 #include "ui/Version_win.h"
 #include "ui/WebAddresses.h"
 #include "ui/WindowFit.h"
+#include "win32/CommonControls.h"
 #include "win32/Dpi.h"
 #include "win32/Win32FileSystem.h"
-#include "win32/HotKeyBox.h"
 #include "win32/MessageBox.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -177,9 +177,7 @@ void TForm1::CreateTray() {
 // The settings window's controls, made the first time it opens: the tool bar, ScrollBox1 with
 // GroupBox1 and Method, and the rows, showing the settings as they are now.
 void TForm1::CreateViews() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
-  ::InitCommonControlsEx(&icc);
-  win32::EnsureHotKeyBoxClass();
+  win32::LoadCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS);
   ApplyFont();
   HWND self = Handle();
   toolBar_.Create(self, dpi_, font_.Get(), [this](int property) { return Text(property); });
@@ -187,11 +185,13 @@ void TForm1::CreateViews() {
   method_.Create(rows_.Box(), self, Text(kPropGroupBox1Caption), Text(kPropMethodItems));
   method_.SetFont(font_.Get());
   Layout();
-  rows_.CreateRows(dpi_, font_.Get(), RowStringText(), RowHotkeyText());
+  rows_.CreateRows(dpi_, font_.Get(), RowStringText(), RowHotkeyText(), store_.Value());
   // Each row's mark, showing what it was last told (the last registration pass).
   for (int i = 1; i <= SlotCount; ++i)
     hotKeyMarks_.Create(i, rows_.Frame(i), HotKeyMarkRect(dpi_), dpi_);
-  ShowValue();
+  // The rows were made showing the value; the method and the edit state.
+  method_.Select(store_.Value().method);
+  toolBar_.ShowEditState(store_.Changed());
 }
 
 // What the views show of the settings: the method, every row, the edit state.

@@ -2,9 +2,8 @@
 // system's warning or information icon at the row's density, with one tooltip control for all.
 #include "ui/HotKeyMarks_win.h"
 
-#include <commctrl.h>
-
 #include "ui/FormIds.h"
+#include "win32/CommonControls.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -44,7 +43,7 @@ HotKeyMarks::~HotKeyMarks() {
   // Marks that outlive this object (their window is destroyed later) no longer reach it.
   for (const Row& row : rows_) {
     if (row.window)
-      ::RemoveWindowSubclass(row.window, &HotKeyMarks::MarkProc, kMarkSubclassId);
+      win32::RemoveSubclass(row.window, &HotKeyMarks::MarkProc, kMarkSubclassId);
   }
   // The tooltip is owned by the main window and normally goes with it.
   if (toolTip_ && ::IsWindow(toolTip_))
@@ -76,8 +75,8 @@ void HotKeyMarks::MakeWindow(Row& row) {
       ::GetModuleHandleW(nullptr), nullptr);
   if (!window)
     return;  // the row shows no mark; nothing else depends on it
-  ::SetWindowSubclass(window, &HotKeyMarks::MarkProc, kMarkSubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
+  win32::SetSubclass(window, &HotKeyMarks::MarkProc, kMarkSubclassId,
+                     reinterpret_cast<DWORD_PTR>(this));
   row.window = window;
   row.mark = {};
   EnsureToolTip(row.frame);
@@ -193,12 +192,12 @@ LRESULT CALLBACK HotKeyMarks::MarkProc(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCDESTROY:
       if (const int slot = SlotOfMark(hwnd))
         self->rows_[static_cast<std::size_t>(slot)].window = nullptr;
-      ::RemoveWindowSubclass(hwnd, &HotKeyMarks::MarkProc, kMarkSubclassId);
+      win32::RemoveSubclass(hwnd, &HotKeyMarks::MarkProc, kMarkSubclassId);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+  return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace quilvex

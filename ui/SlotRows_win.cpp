@@ -1,11 +1,10 @@
 #include "ui/SlotRows_win.h"
 
-#include <commctrl.h>
-
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "win32/CommonControls.h"
 #include "win32/HotKeyBox.h"
 #include "win32/Text.h"
 
@@ -18,11 +17,13 @@ namespace ids = form_ids;
 
 constexpr UINT_PTR kSubclassId = 0x5154;  // "QT"
 
+// No control of a row reports its creation or the clicks on it to its parents (nothing listens):
+// every such report would go through the frame, the scroll box and the window.
 HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
                  HWND parent, int id, const layout::Rect& r, int dy = 0) {
-  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, r.left,
-                             r.top - dy, r.width, r.height, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND h = ::CreateWindowExW(exStyle | WS_EX_NOPARENTNOTIFY, cls, W(text),
+                             WS_CHILD | WS_VISIBLE | style, r.left, r.top - dy, r.width, r.height,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
   if (!h)
     throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
@@ -69,18 +70,18 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       return 1;
     }
     case WM_NCDESTROY:
-      ::RemoveWindowSubclass(hwnd, &FrameProc, kSubclassId);
+      win32::RemoveSubclass(hwnd, &FrameProc, kSubclassId);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+  return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
 void ForwardFrameNotifications(HWND frame, HWND form) {
-  ::SetWindowSubclass(frame, &FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(form));
+  win32::SetSubclass(frame, &FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(form));
 }
 
 void SlotRows::CreateBox(HWND form, int id) {
@@ -89,7 +90,7 @@ void SlotRows::CreateBox(HWND form, int id) {
 }
 
 void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
-                          const std::u16string& hotkeyText) {
+                          const std::u16string& hotkeyText, const Settings& value) {
   HWND box = box_.Handle();
   dpi_ = dpi;
   font_ = font;
@@ -102,7 +103,8 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
     labelWidth_ = win32::TextWidth(box, font, hotkeyText);
   }
   const layout::Rect label = layout::RowLabel(dpi, labelWidth_);
-  // Every control is made in its place; every label has the same caption and so the same size.
+  // Every control is made in its place, showing the value; every label has the same caption and
+  // so the same size.
   ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
   for (int i = 1; i <= SlotCount; ++i) {
     RowControls& row = rows_[static_cast<std::size_t>(i)];
@@ -114,25 +116,25 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
     ForwardFrameNotifications(row.frame, form_);
     ::SendMessageW(row.frame, WM_SETFONT, fontParam, FALSE);
 
-    row.edit = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", u"", WS_TABSTOP | ES_AUTOHSCROLL, row.frame,
-                           ids::RowEdit(i), edit);
+    row.edit = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", value.Slot(i).text,
+                           WS_TABSTOP | ES_AUTOHSCROLL, row.frame, ids::RowEdit(i), edit);
     // No length limit of the box's own (an edit control takes 30000 characters by default).
     ::SendMessageW(row.edit, EM_SETLIMITTEXT, 0, 0);
     ::SendMessageW(row.edit, WM_SETFONT, fontParam, FALSE);
-    ::SetWindowSubclass(row.edit, &SlotRows::EditProc, kSubclassId,
-                        reinterpret_cast<DWORD_PTR>(&row));
+    win32::SetSubclass(row.edit, &SlotRows::EditProc, kSubclassId,
+                       reinterpret_cast<DWORD_PTR>(&row));
 
     row.label = CreateChild(0, L"STATIC", hotkeyText, SS_LEFT, row.frame, ids::RowLabel(i), label);
     ::SendMessageW(row.label, WM_SETFONT, fontParam, FALSE);
 
-    // The hotkey box gets its rules when its control is made, then the code 0.
+    // The hotkey box gets its rules when its control is made, then the slot's code.
     row.hotKey = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, row.frame,
                              ids::RowHotKey(i), hot);
     win32::HotKeyBoxSetRules(row.hotKey);
-    win32::HotKeyBoxSet(row.hotKey, 0);
+    win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
     ::SendMessageW(row.hotKey, WM_SETFONT, fontParam, FALSE);
-    ::SetWindowSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
-                        reinterpret_cast<DWORD_PTR>(&row));
+    win32::SetSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
+                       reinterpret_cast<DWORD_PTR>(&row));
   }
   stringText_ = stringText;
   hotkeyText_ = hotkeyText;
@@ -271,7 +273,7 @@ LRESULT CALLBACK SlotRows::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   auto& row = *reinterpret_cast<RowControls*>(data);
   switch (message) {
     case WM_GETDLGCODE: {
-      LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      LRESULT code = win32::DefSubclass(hwnd, message, wParam, lParam);
       const MSG* msg = reinterpret_cast<const MSG*>(lParam);
       if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
           msg->wParam == VK_RETURN)
@@ -282,7 +284,7 @@ LRESULT CALLBACK SlotRows::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       wchar_t key = static_cast<wchar_t>(wParam);
       Guarded([&] { row.rows->edtKeyPress(hwnd, key); });
       // The key still reaches the box, which being single-line takes no line break.
-      return ::DefSubclassProc(hwnd, message, key, lParam);
+      return win32::DefSubclass(hwnd, message, key, lParam);
     }
     case WM_SETFOCUS:
       Guarded([&] { row.rows->ShowControl(hwnd); });
@@ -292,12 +294,12 @@ LRESULT CALLBACK SlotRows::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       // over the rest of a row.
       return ::DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
-      ::RemoveWindowSubclass(hwnd, &SlotRows::EditProc, kSubclassId);
+      win32::RemoveSubclass(hwnd, &SlotRows::EditProc, kSubclassId);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+  return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
 // When the focus leaves while only modifiers are down (Shift+Tab back to the row's text box,
@@ -321,7 +323,7 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
         break;
       }
       row.modifiersOnly = false;  // a key completes (or clears) the combination
-      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      const LRESULT result = win32::DefSubclass(hwnd, message, wParam, lParam);
       // Backspace, Delete and Space empty the box without the control reporting it.
       if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before)
         Guarded([&] { row.rows->Edited(row.slot, true); });
@@ -332,7 +334,7 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
       if (IsModifierKey(wParam)) {
         // Let go inside the box, the modifiers leave it empty, as the control always did; that
         // is an edit, reported by the control now.
-        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        const LRESULT result = win32::DefSubclass(hwnd, message, wParam, lParam);
         if (!AnyModifierDown())
           row.modifiersOnly = false;
         return result;
@@ -347,12 +349,12 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
       break;
     case WM_NCDESTROY:
       row.modifiersOnly = false;
-      ::RemoveWindowSubclass(hwnd, &SlotRows::HotKeyProc, kSubclassId);
+      win32::RemoveSubclass(hwnd, &SlotRows::HotKeyProc, kSubclassId);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+  return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace quilvex

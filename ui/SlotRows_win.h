@@ -37,9 +37,10 @@ class SlotRows {
   // Makes ScrollBox1 in the window `form`, empty.
   void CreateBox(HWND form, int id);
   // Makes the rows 1..SlotCount in the box, in their places at the density, with the row caption
-  // "<stringText> <n>" and the label text `hotkeyText`; every text box and hotkey box empty.
+  // "<stringText> <n>" and the label text `hotkeyText`; the text boxes and hotkey boxes show the
+  // slots of `value`.
   void CreateRows(int dpi, HFONT font, const std::u16string& stringText,
-                  const std::u16string& hotkeyText);
+                  const std::u16string& hotkeyText, const Settings& value);
   bool Created() const { return rows_[1].frame != nullptr; }
 
   HWND Box() const { return box_.Handle(); }

@@ -1,13 +1,12 @@
 #include "ui/ToolBar_win.h"
 
-#include <commctrl.h>
-
 #include "base/DpiScale.h"
 #include "base/Error.h"
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "win32/CommonControls.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -59,14 +58,14 @@ void ToolBar::CreateControl(HWND parent, int dpi, HFONT font, const std::u16stri
 void ToolBar::LoadImages(int dpi) {
   // The pictures at the density's small-icon size.
   const int size = ScaleForDpi(layout::kToolImageSize, dpi);
-  win32::UniqueImageList images(::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK,
-                                                   static_cast<int>(kCommands.size()), 0));
+  win32::UniqueImageList images(win32::CreateImageList(size, size, ILC_COLOR32 | ILC_MASK,
+                                                       static_cast<int>(kCommands.size()), 0));
   if (!images)
     return;
   for (const Command& c : kCommands) {
     win32::UniqueIcon icon(static_cast<HICON>(::LoadImageW(
         ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.iconId), IMAGE_ICON, size, size, 0)));
-    ::ImageList_AddIcon(images.Get(), icon.Get());
+    win32::AddIconToImageList(images.Get(), icon.Get());
   }
   ::SendMessageW(bar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
   images_ = std::move(images);  // the old list goes once the bar no longer uses it

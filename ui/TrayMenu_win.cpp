@@ -1,12 +1,11 @@
 #include "ui/TrayMenu_win.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
+#include "win32/CommonControls.h"
 #include "win32/Dpi.h"
 #include "win32/Text.h"
 
@@ -266,7 +265,7 @@ LRESULT CALLBACK TrayMenu::OwnerSubclass(HWND window, UINT message, WPARAM wPara
   if (reinterpret_cast<TrayMenu*>(self)->HandleOwnerMessage(message, wParam, lParam, &result)) {
     return result;
   }
-  return ::DefSubclassProc(window, message, wParam, lParam);
+  return win32::DefSubclass(window, message, wParam, lParam);
 }
 
 void TrayMenu::SetCaption(Item item, const std::u16string& caption) {
@@ -315,8 +314,8 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
   ::SetForegroundWindow(owner);
   // The owner measures and draws the pictures while the menu is open.
   constexpr UINT_PTR kSubclassId = 0x7171;
-  const bool subclassed = ::SetWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId,
-                                              reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+  const bool subclassed = win32::SetSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId,
+                                             reinterpret_cast<DWORD_PTR>(this));
   // The menu opens from the pointer towards the middle of the screen: above it when the
   // taskbar is at the bottom, so it leaves the icon in view, and to its left near the right
   // edge.
@@ -331,7 +330,7 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
   const UINT command = static_cast<UINT>(
       ::TrackPopupMenuEx(menu_.Get(), flags, screenPoint.x, screenPoint.y, owner, nullptr));
   if (subclassed) {
-    ::RemoveWindowSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
+    win32::RemoveSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
   }
   ::PostMessageW(owner, WM_NULL, 0, 0);
   OnCommand(command);

@@ -3,7 +3,7 @@
 // with the one call that matches how it was obtained.
 
 #include <windows.h>
-#include <commctrl.h>
+#include "win32/CommonControls.h"
 
 #include <utility>
 
@@ -72,7 +72,7 @@ struct Bitmap {
 struct ImageList {
   using Type = HIMAGELIST;
   static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { ::ImageList_Destroy(h); }
+  static void Close(Type h) noexcept { DestroyImageList(h); }
 };
 // Kernel objects that CreateXxx returns as NULL on failure (mutex, process, thread, event).
 struct Kernel {

@@ -1,14 +1,12 @@
 #include "win32/HotKeyBox.h"
 
-#include <commctrl.h>
-
 #include "engine/ShortCut.h"
+#include "win32/CommonControls.h"
 
 namespace quilvex::win32 {
 
 void EnsureHotKeyBoxClass() {
-  INITCOMMONCONTROLSEX init{sizeof(init), ICC_HOTKEY_CLASS};
-  ::InitCommonControlsEx(&init);
+  LoadCommonControls(ICC_HOTKEY_CLASS);
 }
 
 HWND CreateHotKeyBox(HWND parent, int controlId, int x, int y, int width, int height) {

@@ -41,22 +41,14 @@ std::u16string ExeFolder() {
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 
+// The shell's path of the folder: SHGetFolderPathW answers what the allocator, item list and
+// SHGetPathFromIDListW answer, without bringing the component object library into the process.
 std::u16string GetSpecialFolder(HWND owner, int csidl) {
-  std::u16string result;
-  IMalloc* allocator = nullptr;
-  if (FAILED(::SHGetMalloc(&allocator)) || !allocator)
-    return result;
-  LPITEMIDLIST list = nullptr;
-  if (SUCCEEDED(::SHGetSpecialFolderLocation(owner, csidl, &list)) && list) {
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (::SHGetPathFromIDListW(list, buffer)) {
-      buffer[MAX_PATH] = L'\0';
-      result = U16(buffer);
-    }
-    allocator->Free(list);
-  }
-  allocator->Release();
-  return result;
+  wchar_t buffer[MAX_PATH + 1] = {};
+  if (FAILED(::SHGetFolderPathW(owner, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+    return {};
+  buffer[MAX_PATH] = L'\0';
+  return U16(buffer);
 }
 
 bool DirectoryExists(const std::u16string& path) {

@@ -10,6 +10,7 @@
 
 #include "ui/FormIds.h"
 #include "ui/HotKeyMarks_win.h"
+#include "win32/CommonControls.h"
 #include "win32/Handles.h"
 
 namespace quilvex {
@@ -27,8 +28,7 @@ std::wstring TextOf(HWND h) {
 
 struct RowMarks : ::testing::Test {
   void SetUp() override {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&icc);
+    ASSERT_TRUE(win32::LoadCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES));
     top.Reset(::CreateWindowExW(0, L"STATIC", L"top", WS_POPUP | WS_VISIBLE, 10, 10, 700, 200,
                                 nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(top);

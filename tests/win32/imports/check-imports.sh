@@ -8,10 +8,11 @@ set -u
 objdump=$1
 exe=$2
 
-# DLLs imported at load time: the known DLLs the system always loads from its own folder, and
-# comctl32 (bound by the manifest to the system's side-by-side copy). msvcrt is the C library
-# the mingw runtime links against; it is a known DLL too.
-allowed_dlls='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|msvcrt)\.dll$'
+# DLLs imported at load time: the known DLLs the system always loads from its own folder. msvcrt
+# is the C library the mingw runtime links against; it is a known DLL too. comctl32 is not among
+# them: it is loaded when the settings window is first made, so a copy waiting in the
+# notification area does not carry it.
+allowed_dlls='^(kernel32|user32|gdi32|advapi32|shell32|msvcrt)\.dll$'
 
 # Functions newer than Windows 7 that a Win32 program of this kind might reach for: the DPI
 # functions of Windows 8.1 and 10, and the kernel functions of Windows 8 and later.

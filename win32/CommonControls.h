@@ -1,0 +1,27 @@
+#pragma once
+// The common controls (comctl32, version 6 by the program's manifest), loaded the first time the
+// program needs them: when the settings window makes its controls, or while the tray menu is open.
+// A copy that only waits in the notification area never maps the library and its window classes.
+// The executable does not import comctl32; the few functions it uses are reached through here.
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace quilvex::win32 {
+
+// Loads the library (once) and registers the control classes `classes` (ICC_* flags). False when
+// the library or the classes are not to be had.
+bool LoadCommonControls(DWORD classes);
+
+// The subclassing functions of comctl32. SetSubclass loads the library; RemoveSubclass and
+// DefSubclass are only reached for a window that was subclassed, so the library is there.
+bool SetSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+void RemoveSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Image lists (the tool bar's pictures).
+HIMAGELIST CreateImageList(int width, int height, UINT flags, int initial, int grow);
+void DestroyImageList(HIMAGELIST list);
+int AddIconToImageList(HIMAGELIST list, HICON icon);
+
+}  // namespace quilvex::win32
