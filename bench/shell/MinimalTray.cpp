@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "MinimalShell.h"
+
 namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
@@ -19,16 +21,7 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 int wmain() {
-  HINSTANCE inst = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = inst;
-  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = L"ShellBenchMinimalTray";
-  ::RegisterClassExW(&wc);
-  HWND top = ::CreateWindowExW(0, L"ShellBenchMinimalTray", L"minimal", WS_OVERLAPPEDWINDOW, 0, 0,
-                               675, 611, nullptr, nullptr, inst, nullptr);
+  HWND top = minimal::CreateTopWindow(L"ShellBenchMinimalTray", L"minimal", Proc);
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = top;
@@ -40,11 +33,7 @@ int wmain() {
   ::Shell_NotifyIconW(NIM_ADD, &data);
   // Ready: the benchmark sees the title change once the icon is there.
   ::SetWindowTextW(top, L"minimal ready");
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+  minimal::RunMessageLoop();
   ::Shell_NotifyIconW(NIM_DELETE, &data);
   return 0;
 }

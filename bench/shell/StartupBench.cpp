@@ -6,7 +6,9 @@
 //   window and a tray icon), and the process's memory then;
 // - the first opening of the settings window: from the open command (a double click on the tray
 //   icon) until the window is shown and painted with its 100 rows, against the minimal program
-//   that makes the same 400 controls when asked and paints them.
+//   that makes the same 400 controls when asked and paints them: bare (the classic controls in
+//   the system font), and with the settings window's look (the common controls 6 of the same
+//   manifest, and its font).
 // One warm-up run of each is not counted; prints the medians of the runs that succeeded, and how
 // many did.
 //
@@ -214,6 +216,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring quilvex = WinPath(QUILVEX_EXE_UNIX_PATH);
   const std::wstring minimalTray = WinPath(MINIMAL_TRAY_EXE_UNIX_PATH);
   const std::wstring minimalWindow = WinPath(MINIMAL_EXE_UNIX_PATH);
+  const std::wstring minimalSameLook = WinPath(MINIMAL_SAME_LOOK_EXE_UNIX_PATH);
   auto titled = [](const wchar_t* title) {
     return [title](HWND w) { return Caption(w) == title; };
   };
@@ -225,7 +228,7 @@ int wmain(int argc, wchar_t** argv) {
                                  return frame && ::GetDlgItem(frame, 4100);
                                }};
   const Opening minimalOpening{WM_APP + 2, 0, 0, titled(L"minimal ready")};
-  std::vector<Sample> q, t, m;
+  std::vector<Sample> q, t, m, l;
   // Ready: the caption with the version, and the last slot's hotkey on its way in (the message
   // sent after it comes back once the start-up sequence has ended). A run counts when, after
   // it, the first and the last slot's combinations are really taken.
@@ -243,6 +246,8 @@ int wmain(int argc, wchar_t** argv) {
     auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), always);
     auto c = Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), always,
                      &minimalOpening);
+    auto d = Measure(minimalSameLook, L"ShellBenchMinimal", titled(L"minimal idle"), always,
+                     &minimalOpening);
     if (i == 0)
       continue;
     if (a)
@@ -251,22 +256,27 @@ int wmain(int argc, wchar_t** argv) {
       t.push_back(*b);
     if (c)
       m.push_back(*c);
+    if (d)
+      l.push_back(*d);
   }
   ClearHotKeyAtoms();
   ::DeleteFileW(file.c_str());
   if (hadFile)
     ::MoveFileExW(aside.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
 
-  if (q.empty() || t.empty() || m.empty()) {
-    std::printf("measurement failed (quilvex %zu runs, minimal tray %zu, minimal window %zu)\n",
-                q.size(), t.size(), m.size());
+  if (q.empty() || t.empty() || m.empty() || l.empty()) {
+    std::printf(
+        "measurement failed (quilvex %zu runs, minimal tray %zu, minimal window %zu, same look "
+        "%zu)\n",
+        q.size(), t.size(), m.size(), l.size());
     return 1;
   }
-  const Sample a = Median(q), b = Median(t), c = Median(m);
+  const Sample a = Median(q), b = Median(t), c = Median(m), d = Median(l);
   std::printf(
       "under Wine, after one warm-up run; runs that succeeded: quilvex.exe %zu of %d, "
-      "minimal tray %zu of %d, minimal window %zu of %d (medians of these)\n",
-      q.size(), runs, t.size(), runs, m.size(), runs);
+      "minimal tray %zu of %d, minimal window %zu of %d, same look %zu of %d (medians of "
+      "these)\n",
+      q.size(), runs, t.size(), runs, m.size(), runs, l.size(), runs);
   std::printf("%-36s %12s %16s %8s\n", "", "quilvex.exe", "minimal program", "ratio");
   std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: hidden window + tray icon)\n",
               "start-up to idle (ms)", a.ms, b.ms, a.ms / b.ms);
@@ -277,6 +287,8 @@ int wmain(int argc, wchar_t** argv) {
               b.privateMb);
   std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: makes and paints 400 controls)\n",
               "first opening of the settings (ms)", a.openMs, c.openMs, a.openMs / c.openMs);
+  std::printf("%-36s %12.1f %16.1f %7.2fx   (the same, with the window's look and font)\n", "",
+              a.openMs, d.openMs, a.openMs / d.openMs);
   std::printf(
       "quilvex.exe: settings of 100 slots loaded, %d hotkeys registered; opened: 100 rows\n",
       kSlotsWithHotKey);

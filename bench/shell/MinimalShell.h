@@ -1,0 +1,30 @@
+#pragma once
+// What every yardstick program of the shell benchmark does: one top-level window of its own
+// class, hidden, at the settings window's outer size, and the message loop. The benchmark finds
+// the window by its class and reads the program's progress from its title.
+#include <windows.h>
+
+namespace minimal {
+
+inline HWND CreateTopWindow(const wchar_t* className, const wchar_t* title, WNDPROC proc) {
+  HINSTANCE inst = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = inst;
+  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = className;
+  ::RegisterClassExW(&wc);
+  return ::CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW, 0, 0, 675, 611, nullptr,
+                           nullptr, inst, nullptr);
+}
+
+inline void RunMessageLoop() {
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace minimal
