@@ -106,6 +106,12 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
   // Every control is made in its place, showing the value; every label has the same caption and
   // so the same size.
   ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+  // Whatever the new controls report while they are made, the user has edited nothing.
+  showing_ = true;
+  struct EndShowing {
+    bool& showing;
+    ~EndShowing() { showing = false; }
+  } endShowing{showing_};
   for (int i = 1; i <= SlotCount; ++i) {
     RowControls& row = rows_[static_cast<std::size_t>(i)];
     row.rows = this;
