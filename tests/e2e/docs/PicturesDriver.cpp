@@ -37,12 +37,6 @@ void Shot(const char* name, RECT r) {
   std::fgets(line, sizeof line, stdin);
 }
 
-RECT WindowRect(HWND h) {
-  RECT r{};
-  ::GetWindowRect(h, &r);
-  return r;
-}
-
 }  // namespace
 
 int wmain() {
