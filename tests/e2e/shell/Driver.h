@@ -190,14 +190,16 @@ inline void MouseButton(DWORD flags) {
   ::SendInput(1, &in, sizeof in);
 }
 
-// A left click at a point of the screen.
+// A left click at a point of the screen. The press and the release go in as inputs of their own,
+// a moment apart, as a hand makes them: Wine can take a press and release that arrive together in
+// one SendInput call for no click at all. It still misses a click now and then (the first press
+// on a scroll bar's arrow, a menu item), so a caller that must not miss one checks what the click
+// did and clicks again.
 inline void ClickPoint(int x, int y) {
   MoveTo(x, y);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  ::Sleep(50);
+  MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
 // A left click at the centre of a window.
