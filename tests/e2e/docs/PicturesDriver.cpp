@@ -39,12 +39,9 @@ int wmain() {
   SettingsFileGuard guard;
   WriteBytes(SettingsFilePath(), kSettings);
   Quilvex q;
-  if (!q.StartAndWait()) {
-    return Fail("start");
-  }
-  auto icon = IconPoint();
+  const auto icon = StartAndFindIcon(q);
   if (!icon) {
-    return Fail("no notification area");
+    return 1;
   }
 
   // The tray menu, opened above the icon, with the icon in the picture.

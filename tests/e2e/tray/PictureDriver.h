@@ -21,6 +21,19 @@ inline int Fail(const char* what) {
   return 1;
 }
 
+// Starts the program and finds its icon in the notification area; says which failed, if one did.
+inline std::optional<POINT> StartAndFindIcon(Quilvex& q) {
+  if (!q.StartAndWait()) {
+    Fail("start");
+    return std::nullopt;
+  }
+  const auto icon = IconPoint();
+  if (!icon) {
+    Fail("no notification area");
+  }
+  return icon;
+}
+
 // Asks for a picture of the screen as it is and waits until the script has taken it (a line on
 // the input).
 inline void AskForPicture(const std::string& request) {

@@ -10,12 +10,9 @@ using namespace quilvex::e2e;
 
 int wmain() {
   Quilvex q;
-  if (!q.StartAndWait()) {
-    return Fail("start");
-  }
-  auto icon = IconPoint();
+  const auto icon = StartAndFindIcon(q);
   if (!icon) {
-    return Fail("no notification area");
+    return 1;
   }
   const POINT top = IconTop(*icon);
   HWND popup = OpenMenuAt(top);
