@@ -191,10 +191,9 @@ inline void MouseButton(DWORD flags) {
 }
 
 // A left click at a point of the screen. The press and the release go in as inputs of their own,
-// a moment apart, as a hand makes them: Wine can take a press and release that arrive together in
-// one SendInput call for no click at all. It still misses a click now and then (the first press
-// on a scroll bar's arrow, a menu item), so a caller that must not miss one checks what the click
-// did and clicks again.
+// a moment apart, as a hand makes them. Wine still misses a click now and then, sent so as well
+// as in one SendInput call (an item of the tray menu's Language submenu, the first press on a
+// scroll bar's arrow): a caller that must not miss one checks what the click did and clicks again.
 inline void ClickPoint(int x, int y) {
   MoveTo(x, y);
   MouseButton(MOUSEEVENTF_LEFTDOWN);
