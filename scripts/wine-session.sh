@@ -5,20 +5,67 @@
 #
 #   scripts/wine-session.sh start build/win   # prints the environment file to source
 #   scripts/wine-session.sh stop  build/win
+#
+# Sourced (". scripts/wine-session.sh"), it only defines the pieces below, for a script that makes
+# a Wine session of its own from a ready prefix (tests/e2e/shell/dense-screen.sh).
+
+# The mark of a ready prefix. It names the prefix's layout: a prefix made by an older layout is
+# made again.
+QUILVEX_PREFIX_READY=.quilvex-ready-2
+
+# The Wine environment for a prefix.
+wine_session_env() {
+  export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# A 1024 x 768 virtual display on the first free number from $1 on (no lock file and no socket):
+# sets disp and xpid, and exports DISPLAY.
+wine_session_display() {
+  local n
+  disp=""
+  for n in $(seq "$1" 250); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
+  done
+  [ -n "$disp" ] || { echo "no free X display number" >&2; exit 1; }
+  Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xpid=$!
+  for _ in $(seq 1 100); do
+    if xdpyinfo -display ":$disp" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  export DISPLAY=":$disp"
+}
+
+# A persistent wineserver for the prefix on the display. Wine's own services (the desktop, device
+# and plug-and-play services) start now, detached from any caller's pipes: started later by the
+# first test, they would inherit ctest's output pipe and ctest would wait for them until its
+# time-out.
+wine_session_server() {
+  wineserver -p
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Ends the prefix's wineserver, and the display of the PID $1 when one is given.
+wine_session_end() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  if [ -n "${1:-}" ]; then kill "$1" 2>/dev/null || true; fi
+}
+
+if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
+
 set -euo pipefail
 cmd=${1:?start or stop}
 build=$(cd "${2:?build folder}" && pwd)
 envfile="$build/wine-env.sh"
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_session_env "$build/wineprefix"
 
 stop() {
   if [ -f "$envfile" ]; then
     # shellcheck disable=SC1090
     . "$envfile"
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    if [ -n "${QUILVEX_XVFB_PID:-}" ]; then kill "$QUILVEX_XVFB_PID" 2>/dev/null || true; fi
+    wine_session_end "${QUILVEX_XVFB_PID:-}"
     rm -f "$envfile"
   fi
 }
@@ -27,8 +74,7 @@ if [ "$cmd" = stop ]; then stop; exit 0; fi
 [ "$cmd" = start ] || { echo "usage: $0 start|stop BUILD" >&2; exit 2; }
 stop
 
-# The marker names the prefix's layout: a prefix made by an older layout is made again.
-ready="$WINEPREFIX/.quilvex-ready-2"
+ready="$WINEPREFIX/$QUILVEX_PREFIX_READY"
 if [ ! -f "$ready" ]; then
   rm -rf "$WINEPREFIX"
   env -u DISPLAY wineboot -i >/dev/null 2>&1
@@ -46,24 +92,8 @@ if [ ! -f "$ready" ]; then
   touch "$ready"
 fi
 
-# A free display number: no lock file and no socket.
-disp=""
-for n in $(seq 95 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do
-  if xdpyinfo -display ":$disp" >/dev/null 2>&1; then break; fi
-  sleep 0.1
-done
-export DISPLAY=":$disp"
-wineserver -p
-# Start Wine's own services (the desktop, device and plug-and-play services) now, detached from
-# any caller's pipes: started later by the first test, they would inherit ctest's output pipe
-# and ctest would wait for them until its time-out.
-wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+wine_session_display 95
+wine_session_server
 
 cat >"$envfile" <<ENV
 export WINEPREFIX="$WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/tray/PictureDriver.h"
 #include "tests/e2e/tray/TrayDriver.h"
 #include "tests/win32/shell/BoxWatcher.h"
 #include "ui/TrayMenu_win.h"
@@ -24,23 +25,12 @@ const char kSettings[] =
     "[String4]\r\nText=Thank you for your order. It leaves our warehouse today.\r\n"
     "Hotkey=24692\r\n\r\n";
 
-int Fail(const char* what) {
-  std::printf("failed: %s\n", what);
-  std::fflush(stdout);
-  return 1;
-}
-
+// Asks for the screen area `r` as the picture `name`.
 void Shot(const char* name, RECT r) {
-  std::printf("shot %s %ld %ld %ld %ld\n", name, r.left, r.top, r.right, r.bottom);
-  std::fflush(stdout);
-  char line[16];
-  std::fgets(line, sizeof line, stdin);
-}
-
-RECT WindowRect(HWND h) {
-  RECT r{};
-  ::GetWindowRect(h, &r);
-  return r;
+  char request[160];
+  std::snprintf(request, sizeof request, "shot %s %ld %ld %ld %ld", name, r.left, r.top, r.right,
+                r.bottom);
+  AskForPicture(request);
 }
 
 }  // namespace
@@ -49,19 +39,14 @@ int wmain() {
   SettingsFileGuard guard;
   WriteBytes(SettingsFilePath(), kSettings);
   Quilvex q;
-  if (!q.StartAndWait()) {
-    return Fail("start");
-  }
-  auto icon = IconPoint();
+  const auto icon = StartAndFindIcon(q);
   if (!icon) {
-    return Fail("no notification area");
+    return 1;
   }
 
   // The tray menu, opened above the icon, with the icon in the picture.
-  POINT top{icon->x, icon->y - ::GetSystemMetrics(SM_CYSMICON) / 2 + 1};
-  RightClickIcon(top);
-  HWND popup = nullptr;
-  if (!WaitUntil([&] { return (popup = OpenPopup()) != nullptr; })) {
+  HWND popup = OpenMenuAt(IconTop(*icon));
+  if (popup == nullptr) {
     return Fail("menu");
   }
   // The pointer rests on the first item, away from the icon and its tooltip.
@@ -81,8 +66,7 @@ int wmain() {
   ::SetWindowPos(q.Form(), HWND_TOP, 40, 20, 0, 0, SWP_NOSIZE);
   // The rows paint after the frame: wait until the program has handled what is queued, then a
   // little longer.
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(q.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+  q.Sync();
   ::Sleep(1500);
   Shot("settings", WindowRect(q.Form()));
   ::PostMessageW(q.Form(), WM_CLOSE, 0, 0);
@@ -102,7 +86,5 @@ int wmain() {
   WaitUntil([&] { return !::IsWindow(about); });
 
   ::PostMessageW(q.Form(), WM_COMMAND, quilvex::TrayMenu::kCmdExit, 0);
-  const auto code = q.WaitExit();
-  std::printf("exit %ld\n", code ? static_cast<long>(*code) : -1L);
-  return code == std::optional<DWORD>(0) ? 0 : 1;
+  return ReportExit(q);
 }

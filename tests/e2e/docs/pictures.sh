@@ -19,25 +19,27 @@ trap '"$root/scripts/wine-session.sh" stop "$session"; rm -rf "$session"' EXIT
 "$root/scripts/wine-session.sh" start "$session" >/dev/null
 # shellcheck disable=SC1091
 . "$session/wine-env.sh"
-coproc driver { wine "$build/tests/e2e/docs/docs_pictures_driver.exe" 2>&1; }
-pid=$driver_PID
+# shellcheck source=tests/e2e/tray/picture-driver.sh
+. "$root/tests/e2e/tray/picture-driver.sh"
 status=1
-while IFS= read -r line <&"${driver[0]}"; do
-  line=${line%$'\r'}
-  echo "driver: $line"
-  case $line in
+# "shot NAME LEFT TOP RIGHT BOTTOM": the screen area to keep as NAME.png.
+# shellcheck disable=SC2317  # called by run_picture_driver
+on_line() {
+  echo "driver: $1"
+  case $1 in
     shot\ *)
-      read -r _ name left top right bottom <<<"$line"
+      local name left top right bottom
+      read -r _ name left top right bottom <<<"$1"
       [ "$left" -ge 0 ] || left=0
       [ "$top" -ge 0 ] || top=0
       import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
         -strip "PNG8:$out/$name.png"
       echo "$out/$name.png"
-      echo >&"${driver[1]}"
+      picture_taken
       ;;
     exit\ 0) status=0 ;;
-    failed:*) break ;;
   esac
-done
-wait "$pid" || status=1
+}
+run_picture_driver on_line "$build/tests/e2e/docs/docs_pictures_driver.exe"
+[ "$driver_status" = 0 ] || status=1
 exit "$status"

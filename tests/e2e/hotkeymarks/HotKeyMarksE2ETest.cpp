@@ -22,20 +22,6 @@ std::string Settings(std::initializer_list<std::pair<int, int>> hotkeys) {
   return s;
 }
 
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!::OpenClipboard(nullptr))
-    return text;
-  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(h))) {
-      text = p;
-      ::GlobalUnlock(h);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 void SetClipboardText(const std::wstring& text) {
   if (!::OpenClipboard(nullptr))
     return;
@@ -73,10 +59,8 @@ class HotKeyMarksTest : public ::testing::Test {
   void Open() { ASSERT_TRUE(q_.OpenSettings()); }
   // Closes the window in the saved state (no question): it hides and registers the hotkeys.
   void CloseSaved() {
-    ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(q_.Form()); }));
-    DWORD_PTR r = 0;
-    ::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+    ASSERT_TRUE(q_.CloseToTray());
+    q_.Sync();
   }
   HWND Mark(int slot) const { return ::GetDlgItem(q_.Frame(slot), ids::RowHotKeyMark(slot)); }
   // The mark's reason while it is shown; empty while it is hidden.
@@ -87,22 +71,11 @@ class HotKeyMarksTest : public ::testing::Test {
   bool Waits(int slot, const std::wstring& want) {
     return WaitUntil([&] { return Shown(slot) == want; }, 3000);
   }
-  void Focus(HWND control) {
-    bool focused = false;
-    for (int attempt = 0; attempt < 4 && !focused; ++attempt) {
-      ClickAt(control);
-      focused = WaitUntil([&] { return FocusOf(q_.Form()) == control; }, 1500);
-    }
-    ASSERT_TRUE(focused) << "focus did not reach the control";
-  }
+  void Focus(HWND control) { ASSERT_TRUE(q_.Focus(control)) << "focus did not reach the control"; }
   // Types a combination into a row's hotkey box (modifiers: VK codes held around the key).
   void TypeHotKey(int slot, std::initializer_list<WORD> modifiers, WORD vk, WORD boxValue) {
     Focus(q_.HotKey(slot));
-    for (WORD m : modifiers)
-      Key(m, false);
-    Press(vk);
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
-      Key(*it, true);
+    PressWith(modifiers, vk);
     ASSERT_TRUE(WaitUntil(
         [&] { return ::SendMessageW(q_.HotKey(slot), HKM_GETHOTKEY, 0, 0) == boxValue; }));
     Focus(q_.Edit(slot));  // input queued after the releases: they have been handled
@@ -150,11 +123,7 @@ TEST_F(HotKeyMarksTest, ACombinationAnotherProgramHoldsIsMarkedUntilItIsFreeAtTh
   CloseSaved();
   ASSERT_TRUE(WaitUntil([] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, '2'); }));
   SetClipboardText(L"before");
-  Key(VK_CONTROL, false);
-  Key(VK_MENU, false);
-  Press('2');
-  Key(VK_MENU, true);
-  Key(VK_CONTROL, true);
+  PressWith({VK_CONTROL, VK_MENU}, '2');
   EXPECT_TRUE(WaitUntil([] { return ClipboardText() == L"text2"; })) << "row 2's hotkey works";
 
   // The other program lets go: the window shows what the last pass found until the next one.

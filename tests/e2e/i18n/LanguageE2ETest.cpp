@@ -15,13 +15,6 @@ namespace {
 
 constexpr wchar_t kProbeName[] = L"QuilvexI18nProbe";
 
-std::wstring WinPath(const char* unix) {
-  std::wstring path = L"Z:";
-  for (const char* p = unix; *p; ++p)
-    path.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-  return path;
-}
-
 std::string Utf8(const std::wstring& s) {
   const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
                                       nullptr, nullptr);
@@ -137,25 +130,6 @@ class Probe {
   HHOOK hook_ = nullptr;
 };
 
-void MoveTo(int x, int y) {
-  const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = x * 65535 / sw;
-  in.mi.dy = y * 65535 / sh;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(1, &in, sizeof in);
-}
-
-void ClickPoint(int x, int y) {
-  MoveTo(x, y);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
-}
-
 // Saves the whole screen as a 24-bit BMP (the virtual desktop of the Wine session).
 void SaveScreen(const std::wstring& path) {
   const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
@@ -213,27 +187,16 @@ class FileContentGuard {
   ~FileContentGuard() { Write(original_); }
 
  private:
-  void Write(const std::string& bytes) {
-    HANDLE h = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    ::CloseHandle(h);
-  }
+  void Write(const std::string& bytes) { WriteFileBytes(path_, bytes); }
   std::wstring path_;
   std::string original_;
 };
-
-std::string FileOrEmpty() {
-  return ReadBytes(SettingsFilePath()).value_or("");
-}
 
 // The tooltip the notification area shows for the program's icon: the pointer rests on each
 // icon place from the right until a tooltip with `want` shows (other programs may have icons
 // there too). Returns the last tooltip text seen.
 std::wstring TrayTipShowing(const std::wstring& want) {
-  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-  RECT rc{};
-  ::GetWindowRect(tray, &rc);
+  const RECT rc = WindowRect(::FindWindowW(L"Shell_TrayWnd", nullptr));
   std::wstring seen;
   for (int place = 0; place < 6; ++place) {
     MoveTo(rc.left + 200, (rc.top + rc.bottom) / 2);  // away, so the tooltip starts anew
@@ -288,8 +251,7 @@ class LanguageE2E : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
     ASSERT_TRUE(q_.OpenSettings());
     ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
-    DWORD_PTR result = 0;
-    ASSERT_NE(::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0);
+    ASSERT_TRUE(q_.Sync());
     probe_ = std::make_unique<Probe>(q_.Form());
     ASSERT_TRUE(probe_->Ready());
   }
@@ -374,9 +336,9 @@ class LanguageE2E : public ::testing::Test {
     bool done = false;
     for (int attempt = 0; attempt < 3 && !done; ++attempt) {
       ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
-      done = WaitUntil([&] { return FileOrEmpty().find(stored) != std::string::npos; });
+      done = WaitUntil([&] { return SettingsFileOrEmpty().find(stored) != std::string::npos; });
     }
-    ASSERT_TRUE(done) << "not stored: " << FileOrEmpty();
+    ASSERT_TRUE(done) << "not stored: " << SettingsFileOrEmpty();
   }
 
   // The Language submenu's items and check marks, as "Name" or "Name [x]".
@@ -400,14 +362,7 @@ class LanguageE2E : public ::testing::Test {
   }
 
   // Clicks into a control and waits until it has the focus.
-  void Focus(HWND control) {
-    bool focused = false;
-    for (int attempt = 0; attempt < 4 && !focused; ++attempt) {
-      ClickAt(control);
-      focused = WaitUntil([&] { return FocusOf(q_.Form()) == control; }, 1500);
-    }
-    ASSERT_TRUE(focused) << "focus did not reach the control";
-  }
+  void Focus(HWND control) { ASSERT_TRUE(q_.Focus(control)) << "focus did not reach the control"; }
 
   int MethodSelection() {
     return static_cast<int>(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0));
@@ -490,7 +445,7 @@ TEST_F(LanguageE2E, FirstRunListsTheLanguagesSwitchesKeepsTheEditsAndStoresOnlyT
   EXPECT_EQ(LanguageItems(), (std::vector<std::wstring>{L"English", L"Russian [x]", L"German"}));
 
   // The file did not exist: it now holds the section Params alone.
-  const std::string file = FileOrEmpty();
+  const std::string file = SettingsFileOrEmpty();
   EXPECT_NE(file.find("[Params]"), std::string::npos) << file;
   EXPECT_NE(file.find("LanguageID=1049"), std::string::npos) << file;
   EXPECT_EQ(file.find("[Settings]"), std::string::npos) << file;
@@ -534,7 +489,7 @@ TEST_F(LanguageE2E, FileToFileKeepsMissingConstantsAndEnglishRestoresEverything)
   EXPECT_EQ(Utf8(TrayTipShowing(L"Quilvex-Symbol")), Utf8(L"Quilvex-Symbol"));
   // Only the language value changed in the file: all before it is as it was, and nothing but
   // line ends follows it.
-  const std::string after = FileOrEmpty();
+  const std::string after = SettingsFileOrEmpty();
   const size_t at = before.find("LanguageID=1049");
   EXPECT_EQ(after.substr(0, at), before.substr(0, at));
   EXPECT_EQ(after.substr(at, 15), "LanguageID=1031");
@@ -553,9 +508,10 @@ TEST_F(LanguageE2E, TheCheckedLanguageAgainChangesNoTextButIsStored) {
   const Texts start = Read();
   EXPECT_TRUE(start.caption.starts_with(L"TQ Quilvex ")) << Utf8(start.caption);
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"English", 1033));
-  ASSERT_TRUE(WaitUntil([&] { return !FileOrEmpty().empty(); })) << "no settings file written";
+  ASSERT_TRUE(WaitUntil([&] { return !SettingsFileOrEmpty().empty(); }))
+      << "no settings file written";
   ExpectTexts(Read(), start);  // the caption keeps its version: nothing was applied
-  const std::string file = FileOrEmpty();
+  const std::string file = SettingsFileOrEmpty();
   EXPECT_NE(file.find("[Params]"), std::string::npos) << file;
   EXPECT_NE(file.find("LanguageID=1033"), std::string::npos) << file;
   EXPECT_EQ(file.find("[Settings]"), std::string::npos) << file;

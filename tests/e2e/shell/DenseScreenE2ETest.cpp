@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -23,66 +22,9 @@ namespace {
 // Physical pixels in every coordinate this process reads and sends.
 const bool kDpiAware = ::SetProcessDPIAware() != FALSE;
 
-int ScreenDpi() {
-  HDC dc = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::ReleaseDC(nullptr, dc);
-  return dpi;
-}
-
 int ExpectedDpi() {
   const char* v = std::getenv("QUILVEX_EXPECT_DPI");
   return v ? std::atoi(v) : 144;
-}
-
-RECT WorkAreaOf(HWND window) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
-  return info.rcWork;
-}
-
-RECT WindowRect(HWND h) {
-  RECT rc{};
-  ::GetWindowRect(h, &rc);
-  return rc;
-}
-
-// The client area of a window, on the screen.
-RECT ClientOnScreen(HWND h) {
-  RECT rc{};
-  ::GetClientRect(h, &rc);
-  ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
-  return rc;
-}
-
-// The mouse moved to a point of the screen, then the buttons as given.
-void MouseAt(int x, int y, std::initializer_list<DWORD> buttons) {
-  const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in[4] = {};
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
-  UINT n = 1;
-  for (DWORD flags : buttons) {
-    if (n < 4)
-      in[n++].mi.dwFlags = flags;
-  }
-  for (UINT i = 0; i < n; ++i) {
-    in[i].type = INPUT_MOUSE;
-    in[i].mi.dx = x * 65535 / sw;
-    in[i].mi.dy = y * 65535 / sh;
-    in[i].mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-  }
-  ::SendInput(n, in, sizeof(INPUT));
-}
-
-::testing::AssertionResult InsideWorkArea(HWND form) {
-  const RECT w = WindowRect(form), work = WorkAreaOf(form);
-  if (w.left >= work.left && w.top >= work.top && w.right <= work.right && w.bottom <= work.bottom)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "window " << w.left << "," << w.top << ".." << w.right << "," << w.bottom
-         << " outside the work area " << work.left << "," << work.top << ".." << work.right << ","
-         << work.bottom;
 }
 
 // Wine's desktop shows its task bar while a tray icon is there, and takes it off the work area;
@@ -132,10 +74,7 @@ class DenseScreenTest : public ::testing::Test {
     ASSERT_TRUE(q_.StartAndWait());
     ASSERT_TRUE(q_.OpenSettings());
   }
-  void CloseToTray() {
-    ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(q_.Form()); }));
-  }
+  void CloseToTray() { ASSERT_TRUE(q_.CloseToTray()); }
   // How far the rows are scrolled: where row 1 stands against where it stands unscrolled.
   int ScrollPosition() {
     const RECT view = ClientOnScreen(q_.ScrollBox());
@@ -151,7 +90,7 @@ TEST_F(DenseScreenTest, TheWindowLiesInsideTheWorkAreaAtEveryOpening) {
   HWND form = q_.Form();
   const RECT work = WorkAreaOf(form);
   const RECT first = WindowRect(form);
-  EXPECT_TRUE(InsideWorkArea(form));
+  EXPECT_TRUE(InsideWorkArea(form)) << Placement(form);
   // Centred across; as tall as the work area where the design is taller, from its top.
   const int leftGap = first.left - work.left, rightGap = work.right - first.right;
   EXPECT_GE(rightGap - leftGap, 0);
@@ -187,7 +126,7 @@ TEST_F(DenseScreenTest, TheWindowLiesInsideTheWorkAreaAtEveryOpening) {
   CloseToTray();
   ASSERT_TRUE(q_.OpenSettings());
   const RECT third = WindowRect(form);
-  EXPECT_TRUE(InsideWorkArea(form));
+  EXPECT_TRUE(InsideWorkArea(form)) << Placement(form);
   EXPECT_EQ(third.right, work.right);
   EXPECT_EQ(third.bottom, work.bottom);
   EXPECT_EQ(third.right - third.left, first.right - first.left);
@@ -211,8 +150,7 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   // inactive window for the activation only.
   const RECT client = ClientOnScreen(q_.Form());
   for (int attempt = 0; attempt < 4 && ::GetForegroundWindow() != q_.Form(); ++attempt) {
-    MouseAt(client.right - arrow, client.top + arrow / 2,
-            {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    ClickPoint(client.right - arrow, client.top + arrow / 2);
     WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }, 1500);
   }
   ASSERT_EQ(::GetForegroundWindow(), q_.Form());
@@ -221,9 +159,10 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   // scroll bar can miss a press and release that arrive together); a click that went astray is
   // repeated.
   for (int attempt = 0; attempt < 3 && ScrollPosition() == 0; ++attempt) {
-    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN});
+    MoveTo(x, downArrowY);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
     WaitUntil([&] { return ScrollPosition() != 0; }, 3000);
-    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTUP});
+    MouseButton(MOUSEEVENTF_LEFTUP);
   }
   EXPECT_EQ(ScrollPosition(), layout::ScrollLine(dpi_));
   // Held down on the down arrow, the rows scroll on to the end. (The rows move one after
@@ -232,10 +171,11 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   bool reached = false;
   for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
     const int before = ScrollPosition();
-    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTDOWN});
+    MoveTo(x, downArrowY);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
     if (WaitUntil([&] { return ScrollPosition() != before; }, 3000))
       reached = WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
-    MouseAt(x, downArrowY, {MOUSEEVENTF_LEFTUP});
+    MouseButton(MOUSEEVENTF_LEFTUP);
   }
   EXPECT_TRUE(reached) << ScrollPosition() << " of " << end;
   // Row 100 stands complete at the bottom of the view, on the screen.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -33,12 +34,16 @@ inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
   return true;
 }
 
-inline std::wstring QuilvexExe() {
-  std::string unix = QUILVEX_EXE_UNIX_PATH;
+// A path of the Linux file system as Wine's drive Z: shows it.
+inline std::wstring WinPath(const char* unix) {
   std::wstring path = L"Z:";
-  for (char c : unix)
-    path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+  for (const char* p = unix; *p; ++p)
+    path.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p)));
   return path;
+}
+
+inline std::wstring QuilvexExe() {
+  return WinPath(QUILVEX_EXE_UNIX_PATH);
 }
 
 inline std::wstring SettingsFolder() {
@@ -65,13 +70,27 @@ inline std::optional<std::string> ReadBytes(const std::wstring& path) {
   return data;
 }
 
-inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+inline void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD n = 0;
   ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
   ::CloseHandle(h);
+}
+
+// A file in the settings folder, the folder made first where it is missing.
+inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+  WriteFileBytes(path, bytes);
+}
+
+// The settings file's bytes; empty while there is none.
+inline std::string SettingsFileOrEmpty() {
+  return ReadBytes(SettingsFilePath()).value_or("");
+}
+
+inline bool Contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
 }
 
 // Puts the user's settings file (or folder of that name) aside for one test and back after it.
@@ -106,6 +125,139 @@ inline std::wstring Text(HWND h) {
   return s;
 }
 
+// Where windows stand on the screen.
+inline RECT WindowRect(HWND h) {
+  RECT rc{};
+  ::GetWindowRect(h, &rc);
+  return rc;
+}
+
+// The client area of a window, on the screen.
+inline RECT ClientOnScreen(HWND h) {
+  RECT rc{};
+  ::GetClientRect(h, &rc);
+  ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+inline RECT WorkAreaOf(HWND h) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+inline bool InsideWorkArea(HWND h) {
+  const RECT w = WindowRect(h), work = WorkAreaOf(h);
+  return w.left >= work.left && w.top >= work.top && w.right <= work.right &&
+         w.bottom <= work.bottom;
+}
+
+// Where a window stands against the work area, for a failure message.
+inline std::string Placement(HWND h) {
+  const RECT w = WindowRect(h), work = WorkAreaOf(h);
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  };
+  return "window " + text(w) + (InsideWorkArea(h) ? " inside" : " outside") + " the work area " +
+         text(work);
+}
+
+inline int ScreenDpi() {
+  HDC dc = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  ::ReleaseDC(nullptr, dc);
+  return dpi;
+}
+
+// Synthesized input: the pointer, clicks, keys.
+inline void MoveTo(int x, int y) {
+  const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = x * 65535 / sw;
+  in.mi.dy = y * 65535 / sh;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// A mouse button going down or up (MOUSEEVENTF_LEFTDOWN, ...) where the pointer is.
+inline void MouseButton(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// A left click at a point of the screen. The press and the release go in as inputs of their own,
+// a moment apart, as a hand makes them. Wine still misses a click now and then, sent so as well
+// as in one SendInput call (an item of the tray menu's Language submenu, the first press on a
+// scroll bar's arrow): a caller that must not miss one checks what the click did and clicks again.
+inline void ClickPoint(int x, int y) {
+  MoveTo(x, y);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  ::Sleep(50);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// A left click at the centre of a window.
+inline void ClickAt(HWND h) {
+  const RECT rc = WindowRect(h);
+  ClickPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+inline void Key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  ::SendInput(1, &in, sizeof in);
+}
+
+inline void Press(WORD vk) {
+  Key(vk, false);
+  Key(vk, true);
+}
+
+// A key pressed while the modifiers are held: they go down in order and up in reverse.
+inline void PressWith(std::initializer_list<WORD> modifiers, WORD vk) {
+  for (WORD m : modifiers)
+    Key(m, false);
+  Press(vk);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+    Key(*it, true);
+}
+
+inline void PressWith(WORD modifier, WORD vk) {
+  PressWith({modifier}, vk);
+}
+
+// The focus window of the thread that owns `h`.
+inline HWND FocusOf(HWND h) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi))
+    return nullptr;
+  return gi.hwndFocus;
+}
+
+// The text of the clipboard; empty when it holds none (or stays held by another process).
+inline std::wstring ClipboardText() {
+  std::wstring text;
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = p;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
 // A running quilvex.exe.
 class Quilvex {
  public:
@@ -134,6 +286,12 @@ class Quilvex {
     // once the thread takes messages again (its loop, or a message box that the sequence shows).
     if (!WaitUntil([&] { return Text(form_).size() > 11; }, 10000))
       return false;
+    return Sync();
+  }
+
+  // A message sent to the window comes back: its thread has handled all that was queued before
+  // and waits for messages again.
+  bool Sync() const {
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
   }
@@ -202,6 +360,23 @@ class Quilvex {
     return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
   }
 
+  // The window's close box with nothing unsaved: the window hides to the tray.
+  bool CloseToTray() const {
+    ::PostMessageW(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return WaitUntil([&] { return !::IsWindowVisible(form_); });
+  }
+
+  // Clicks into a control of the window until it has the focus. A click that only activates the
+  // window (Wine sometimes lets the first one go to the activation) is repeated, as a user would.
+  bool Focus(HWND control) const {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      ClickAt(control);
+      if (WaitUntil([&] { return FocusOf(form_) == control; }, 1500))
+        return true;
+    }
+    return false;
+  }
+
   HWND Child(HWND parent, int id) const { return ::GetDlgItem(parent, id); }
   HWND ToolBar() const { return Child(form_, ids::kToolBar1); }
   HWND ScrollBox() const { return Child(form_, ids::kScrollBox1); }
@@ -228,53 +403,6 @@ class Quilvex {
   PROCESS_INFORMATION pi_{};
   HWND form_ = nullptr;
 };
-
-// Synthesized input: a click at the centre of a window, keys.
-inline void ClickAt(HWND h) {
-  RECT rc{};
-  ::GetWindowRect(h, &rc);
-  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-  const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in[3] = {};
-  for (auto& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = x * 65535 / sw;
-    i.mi.dy = y * 65535 / sh;
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(3, in, sizeof(INPUT));
-}
-
-inline void Key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  ::SendInput(1, &in, sizeof in);
-}
-
-inline void Press(WORD vk) {
-  Key(vk, false);
-  Key(vk, true);
-}
-
-inline void PressWith(WORD modifier, WORD vk) {
-  Key(modifier, false);
-  Press(vk);
-  Key(modifier, true);
-}
-
-// The focus window of the thread that owns `h`.
-inline HWND FocusOf(HWND h) {
-  GUITHREADINFO gi{};
-  gi.cbSize = sizeof gi;
-  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi))
-    return nullptr;
-  return gi.hwndFocus;
-}
 
 // The system's text for an error code as the program's file messages end: without the line end
 // and the closing full stop.

@@ -16,33 +16,8 @@ using quilvex::testing::BoxAnswerer;
 constexpr int kCtrlAltJ = 0x4000 | 0x8000 | 'J';
 constexpr int kCtrlAltK = 0x4000 | 0x8000 | 'K';
 
-std::wstring SnippetHostExe() {
-  std::wstring path = L"Z:";
-  for (const char c : std::string(QUILVEX_SNIPPET_HOST_UNIX_PATH))
-    path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
-  return path;
-}
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
-    ::Sleep(10);
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = p;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 void PressCtrlAlt(WORD vk) {
-  Key(VK_CONTROL, false);
-  Key(VK_MENU, false);
-  Press(vk);
-  Key(VK_MENU, true);
-  Key(VK_CONTROL, true);
+  PressWith({VK_CONTROL, VK_MENU}, vk);
 }
 
 // Another program (the snippet engine in a process of its own, putting its text on the
@@ -59,7 +34,8 @@ TEST(HeldElsewhere, ACombinationAnotherProgramHoldsLeavesItsSlotIdleAndTheOthers
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION other{};
-  std::wstring cmd = L"\"" + SnippetHostExe() + L"\" -1 C04A \"the other program\"";
+  std::wstring cmd =
+      L"\"" + WinPath(QUILVEX_SNIPPET_HOST_UNIX_PATH) + L"\" -1 C04A \"the other program\"";
   ASSERT_TRUE(::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &si, &other));
   ::CloseHandle(other.hThread);

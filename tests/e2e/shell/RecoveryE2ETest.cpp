@@ -22,10 +22,6 @@ const std::string kFile =
     "[String1]\r\nText=first snippet\r\nHotkey=49226\r\n\r\n"
     "[String2]\r\nText=second snippet\r\nHotkey=49227\r\n\r\n";
 
-bool Contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
-
 // A row edit as the user makes it: the text box's text changes (the box reports EN_CHANGE).
 void SetRowText(HWND edit, const wchar_t* text) {
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));

@@ -24,14 +24,6 @@ std::string SettingsWithHotKey(int slot, int code, const std::string& text = "x"
          "]\r\nText=" + text + "\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
 }
 
-std::string FileOrEmpty() {
-  return ReadBytes(SettingsFilePath()).value_or("");
-}
-
-bool Contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
-
 class ShellTest : public ::testing::Test {
  protected:
   void Start() {
@@ -40,16 +32,7 @@ class ShellTest : public ::testing::Test {
   }
   void OpenSettings() { ASSERT_TRUE(q_.OpenSettings()); }
   // Clicks into a control and waits until it has the focus.
-  void Focus(HWND control) {
-    // A click that only activates the window (Wine sometimes lets the first one go to the
-    // activation) is repeated, as a user would.
-    bool focused = false;
-    for (int attempt = 0; attempt < 4 && !focused; ++attempt) {
-      ClickAt(control);
-      focused = WaitUntil([&] { return FocusOf(q_.Form()) == control; }, 1500);
-    }
-    ASSERT_TRUE(focused) << "focus did not reach the control";
-  }
+  void Focus(HWND control) { ASSERT_TRUE(q_.Focus(control)) << "focus did not reach the control"; }
   void TypeInto(int slot, const char* letters) {
     ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(slot)));
     for (const char* p = letters; *p; ++p)
@@ -62,11 +45,7 @@ class ShellTest : public ::testing::Test {
   // box reports every step, the modifiers alone included).
   void TypeHotKey(int slot, WORD vk, WORD second = VK_MENU) {
     ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(slot)));
-    Key(VK_CONTROL, false);
-    Key(second, false);
-    Press(vk);
-    Key(second, true);
-    Key(VK_CONTROL, true);
+    PressWith({VK_CONTROL, second}, vk);
     const LRESULT want =
         ((HOTKEYF_CONTROL | (second == VK_MENU ? HOTKEYF_ALT : HOTKEYF_SHIFT)) << 8) | vk;
     ASSERT_TRUE(
@@ -80,8 +59,7 @@ class ShellTest : public ::testing::Test {
   // that showed the box has returned, and has done what the answer asked for.
   void AnswerHandled(const wchar_t* title) {
     ASSERT_TRUE(WaitUntil([&] { return ::FindWindowW(L"#32770", title) == nullptr; }));
-    DWORD_PTR ignored = 0;
-    ASSERT_TRUE(::SendMessageTimeoutW(q_.Form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored));
+    ASSERT_TRUE(q_.Sync());
   }
   void CloseWindow() { ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_CLOSE, 0); }
   bool Shown() { return ::IsWindowVisible(q_.Form()) != FALSE; }
@@ -126,11 +104,8 @@ TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption)
 TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
-  HDC dc = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::ReleaseDC(nullptr, dc);
   // Pinned by the test session (scripts/wine-session.sh): the design geometry is for 96.
-  ASSERT_EQ(dpi, 96) << "the design geometry is checked at 96 dots per inch";
+  ASSERT_EQ(ScreenDpi(), 96) << "the design geometry is checked at 96 dots per inch";
 
   RECT client{};
   ::GetClientRect(q_.Form(), &client);
@@ -220,14 +195,14 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
       q_.ClickTool(form_ids::kCmdSave);
     }
     ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
-    ASSERT_TRUE(Contains(FileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
+    ASSERT_TRUE(Contains(SettingsFileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
     ASSERT_NO_FATAL_FAILURE(Focus(q_.HotKey(2)));
     Press(key);
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
     q_.ClickTool(form_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
-    EXPECT_TRUE(Contains(FileOrEmpty(), "Hotkey=0")) << FileOrEmpty();
+    EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Hotkey=0")) << SettingsFileOrEmpty();
   }
 }
 
@@ -287,8 +262,7 @@ TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
 
 // Turns the mouse wheel by one notch (positive: away from the user) with the pointer over a window.
 void WheelOver(HWND h, int delta) {
-  RECT rc{};
-  ::GetWindowRect(h, &rc);
+  const RECT rc = WindowRect(h);
   ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   INPUT in{};
   in.type = INPUT_MOUSE;
@@ -301,11 +275,7 @@ TEST_F(ShellTest, TheWheelScrollsTheRowsWhereverThePointerIsOverThem) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
   ASSERT_NO_FATAL_FAILURE(Focus(q_.Edit(1)));
-  auto frameTop = [&] {
-    RECT rc{};
-    ::GetWindowRect(q_.Frame(1), &rc);
-    return rc.top;
-  };
+  auto frameTop = [&] { return WindowRect(q_.Frame(1)).top; };
   // Over a text box (most of a row), over a hotkey box, over a row's label.
   for (int slot : {2, 3, 4}) {
     const HWND over[] = {q_.Edit(slot), q_.HotKey(slot), q_.Label(slot)};
@@ -361,7 +331,7 @@ TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
       << "length " << Text(q_.Edit(1)).size();
   q_.ClickTool(form_ids::kCmdSave);
   EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
-  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=" + long_text + "q{\\n}\r\n"));
+  EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Text=" + long_text + "q{\\n}\r\n"));
 }
 
 TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
@@ -392,14 +362,14 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
     q_.ClickTool(form_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
-    EXPECT_TRUE(Contains(FileOrEmpty(), c.inFile)) << FileOrEmpty().substr(0, 200);
+    EXPECT_TRUE(Contains(SettingsFileOrEmpty(), c.inFile)) << SettingsFileOrEmpty().substr(0, 200);
   }
   EXPECT_TRUE(Shown());  // Save asks nothing and leaves the window as it is
 }
 
 TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   WriteBytes(SettingsFilePath(), SettingsWithHotKey(2, 0, "kept"));
-  const std::string before = FileOrEmpty();
+  const std::string before = SettingsFileOrEmpty();
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
   ASSERT_EQ(Text(q_.Edit(2)), L"kept");
@@ -437,7 +407,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   }
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)).empty(); }));
   EXPECT_TRUE(Saved());
-  EXPECT_EQ(FileOrEmpty(), before);  // Clear leaves the file alone
+  EXPECT_EQ(SettingsFileOrEmpty(), before);  // Clear leaves the file alone
 }
 
 // Edits slot 3 (a letter and Ctrl+Alt+J), closes the window and answers the question.
@@ -459,7 +429,7 @@ void ShellTest::CloseWithChanges(int answer) {
 
 TEST_F(ShellTest, ClosingWithChangesAndYesSavesHidesAndRegistersTheHotkeys) {
   ASSERT_NO_FATAL_FAILURE(CloseWithChanges(IDYES));
-  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=z"));
+  EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Text=z"));
   EXPECT_TRUE(WaitUntil([&] { return !HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }))
       << "the saved hotkey is registered after closing";
 }
@@ -513,8 +483,7 @@ TEST_F(ShellTest, MinimizingHidesWithoutAQuestionAndLeavesTheHotkeysReleased) {
   EXPECT_TRUE(WaitUntil([&] { return HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'); }));
   ASSERT_NO_FATAL_FAILURE(TypeInto(5, "M"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
-  RECT before{};
-  ::GetWindowRect(q_.Form(), &before);
+  const RECT before = WindowRect(q_.Form());
   ::PostMessageW(q_.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
   EXPECT_EQ(WaitForBox(kCaption, 300), nullptr);  // no question
@@ -523,8 +492,7 @@ TEST_F(ShellTest, MinimizingHidesWithoutAQuestionAndLeavesTheHotkeysReleased) {
   // Opened again it comes back where it was, restored.
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
   EXPECT_FALSE(::IsIconic(q_.Form()));
-  RECT after{};
-  ::GetWindowRect(q_.Form(), &after);
+  const RECT after = WindowRect(q_.Form());
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
 }
@@ -586,15 +554,15 @@ TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) 
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 4);
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);  // the selection survives
   EXPECT_TRUE(Changed());                                         // the edit is still unsaved
-  EXPECT_TRUE(WaitUntil([&] { return Contains(FileOrEmpty(), "LanguageID="); }));
-  EXPECT_FALSE(Contains(FileOrEmpty(), "LanguageID=1033"));
-  EXPECT_FALSE(Contains(FileOrEmpty(), "Text=l"));  // only the language is written
+  EXPECT_TRUE(WaitUntil([&] { return Contains(SettingsFileOrEmpty(), "LanguageID="); }));
+  EXPECT_FALSE(Contains(SettingsFileOrEmpty(), "LanguageID=1033"));
+  EXPECT_FALSE(Contains(SettingsFileOrEmpty(), "Text=l"));  // only the language is written
 
   Command(q_.Form(), form_ids::kFirstLanguageCommand);  // English
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Frame(1)) == L"String 1"; }));
   EXPECT_EQ(Text(q_.Label(100)), L"Hotkey:");
   EXPECT_EQ(Text(q_.Form()), L"TQ Quilvex");  // the built-in caption, without the version
-  EXPECT_TRUE(WaitUntil([&] { return Contains(FileOrEmpty(), "LanguageID=1033"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(SettingsFileOrEmpty(), "LanguageID=1033"); }));
 }
 
 TEST_F(ShellTest, ExitInTheSavedStateEndsTheProgramWithoutAQuestion) {
@@ -620,7 +588,7 @@ TEST_F(ShellTest, ExitWithUnsavedChangesAsksFirstEvenWhileTheWindowIsHidden) {
   const auto code = q_.WaitExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);
-  EXPECT_TRUE(Contains(FileOrEmpty(), "Text=e"));
+  EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Text=e"));
 }
 
 TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {

@@ -8,24 +8,27 @@
 #
 #   tests/e2e/shell/dense-screen.sh BUILD [DPI] [out.png]   (after scripts/wine-session.sh start)
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+# shellcheck source=scripts/wine-session.sh
+. "$root/scripts/wine-session.sh"
+# shellcheck source=tests/e2e/tray/picture-driver.sh
+. "$root/tests/e2e/tray/picture-driver.sh"
 build=$(cd "${1:?build folder}" && pwd)
 dpi=${2:-144}
 out=${3:-$build/settings-$dpi-dpi.png}
 base="$build/wineprefix"
 prefix="$build/wineprefix-$dpi-dpi"
 checker="$build/tests/e2e/shell/shell_dense_screen.exe"
-if [ ! -f "$base/.quilvex-ready-2" ]; then  # the mark scripts/wine-session.sh leaves
+if [ ! -f "$base/$QUILVEX_PREFIX_READY" ]; then
   echo "no ready Wine prefix in $build: run scripts/wine-session.sh start $build first" >&2
   exit 1
 fi
 
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_session_env "$prefix"
 xpid=""
 cleanup() {
   # Only this session's server (this prefix) and display.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+  wine_session_end "$xpid"
 }
 trap cleanup EXIT
 
@@ -35,7 +38,7 @@ trap cleanup EXIT
 cleanup
 rm -rf "$prefix"
 mkdir -p "$prefix"
-for entry in "$base"/* "$base"/.quilvex-ready-2; do
+for entry in "$base"/* "$base/$QUILVEX_PREFIX_READY"; do
   name=$(basename "$entry")
   [ "$name" = drive_c ] || cp -a "$entry" "$prefix/"
 done
@@ -71,35 +74,21 @@ awk -v value="\"LogPixels\"=dword:$hex" '
     if (!done) { print ""; print "[Control Panel\\\\Desktop] 0"; print value }
   }' "$base/user.reg" >"$prefix/user.reg"
 
-# A display of its own, the same size as the build session's.
-disp=""
-for n in $(seq 120 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do
-  if xdpyinfo -display ":$disp" >/dev/null 2>&1; then break; fi
-  sleep 0.1
-done
-export DISPLAY=":$disp"
-wineserver -p
-# Wine's services and desktop start here, detached from the caller's pipes.
-wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+# A display of its own (from number 120 on), the same size as the build session's, and the
+# session's wineserver with Wine's services and desktop.
+wine_session_display 120
+wine_session_server
 
-export QUILVEX_EXPECT_DPI="$dpi" QUILVEX_SCREENSHOT=1
-coproc checker_proc { wine "$checker" 2>&1; }
-pid=$checker_proc_PID
-while IFS= read -r line <&"${checker_proc[0]}"; do
-  line=${line%$'\r'}
-  echo "$line"
-  if [ "$line" = ready ]; then
+# The test says "ready" once the last row is in view, and waits while the picture is taken.
+# shellcheck disable=SC2317  # called by run_picture_driver
+on_line() {
+  echo "$1"
+  if [ "$1" = ready ]; then
     import -window root -display ":$disp" "$out"
     echo "screenshot: $out"
-    echo >&"${checker_proc[1]}"
+    picture_taken
   fi
-done
-status=0
-wait "$pid" || status=$?
-exit "$status"
+}
+export QUILVEX_EXPECT_DPI="$dpi" QUILVEX_SCREENSHOT=1
+run_picture_driver on_line "$checker"
+exit "$driver_status"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/shell/Driver.h"
+
 namespace quilvex::e2e {
 
 // Where our icon sits: the taskbar's notification area puts the icons from its right edge, the
@@ -130,6 +132,14 @@ inline bool BalloonShown(const std::wstring& text) {
 inline HWND OpenPopup() {
   HWND h = ::FindWindowW(L"#32768", nullptr);
   return h && ::IsWindowVisible(h) ? h : nullptr;
+}
+
+// A right click on the icon, then the menu on the screen (null when none opened).
+inline HWND OpenMenuAt(POINT pt) {
+  RightClickIcon(pt);
+  HWND popup = nullptr;
+  WaitUntil([&] { return (popup = OpenPopup()) != nullptr; });
+  return popup;
 }
 
 // Keys for the open menu: they go to the queue of the thread that runs the menu's loop.

@@ -99,12 +99,7 @@ class TrayTest : public ::testing::Test {
   }
 
   // A right click on the icon, then the menu on the screen.
-  HWND OpenMenu() {
-    RightClickIcon(icon_);
-    HWND popup = nullptr;
-    WaitUntil([&] { return (popup = OpenPopup()) != nullptr; });
-    return popup;
-  }
+  HWND OpenMenu() { return OpenMenuAt(icon_); }
 
   // Chooses an item of the menu by its place among the selectable items from the top (the
   // separators are skipped): 1 Options, 2 Starting with Windows, 3 Language, 4 About program,

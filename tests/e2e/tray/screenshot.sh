@@ -11,17 +11,19 @@ build=$(cd "${1:?build folder}" && pwd)
 out=${2:-$build/tray-screenshot.png}
 # shellcheck disable=SC1091
 . "$build/wine-env.sh"
-coproc driver { wine "$build/tests/e2e/tray/tray_screenshot_driver.exe" 2>&1; }
-pid=$driver_PID
+# shellcheck source=tests/e2e/tray/picture-driver.sh
+. "$(dirname "$0")/picture-driver.sh"
 status=1
-while IFS= read -r line <&"${driver[0]}"; do
-  line=${line%$'\r'}
-  echo "driver: $line"
-  case $line in
-    ready) import -window root "$out"; echo >&"${driver[1]}"; status=0 ;;
-    failed:*) break ;;
-  esac
-done
-wait "$pid" || status=1
+# shellcheck disable=SC2317  # called by run_picture_driver
+on_line() {
+  echo "driver: $1"
+  if [ "$1" = ready ]; then
+    import -window root "$out"
+    picture_taken
+    status=0
+  fi
+}
+run_picture_driver on_line "$build/tests/e2e/tray/tray_screenshot_driver.exe"
+[ "$driver_status" = 0 ] || status=1
 [ "$status" = 0 ] && echo "$out"
 exit "$status"

@@ -27,6 +27,10 @@ const std::string kFile =
     "[String3]\r\nText=three\r\nHotkey=0\r\n"
     "[Params]\r\nLanguageID=1031\r\n";
 
+// Slots 1..4 of that file, as a load reads them back.
+const std::vector<std::u16string> kFileTexts = {u"one", u"two", u"three", u"(none)"};
+const std::vector<int> kFileHotKeys = {16433, 16434, 0, -1};
+
 // What the file holds after the save, as a load reads it.
 struct Saved {
   std::vector<std::u16string> texts;  // slots 1..4; "(none)" where the file has no such key
@@ -39,7 +43,12 @@ struct Fixture {
   MemoryFileSystem fs;
   SettingsStore store{fs};
 
-  Fixture() { store.SetPath(kPath); }
+  // The file, and a load that failed while another program held it.
+  Fixture() {
+    store.SetPath(kPath);
+    fs.files[kPath] = kFile;
+    FailedLoad();
+  }
   // A load while the file is held: it fails and leaves the slots empty.
   void FailedLoad() {
     fs.readFailure = kHeld;
@@ -73,12 +82,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"NothingSetKeepsTheFile",
-     [](Fixture&) {},
-     {u"one", u"two", u"three", u"(none)"},
-     {16433, 16434, 0, -1},
-     1,
-     1031},
+    {"NothingSetKeepsTheFile", [](Fixture&) {}, kFileTexts, kFileHotKeys, 1, 1031},
     {"AnEditedTextIsWrittenAlone",
      [](Fixture& f) { f.EditText(3, u"new"); },
      {u"one", u"two", u"new", u"(none)"},
@@ -98,12 +102,8 @@ const Case kCases[] = {
      {16433, 16434, 0, 0},
      1,
      1031},
-    {"AChosenMethodIsWritten",
-     [](Fixture& f) { f.store.EditMethod(0); },
-     {u"one", u"two", u"three", u"(none)"},
-     {16433, 16434, 0, -1},
-     0,
-     1031},
+    {"AChosenMethodIsWritten", [](Fixture& f) { f.store.EditMethod(0); }, kFileTexts, kFileHotKeys,
+     0, 1031},
     {"ClearEmptiesEverySlotThenEditsCount",
      [](Fixture& f) {
        f.store.Clear();
@@ -118,10 +118,7 @@ const Case kCases[] = {
        f.store.SetLanguage(1049);
        f.store.SaveLanguage();
      },
-     {u"one", u"two", u"three", u"(none)"},
-     {16433, 16434, 0, -1},
-     1,
-     1049},
+     kFileTexts, kFileHotKeys, 1, 1049},
     {"ALoadThatSucceedsEndsTheMerge",
      [](Fixture& f) {
        f.EditText(1, u"lost with the reload");
@@ -160,8 +157,6 @@ class FailedLoadMerge : public ::testing::TestWithParam<Case> {};
 TEST_P(FailedLoadMerge, SavesOnlyWhatWasSetSince) {
   const Case& c = GetParam();
   Fixture f;
-  f.fs.files[kPath] = kFile;
-  f.FailedLoad();
   ASSERT_FALSE(f.store.HoldsTheFile());
   for (int slot = 1; slot <= SlotCount; ++slot)
     ASSERT_TRUE(f.store.Value().Slot(slot).text.empty()) << "a failed load leaves the slots empty";
@@ -181,8 +176,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedLoadMerge, ::testing::ValuesIn(kCases),
 // failure of the settings file: the value holds the file).
 TEST(FailedLoadMergeRecord, ALoadThatReadTheFileDoesNotMerge) {
   Fixture f;
-  f.fs.files[kPath] = kFile;
-  f.FailedLoad();
   f.store.Load(1033);
   EXPECT_TRUE(f.store.HoldsTheFile());
   EXPECT_EQ(f.store.Value().Slot(2).text, u"two");
@@ -191,8 +184,6 @@ TEST(FailedLoadMergeRecord, ALoadThatReadTheFileDoesNotMerge) {
 // The save of a failed load still needs the file: when it cannot be read, nothing is written.
 TEST(FailedLoadMergeRecord, AFileStillHeldAtTheSaveIsNotOverwritten) {
   Fixture f;
-  f.fs.files[kPath] = kFile;
-  f.FailedLoad();
   f.EditText(3, u"new");
   f.fs.readFailure = kHeld;
   EXPECT_THROW(f.store.Save(), Error);

@@ -25,27 +25,10 @@ RECT RectIn(HWND h, HWND parent) {
   return rc;
 }
 
-RECT WindowRect(HWND h) {
-  RECT rc{};
-  ::GetWindowRect(h, &rc);
-  return rc;
-}
-
-RECT WorkAreaOf(HWND h) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  ::GetMonitorInfoW(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &info);
-  return info.rcWork;
-}
-
-::testing::AssertionResult InsideWorkArea(HWND h) {
-  const RECT w = WindowRect(h), work = WorkAreaOf(h);
-  if (w.left >= work.left && w.top >= work.top && w.right <= work.right && w.bottom <= work.bottom)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "window " << w.left << "," << w.top << ".." << w.right << "," << w.bottom
-         << " outside the work area " << work.right << "x" << work.bottom;
-}
+using e2e::InsideWorkArea;
+using e2e::Placement;
+using e2e::WindowRect;
+using e2e::WorkAreaOf;
 
 int FontHeight(HWND h) {
   LOGFONTW lf{};
@@ -117,7 +100,7 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
   const RECT work = WorkAreaOf(hwnd_), window = WindowRect(hwnd_);
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   EXPECT_EQ(client.bottom, std::min<int>(858, (work.bottom - work.top) - frameHeight));
-  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   EXPECT_EQ(RectIn(box_, hwnd_).top, 33);
   EXPECT_EQ(RectIn(box_, hwnd_).bottom, client.bottom);
   EXPECT_EQ(ScrollPos(), 129);
@@ -157,25 +140,25 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
 TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
   form_->ShowSettings();
   const RECT work = WorkAreaOf(hwnd_), shown = WindowRect(hwnd_);
-  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   auto moveHalfOff = [&] {
     ::SetWindowPos(hwnd_, nullptr, work.right - 100, work.bottom - 50, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_FALSE(InsideWorkArea(hwnd_));
+    ASSERT_FALSE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   };
   moveHalfOff();
   ::SendMessageW(hwnd_, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
-  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   moveHalfOff();
   ::SendMessageW(hwnd_, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
-  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   moveHalfOff();
   ::ShowWindow(hwnd_, SW_MINIMIZE);  // hides it to the tray
   ASSERT_FALSE(::IsWindowVisible(hwnd_));
   form_->ShowSettings();
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   EXPECT_FALSE(::IsIconic(hwnd_));
-  EXPECT_TRUE(InsideWorkArea(hwnd_));
+  EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   const RECT back = WindowRect(hwnd_);
   EXPECT_EQ(back.right - back.left, shown.right - shown.left);
   EXPECT_EQ(back.bottom - back.top, shown.bottom - shown.top);
