@@ -6,6 +6,16 @@
 
 namespace minimal {
 
+// What both programs' windows do with a message they have no use for; closing the window ends
+// the program.
+inline LRESULT CALLBACK DefaultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CLOSE) {
+    ::PostQuitMessage(0);
+    return 0;
+  }
+  return ::DefWindowProcW(h, m, w, l);
+}
+
 inline HWND CreateTopWindow(const wchar_t* className, const wchar_t* title, WNDPROC proc) {
   HINSTANCE inst = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};

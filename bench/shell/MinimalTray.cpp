@@ -10,18 +10,10 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 
-LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_CLOSE) {
-    ::PostQuitMessage(0);
-    return 0;
-  }
-  return ::DefWindowProcW(h, m, w, l);
-}
-
 }  // namespace
 
 int wmain() {
-  HWND top = minimal::CreateTopWindow(L"ShellBenchMinimalTray", L"minimal", Proc);
+  HWND top = minimal::CreateTopWindow(L"ShellBenchMinimalTray", L"minimal", minimal::DefaultProc);
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = top;

@@ -60,11 +60,7 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     ::SetWindowTextW(h, L"minimal ready");
     return 0;
   }
-  if (m == WM_CLOSE) {
-    ::PostQuitMessage(0);
-    return 0;
-  }
-  return ::DefWindowProcW(h, m, w, l);
+  return minimal::DefaultProc(h, m, w, l);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "tests/win32/engine/WineHelpers.h"
 #include "ui/FormIds.h"
 
 namespace quilvex::e2e {
@@ -207,27 +207,18 @@ inline void ClickAt(HWND h) {
   ClickPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
-inline void Key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  ::SendInput(1, &in, sizeof in);
-}
+// Keys and the clipboard as the Win32 tests use them.
+using test::ClipboardText;
+using test::SendKey;
 
 inline void Press(WORD vk) {
-  Key(vk, false);
-  Key(vk, true);
+  SendKey(vk, false);
+  SendKey(vk, true);
 }
 
 // A key pressed while the modifiers are held: they go down in order and up in reverse.
 inline void PressWith(std::initializer_list<WORD> modifiers, WORD vk) {
-  for (WORD m : modifiers)
-    Key(m, false);
-  Press(vk);
-  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
-    Key(*it, true);
+  test::PressCombination(modifiers, vk);
 }
 
 inline void PressWith(WORD modifier, WORD vk) {
@@ -241,21 +232,6 @@ inline HWND FocusOf(HWND h) {
   if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi))
     return nullptr;
   return gi.hwndFocus;
-}
-
-// The text of the clipboard; empty when it holds none (or stays held by another process).
-inline std::wstring ClipboardText() {
-  std::wstring text;
-  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
-    ::Sleep(10);
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = p;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
 }
 
 // A running quilvex.exe.

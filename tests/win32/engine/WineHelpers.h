@@ -119,6 +119,7 @@ inline std::wstring ControlText(HWND control) {
   return text;
 }
 
+// The text of the clipboard; empty when it holds none (or stays held by another process).
 inline std::wstring ClipboardText() {
   std::wstring text;
   for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
