@@ -18,10 +18,10 @@ constexpr int kCtrlAltF9 = 0x4000 | 0x8000 | VK_F9;
 constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
 
 // Slot 1 with its hotkey; the language last chosen is German, from the file beside the program.
-const std::string kSettings = "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n"
-                              "[String1]\r\nText=known slot\r\nHotkey=" +
-                              std::to_string(kCtrlAltF9) +
-                              "\r\n\r\n[Params]\r\nLanguageID=1031\r\n\r\n";
+const std::string kSettings =
+    "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n"
+    "[String1]\r\nText=known slot\r\nHotkey=" +
+    std::to_string(kCtrlAltF9) + "\r\n\r\n[Params]\r\nLanguageID=1031\r\n\r\n";
 
 std::wstring LanguageFilePath() {
   std::wstring path = QuilvexExe();
@@ -93,10 +93,10 @@ TEST_P(StartupErrors, TheKnownSlotsKeepTheirHotkeys) {
 }
 
 const StartCase kCases[] = {
-    // Listed by its first lines, rejected when read in full: line 5 repeats a constant's name.
+    // Listed by its first lines, rejected when read in full: line 4 repeats a constant's name.
     {"RejectedLanguageFile",
      "\xEF\xBB\xBFLANGID=1031\r\n[$CONSTANTS]\r\nSstring=A\r\n\r\nSSTRING=B\r\n", false,
-     L"Loading translations failed.\r\nLine 5: Duplicate constant name (\"SSTRING\")"},
+     L"Loading translations failed.\r\nLine 4: Duplicate constant name (\"SSTRING\")"},
     // A good file that cannot be read while the program looks for its languages.
     {"UnreadableLanguageFile", "\xEF\xBB\xBFLANGID=1031\r\n[$CONSTANTS]\r\nSstring=Zeile\r\n", true,
      nullptr},

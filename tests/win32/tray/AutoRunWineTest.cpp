@@ -155,8 +155,12 @@ void SetTyped(const wchar_t* name, DWORD type, const std::wstring& text) {
 // comparison of names (non-ASCII letters in other case are the same name), the expansion of a
 // REG_EXPAND_SZ command, and no other type.
 TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
-  const std::u16string exe = u"C:\\Users\\J\u00f6rg \u00c9t\u00e9\\TQ Quilvex\\quilvex.exe";
-  ASSERT_TRUE(::SetEnvironmentVariableW(L"QUILVEX_TEST_HOME", L"C:\\Users\\J\u00f6rg \u00c9t\u00e9"));
+  // A home folder with letters beyond ASCII, and the same path as the system upper-cases it.
+  const std::wstring home = L"C:\\Users\\J\u00f6rg \u00c9t\u00e9";
+  const std::wstring homeInCapitals = L"c:\\USERS\\J\u00d6RG \u00e9T\u00c9";
+  const std::wstring tail = L"\\TQ Quilvex\\quilvex.exe";
+  const std::u16string exe = win32::U16(home + tail);
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"QUILVEX_TEST_HOME", home.c_str()));
   struct Case {
     const char* what;
     DWORD type;
@@ -164,13 +168,13 @@ TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
     bool on;
   };
   const Case cases[] = {
-      {"as written", REG_SZ, L"\"C:\\Users\\J\u00f6rg \u00c9t\u00e9\\TQ Quilvex\\quilvex.exe\" /t", true},
-      {"other case", REG_SZ, L"\"c:\\USERS\\J\u00d6RG \u00e9T\u00c9\\tq quilvex\\QUILVEX.EXE\" /t", true},
-      {"expanded", REG_EXPAND_SZ, L"\"%QUILVEX_TEST_HOME%\\TQ Quilvex\\quilvex.exe\" /t", true},
-      {"not expanded", REG_SZ, L"\"%QUILVEX_TEST_HOME%\\TQ Quilvex\\quilvex.exe\" /t", false},
+      {"as written", REG_SZ, L"\"" + home + tail + L"\" /t", true},
+      {"other case", REG_SZ, L"\"" + homeInCapitals + L"\\tq quilvex\\QUILVEX.EXE\" /t", true},
+      {"expanded", REG_EXPAND_SZ, L"\"%QUILVEX_TEST_HOME%" + tail + L"\" /t", true},
+      {"not expanded", REG_SZ, L"\"%QUILVEX_TEST_HOME%" + tail + L"\" /t", false},
       {"another copy", REG_SZ, L"\"D:\\another copy\\quilvex.exe\" /t", false},
-      {"another letter", REG_SZ, L"\"C:\\Users\\Jorg \u00c9t\u00e9\\TQ Quilvex\\quilvex.exe\" /t", false},
-      {"binary", REG_BINARY, L"\"C:\\Users\\J\u00f6rg \u00c9t\u00e9\\TQ Quilvex\\quilvex.exe\" /t", false},
+      {"another letter", REG_SZ, L"\"C:\\Users\\Jorg \u00c9t\u00e9" + tail + L"\" /t", false},
+      {"binary", REG_BINARY, L"\"" + home + tail + L"\" /t", false},
   };
   for (const auto& c : cases) {
     ASSERT_NO_FATAL_FAILURE(SetTyped(kName, c.type, c.data));
@@ -181,7 +185,7 @@ TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
   // Data stored without its terminating zero reads the same.
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  const std::wstring bare = L"\"C:\\Users\\J\u00f6rg \u00c9t\u00e9\\TQ Quilvex\\quilvex.exe\"";
+  const std::wstring bare = L"\"" + home + tail + L"\"";
   ::RegSetValueExW(key, kName, 0, REG_SZ, reinterpret_cast<const BYTE*>(bare.data()),
                    static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
   ::RegCloseKey(key);
