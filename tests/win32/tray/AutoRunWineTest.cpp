@@ -82,14 +82,18 @@ std::optional<RegValue> Query(const wchar_t* name) {
   return result;
 }
 
-void Set(const wchar_t* name, const std::wstring& text) {
+void SetTyped(const wchar_t* name, DWORD type, const std::wstring& text) {
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                               nullptr),
             ERROR_SUCCESS);
-  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   ::RegCloseKey(key);
+}
+
+void Set(const wchar_t* name, const std::wstring& text) {
+  SetTyped(name, REG_SZ, text);
 }
 
 void Delete(const wchar_t* name) {
@@ -139,16 +143,6 @@ TEST_F(AutoRunRegistry, MissingKeyIsCreatedEmpty) {
   EXPECT_FALSE(ReadAutoRun(RunningExePath()));
   EXPECT_TRUE(RunKeyExists());
   EXPECT_TRUE(ReadAllValues().empty());
-}
-
-void SetTyped(const wchar_t* name, DWORD type, const std::wstring& text) {
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                              nullptr),
-            ERROR_SUCCESS);
-  ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-  ::RegCloseKey(key);
 }
 
 // The mark is on only for a value that starts the executable asked about: the system's own
