@@ -40,6 +40,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>();
+    app->Form().SetReleaseInstance([] { InstanceMutex.Reset(); });
     app->Start();
   } catch (...) {
     // The set-up itself failed (the window could not be made): give up the

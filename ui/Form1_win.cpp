@@ -264,13 +264,20 @@ void TForm1::FormCreate() {
   GuardedSilently([&] {
     store_.SetAutoRunAtStart(false);
     trayMenu_->SetAutoRunChecked(false);
-    store_.SetAutoRunAtStart(ReadAutoRun());
+    store_.SetAutoRunAtStart(ReadAutoRun(RunningExePath()));
     trayMenu_->SetAutoRunChecked(store_.AutoRunWish());
   });
   store_.SetPath(dataPath_ + std::u16string(kSettingsFileName));
   ::SetWindowTextW(Handle(), W(u"TQ Quilvex " + GetAppVersion()));
   UnregisterHotKeys();
-  LoadSettings();
+  // A load that fails (the file held or unreadable, its language file rejected) still leaves
+  // the slots the store knows: their hotkeys work before the error is shown.
+  try {
+    LoadSettings();
+  } catch (...) {
+    RegisterHotKeys();
+    throw;
+  }
   RegisterHotKeys();
   if (!store_.FileExists())
     trayIcon_->ShowBalloonHint();
@@ -390,7 +397,6 @@ void TForm1::FormCloseQuery(bool& canClose) {
         SaveSettings();
       } catch (const Error& e) {
         canClose = false;
-        saveFailedOnClose_ = true;
         throw Error(e.Message());
       }
     } else {
@@ -467,21 +473,35 @@ void TForm1::LanguageItemClick(std::int32_t lcid) {
   SaveLanguageID();
 }
 
+// The system asks whether the Windows session may end. Only the question about unsaved edits
+// belongs here: another program may still cancel the end, and then this one goes on as it was,
+// its window and hotkeys untouched. The session is held up (answer 0) only when the user chose
+// to keep the edits and the save failed; the edits then stay in the rows with Save enabled.
 void TForm1::WMQueryEndSession(LRESULT& result) {
   result = 1;
-  saveFailedOnClose_ = false;
+  if (!store_.Changed() || !ShowConfirm(Constant(kConstSaveChanges)))
+    return;
   try {
-    mExitClick();
+    SaveSettings();
   } catch (...) {
-    if (saveFailedOnClose_) {
-      // The user asked to keep the edits and the save failed: the session may not end yet. The
-      // edits stay in the rows with Save enabled, and the program keeps running.
-      exitRequested_ = false;
-      result = 0;
-      win32::ShowCurrentException();
-    }
-    // Any other failure on the way out does not hold the session up.
+    result = 0;
+    win32::ShowCurrentException();
   }
+}
+
+// The system tells whether the session really ends. When it does, the program ends as Exit ends
+// it after the question: the Run value, the single-instance name, the tray icon, then the
+// process, within this message (the system may end the process once it has been answered).
+void TForm1::WMEndSession(bool ending) {
+  if (!ending)
+    return;  // the end was cancelled: the program goes on as before
+  exitRequested_ = true;
+  GuardedSilently([this] { FormClose(); });
+  closed_ = true;
+  if (releaseInstance_)
+    GuardedSilently(releaseInstance_);
+  trayIcon_.reset();
+  ::ExitProcess(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -768,12 +788,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_ENDSESSION:
-      if (wParam) {
-        // The session ends now: the icon goes at once, the system ends the
-        // process.
-        trayIcon_.reset();
-        ::ExitProcess(0);
-      }
+      WMEndSession(wParam != FALSE);
       return 0;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,10 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   void Donate1Click();
   void LanguageItemClick(std::int32_t lcid);
   void WMQueryEndSession(LRESULT& result);
+  void WMEndSession(bool ending);
+  // What the program does to give up its single-instance name when the Windows session ends
+  // (the process ends inside WMEndSession, before the message loop could return).
+  void SetReleaseInstance(std::function<void()> release) { releaseInstance_ = std::move(release); }
 
   // --- operations of the other subsystems
   void LoadSettings();
@@ -165,8 +170,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   bool exitRequested_ = false;
   bool closed_ = false;
   bool shownOnce_ = false;
-  // Set when the save the user asked for while closing failed (the close was refused).
-  bool saveFailedOnClose_ = false;
+  std::function<void()> releaseInstance_;
   int dpi_ = 96;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window lost it
 

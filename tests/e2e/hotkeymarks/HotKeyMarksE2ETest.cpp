@@ -22,19 +22,7 @@ std::string Settings(std::initializer_list<std::pair<int, int>> hotkeys) {
   return s;
 }
 
-void SetClipboardText(const std::wstring& text) {
-  if (!::OpenClipboard(nullptr))
-    return;
-  ::EmptyClipboard();
-  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  if (mem) {
-    std::wmemcpy(static_cast<wchar_t*>(::GlobalLock(mem)), text.c_str(), text.size() + 1);
-    ::GlobalUnlock(mem);
-    if (!::SetClipboardData(CF_UNICODETEXT, mem))
-      ::GlobalFree(mem);
-  }
-  ::CloseClipboard();
-}
+using quilvex::test::SetClipboardText;
 
 // A combination this process holds, as another program would, until it lets go.
 class HeldHotKey {

@@ -107,6 +107,7 @@ TEST_F(RecoveryTest, AFailedSaveAtTheEndOfTheSessionHoldsTheSessionAndKeepsTheEd
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_EQ(result, 1u);
+  ::SendMessageTimeoutW(q_.Form(), WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 5000, &result);
   EXPECT_TRUE(q_.WaitExit().has_value());
   EXPECT_TRUE(Contains(ReadBytes(SettingsFilePath()).value_or(""), "Text=edited at the end"));
 }

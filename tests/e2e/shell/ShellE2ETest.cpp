@@ -597,6 +597,10 @@ TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {
   ASSERT_TRUE(
       ::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &result));
   EXPECT_EQ(result, 1u);
+  // Agreeing ends nothing yet; the notice that the session ends does.
+  ASSERT_TRUE(q_.Sync());
+  EXPECT_TRUE(q_.Running());
+  ::SendMessageTimeoutW(q_.Form(), WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 5000, &result);
   const auto code = q_.WaitExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);

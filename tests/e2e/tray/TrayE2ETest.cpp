@@ -247,30 +247,120 @@ TEST_F(TrayTest, ExitWithUnsavedChangesAsksAndThenEndsWithZero) {
   EXPECT_EQ(ReadBytes(SettingsFilePath()), std::optional<std::string>(file)) << "No saves nothing";
 }
 
-TEST_F(TrayTest, EndOfSessionAsksThenAnswersOneAndEnds) {
-  WriteBytes(SettingsFilePath(), SettingsFile(0));
+// The system's two messages at the end of a Windows session, as the session manager sends them:
+// the query (its answer comes back from another thread's point of view), then the notice whether
+// the session really ends.
+class EndOfSession {
+ public:
+  explicit EndOfSession(HWND form) : form_(form) {}
+  ~EndOfSession() { Join(); }
+
+  // Sends the query from a thread of its own, so that a question it raises can be answered.
+  void Query() {
+    Join();
+    answered_ = false;
+    thread_ = std::thread([this] {
+      sent_ = ::SendMessageTimeoutW(form_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                    30000, &answer_);
+      answered_ = true;
+    });
+  }
+  bool Answered() const { return answered_; }
+  // The answer, once the query has come back (nothing when it timed out).
+  std::optional<DWORD_PTR> Answer() {
+    Join();
+    return sent_ != 0 ? std::optional<DWORD_PTR>(answer_) : std::nullopt;
+  }
+  // The notice; when the session ends, the program ends within it, so no answer is waited for.
+  void End(bool ending) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(form_, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF,
+                          SMTO_NORMAL, 5000, &ignored);
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+  HWND form_;
+  std::thread thread_;
+  std::atomic<bool> answered_{false};
+  LRESULT sent_ = 0;
+  DWORD_PTR answer_ = 0xDEAD;
+};
+
+// The user's edit is unsaved when the session is to end: the question comes before the answer,
+// No keeps everything as it is, and a cancelled end leaves the program, its window and the edit
+// where they were. Only the end itself ends the program, without asking again.
+TEST_F(TrayTest, TheQueryAsksOnlyAndTheProgramEndsWhenTheSessionDoes) {
+  const std::string file = SettingsFile(0);
+  WriteBytes(SettingsFilePath(), file);
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(EditWithoutSaving());
-  std::atomic<bool> answered{false};
-  LRESULT sent = 0;
-  DWORD_PTR answer = 0xDEAD;
   const HWND form = q_.Form();
-  std::thread session([&] {
-    sent = ::SendMessageTimeoutW(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000,
-                                 &answer);
-    answered = true;
-  });
-  HWND question = WaitForBox(kCaption);
-  EXPECT_NE(question, nullptr) << "the question comes before the answer";
-  EXPECT_FALSE(answered) << "no answer while the question is open";
-  if (question != nullptr) {
+  EndOfSession session(form);
+  for (int round = 0; round < 2; ++round) {
+    session.Query();
+    HWND question = WaitForBox(kCaption);
+    ASSERT_NE(question, nullptr) << "the question comes before the answer, round " << round;
+    EXPECT_EQ(DialogText(question), L"Save changes?");
+    EXPECT_FALSE(session.Answered()) << "no answer while the question is open";
     quilvex::testing::Press(question, IDNO);
+    EXPECT_EQ(session.Answer(), std::optional<DWORD_PTR>(1)) << "the session may end";
+    ASSERT_TRUE(q_.Sync());
+    EXPECT_TRUE(q_.Running());
+    EXPECT_TRUE(::IsWindowVisible(form)) << "the settings window stays open";
+    EXPECT_EQ(Text(q_.Edit(1)), L"unsaved edit") << "No at the query reverts nothing";
+    EXPECT_TRUE(q_.SaveEnabled());
+    if (round == 0) {
+      session.End(false);  // another program cancelled the end
+      ASSERT_TRUE(q_.Sync());
+      EXPECT_TRUE(q_.Running());
+      EXPECT_TRUE(IconPresent(form));
+    }
   }
-  session.join();
-  EXPECT_NE(sent, 0);
-  EXPECT_EQ(answer, 1u) << "the session may end";
+  session.End(true);
+  EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(::FindWindowW(L"#32770", kCaption), nullptr) << "no second question at the end";
+  EXPECT_FALSE(IconPresent(form));
+  EXPECT_EQ(ReadBytes(SettingsFilePath()), std::optional<std::string>(file)) << "No saves nothing";
+}
+
+// Nothing unsaved and the settings window closed: the query asks nothing, and after a cancelled
+// end the hotkeys work as before. When the session then ends, the program ends as at Exit, and
+// "Starting with Windows", turned on meanwhile, is written.
+TEST_F(TrayTest, ACancelledEndKeepsTheHotkeysAndTheRealEndWritesTheRunValue) {
+  WriteBytes(SettingsFilePath(),
+             "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n[String1]\r\nText=still here\r\nHotkey=" +
+                 std::to_string(kCtrlAltF10) + "\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto delivers = [] {
+    quilvex::test::SetClipboardText(L"before the press");
+    PressWith({VK_CONTROL, VK_MENU}, VK_F10);
+    return WaitUntil([] { return ClipboardText() == L"still here"; });
+  };
+  ASSERT_TRUE(delivers()) << "slot 1's hotkey works after the start";
+  ASSERT_NO_FATAL_FAILURE(Choose(2));  // Starting with Windows: on
+  const HWND form = q_.Form();
+  EndOfSession session(form);
+  session.Query();
+  EXPECT_EQ(session.Answer(), std::optional<DWORD_PTR>(1));
+  EXPECT_EQ(::FindWindowW(L"#32770", kCaption), nullptr) << "nothing unsaved: no question";
+  session.End(false);
+  ASSERT_TRUE(q_.Sync());
+  ASSERT_TRUE(q_.Running());
+  EXPECT_FALSE(::IsWindowVisible(form));
+  EXPECT_FALSE(RunValue().has_value()) << "nothing is written before the end";
+  EXPECT_TRUE(delivers()) << "the hotkey works after the cancelled end";
+
+  session.Query();
+  EXPECT_EQ(session.Answer(), std::optional<DWORD_PTR>(1));
+  session.End(true);
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
   EXPECT_FALSE(IconPresent(form));
+  EXPECT_EQ(RunValue(), std::optional<std::wstring>(L"\"" + QuilvexExe() + L"\" /t" + L'\0'));
 }
 
 // "Starting with Windows", chosen some number of times from a Run value there or not: nothing is
@@ -306,11 +396,25 @@ TEST_P(StartingWithWindows, IsWrittenAtExitAsChosen) {
 }
 
 const std::wstring kOtherCopy = L"\"D:\\another copy\\quilvex.exe\" /t";
+const std::wstring kThisCopy = L"\"" + QuilvexExe() + L"\" /t";
+
+// This copy's command line as another tool may spell it: the path in capitals.
+std::wstring ThisCopyInCapitals() {
+  std::wstring text = kThisCopy;
+  ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
 
 const RunCase kRunCases[] = {
-    {"TurnedOnWritesTheExactValue", std::nullopt, 1, L"\"" + QuilvexExe() + L"\" /t" + L'\0'},
-    {"TurnedOffAndOnAgainKeepsTheOtherValue", kOtherCopy, 2, kOtherCopy + L'\0'},
-    {"TurnedOffDeletesTheValue", kOtherCopy, 1, std::nullopt},
+    {"TurnedOnWritesTheExactValue", std::nullopt, 1, kThisCopy + L'\0'},
+    // Another copy's value shows the mark off: left alone by an exit, and by an even number of
+    // clicks; one click points it here.
+    {"AnotherCopysValueSurvivesAnExit", kOtherCopy, 0, kOtherCopy + L'\0'},
+    {"AnotherCopysValueSurvivesOnAndOffAgain", kOtherCopy, 2, kOtherCopy + L'\0'},
+    {"OneClickPointsAnotherCopysValueHere", kOtherCopy, 1, kThisCopy + L'\0'},
+    // This copy's value, however its path is spelt, shows the mark on: one click deletes it.
+    {"TurnedOffDeletesThisCopysValue", ThisCopyInCapitals(), 1, std::nullopt},
+    {"ThisCopysValueStaysAsItIs", ThisCopyInCapitals(), 2, ThisCopyInCapitals() + L'\0'},
 };
 INSTANTIATE_TEST_SUITE_P(Choices, StartingWithWindows, ::testing::ValuesIn(kRunCases),
                          [](const ::testing::TestParamInfo<RunCase>& info) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -132,6 +134,21 @@ inline std::wstring ClipboardText() {
   }
   ::CloseClipboard();
   return text;
+}
+
+// Puts text on the clipboard (nothing happens when the clipboard cannot be opened).
+inline void SetClipboardText(const std::wstring& text) {
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  ::EmptyClipboard();
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (mem) {
+    std::wmemcpy(static_cast<wchar_t*>(::GlobalLock(mem)), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(mem);
+    if (!::SetClipboardData(CF_UNICODETEXT, mem))
+      ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
 }
 
 inline void SendKey(WORD vk, bool up) {

@@ -82,14 +82,18 @@ std::optional<RegValue> Query(const wchar_t* name) {
   return result;
 }
 
-void Set(const wchar_t* name, const std::wstring& text) {
+void SetTyped(const wchar_t* name, DWORD type, const std::wstring& text) {
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                               nullptr),
             ERROR_SUCCESS);
-  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   ::RegCloseKey(key);
+}
+
+void Set(const wchar_t* name, const std::wstring& text) {
+  SetTyped(name, REG_SZ, text);
 }
 
 void Delete(const wchar_t* name) {
@@ -136,35 +140,76 @@ TEST_F(AutoRunRegistry, MissingKeyIsCreatedEmpty) {
   ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kRun), ERROR_SUCCESS);
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kRun);
   ASSERT_FALSE(RunKeyExists());
-  EXPECT_FALSE(ReadAutoRun());
+  EXPECT_FALSE(ReadAutoRun(RunningExePath()));
   EXPECT_TRUE(RunKeyExists());
   EXPECT_TRUE(ReadAllValues().empty());
 }
 
-TEST_F(AutoRunRegistry, ExistingValueWithAnyDataReadsAsOn) {
-  EXPECT_FALSE(ReadAutoRun());
-  Set(kName, L"\"D:\\elsewhere\\quilvex.exe\"");
-  EXPECT_TRUE(ReadAutoRun());
-  // Another type counts as well: only the existence is looked at.
+// The mark is on only for a value that starts the executable asked about: the system's own
+// comparison of names (non-ASCII letters in other case are the same name), the expansion of a
+// REG_EXPAND_SZ command, and no other type.
+TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
+  // A home folder with letters beyond ASCII, and the same path as the system upper-cases it.
+  const std::wstring home = L"C:\\Users\\J\u00f6rg \u00c9t\u00e9";
+  const std::wstring homeInCapitals = L"c:\\USERS\\J\u00d6RG \u00e9T\u00c9";
+  const std::wstring tail = L"\\TQ Quilvex\\quilvex.exe";
+  const std::u16string exe = win32::U16(home + tail);
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"QUILVEX_TEST_HOME", home.c_str()));
+  struct Case {
+    const char* what;
+    DWORD type;
+    std::wstring data;
+    bool on;
+  };
+  const Case cases[] = {
+      {"as written", REG_SZ, L"\"" + home + tail + L"\" /t", true},
+      {"other case", REG_SZ, L"\"" + homeInCapitals + L"\\tq quilvex\\QUILVEX.EXE\" /t", true},
+      {"expanded", REG_EXPAND_SZ, L"\"%QUILVEX_TEST_HOME%" + tail + L"\" /t", true},
+      {"not expanded", REG_SZ, L"\"%QUILVEX_TEST_HOME%" + tail + L"\" /t", false},
+      {"another copy", REG_SZ, L"\"D:\\another copy\\quilvex.exe\" /t", false},
+      {"another letter", REG_SZ, L"\"C:\\Users\\Jorg \u00c9t\u00e9" + tail + L"\" /t", false},
+      {"binary", REG_BINARY, L"\"" + home + tail + L"\" /t", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(SetTyped(kName, c.type, c.data));
+    EXPECT_EQ(ReadAutoRun(exe), c.on) << c.what;
+  }
+  Delete(kName);
+  EXPECT_FALSE(ReadAutoRun(exe)) << "no value";
+  // Data stored without its terminating zero reads the same.
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  const DWORD number = 7;
-  ::RegSetValueExW(key, kName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  const std::wstring bare = L"\"" + home + tail + L"\"";
+  ::RegSetValueExW(key, kName, 0, REG_SZ, reinterpret_cast<const BYTE*>(bare.data()),
+                   static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
   ::RegCloseKey(key);
-  EXPECT_TRUE(ReadAutoRun());
+  EXPECT_TRUE(ReadAutoRun(exe));
+  ::SetEnvironmentVariableW(L"QUILVEX_TEST_HOME", nullptr);
+  ExpectNeighbourUntouched();
 }
 
-TEST_F(AutoRunRegistry, TurnedOnWritesTheQuotedPathWithSwitch) {
-  ApplyAutoRunOnClose(/*checked=*/true, /*wasOn=*/false);
-  auto v = Query(kName);
-  ASSERT_TRUE(v.has_value());
-  EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
-  const std::wstring exe(win32::W(RunningExePath()));
-  ASSERT_FALSE(exe.empty());
-  // The data is the command line and its terminating zero, counted in the value's size.
-  EXPECT_EQ(v->Text(), L"\"" + exe + L"\" /t" + L'\0');
-  EXPECT_EQ(v->data.size(), (exe.size() + 5 + 1) * sizeof(wchar_t));
-  EXPECT_TRUE(ReadAutoRun());
+std::wstring OurCommandLine() {
+  return L"\"" + std::wstring(win32::W(RunningExePath())) + L"\" /t";
+}
+
+TEST_F(AutoRunRegistry, TurnedOnPointsTheValueAtThisExecutable) {
+  // No value at all, and a value that starts another copy: both now start this one.
+  for (const bool otherCopy : {false, true}) {
+    if (otherCopy)
+      Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+    else
+      Delete(kName);
+    ApplyAutoRunOnClose(/*checked=*/true, /*wasOn=*/false);
+    auto v = Query(kName);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
+    const std::wstring exe(win32::W(RunningExePath()));
+    ASSERT_FALSE(exe.empty());
+    // The data is the command line and its terminating zero, counted in the value's size.
+    EXPECT_EQ(v->Text(), OurCommandLine() + L'\0') << otherCopy;
+    EXPECT_EQ(v->data.size(), (exe.size() + 5 + 1) * sizeof(wchar_t));
+    EXPECT_TRUE(ReadAutoRun(RunningExePath()));
+  }
   ExpectNeighbourUntouched();
 }
 
@@ -172,24 +217,32 @@ TEST_F(AutoRunRegistry, UnchangedMarkLeavesEverythingAsItIs) {
   // Off at start, toggled on and off again: nothing written.
   ApplyAutoRunOnClose(false, false);
   EXPECT_FALSE(Query(kName).has_value());
-  // On at start with another copy's path: the data is never rewritten.
-  Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
-  ApplyAutoRunOnClose(true, true);
-  auto v = Query(kName);
-  ASSERT_TRUE(v.has_value());
-  EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
+  // Another copy's value, whatever the mark: the data is never rewritten.
+  for (const bool mark : {false, true}) {
+    Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+    ApplyAutoRunOnClose(mark, mark);
+    auto v = Query(kName);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
+  }
   ExpectNeighbourUntouched();
 }
 
-TEST_F(AutoRunRegistry, TurnedOffDeletesOnlyOurValue) {
-  Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+TEST_F(AutoRunRegistry, TurnedOffDeletesOnlyAValueThatStartsThisExecutable) {
+  Set(kName, OurCommandLine());
   ApplyAutoRunOnClose(/*checked=*/false, /*wasOn=*/true);
   EXPECT_FALSE(Query(kName).has_value());
-  EXPECT_FALSE(ReadAutoRun());
+  EXPECT_FALSE(ReadAutoRun(RunningExePath()));
   ExpectNeighbourUntouched();
   // Already deleted by someone else: nothing to do, no error, the neighbour stays.
   ApplyAutoRunOnClose(false, true);
   EXPECT_FALSE(Query(kName).has_value());
+  // Pointed at another copy while this one ran: that copy's value stays.
+  Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
+  ApplyAutoRunOnClose(false, true);
+  auto v = Query(kName);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
   ExpectNeighbourUntouched();
 }
 
