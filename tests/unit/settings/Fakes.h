@@ -17,11 +17,16 @@ namespace quilvex::testing {
 class MemoryFileSystem : public IFileSystem {
  public:
   std::map<std::u16string, std::string> files;
-  std::u16string readFailure;   // when set, ReadFile throws it
-  std::u16string writeFailure;  // when set, WriteFile throws it and changes nothing
+  std::u16string existsFailure;  // when set, FileExists throws it
+  std::u16string readFailure;    // when set, ReadFile throws it
+  std::u16string writeFailure;   // when set, WriteFile throws it and changes nothing
   int writes = 0;
 
-  bool FileExists(const std::u16string& path) override { return files.count(path) != 0; }
+  bool FileExists(const std::u16string& path) override {
+    if (!existsFailure.empty())
+      throw Error(existsFailure);
+    return files.count(path) != 0;
+  }
   std::string ReadFile(const std::u16string& path) override {
     if (!readFailure.empty())
       throw Error(readFailure);

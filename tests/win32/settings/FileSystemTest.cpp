@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
+#include "base/Unicode.h"
 #include "settings/SettingsFile.h"
 #include "tests/unit/settings/Fakes.h"
 #include "tests/win32/settings/TestSupport.h"
+#include "win32/FolderWatch.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Text.h"
 
@@ -69,6 +71,67 @@ TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
   fs.WriteFile(file, "new");
   EXPECT_EQ(GetFile(file), "new");
   EXPECT_EQ(folder.Names(), OnlyTheFile());
+}
+
+// A write killed before its rename leaves "<file>.tmp": the next start removes it, read-only or
+// not, and nothing else of the folder.
+TEST_F(Win32FileSystemTest, TheLeftoverOfAKilledWriteIsRemoved) {
+  PutFile(file, kOld);
+  PutFile(win32::TemporaryWritePath(file), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
+  PutFile(folder.Path() + u"other.tmp", "not ours");
+  fs.RemoveWriteLeftovers(file);
+  EXPECT_EQ(folder.Names(), (std::vector<std::u16string>{u"other.tmp", u"quilvex.ini"}));
+  EXPECT_EQ(GetFile(file), kOld);
+  fs.RemoveWriteLeftovers(file);  // nothing left to remove: nothing happens
+  EXPECT_EQ(GetFile(file), kOld);
+}
+
+// A file whose deletion is pending (an editor or a synchronisation client replacing it, with the
+// old one still open) cannot be read: the load fails, and does not take it for a missing file.
+TEST_F(Win32FileSystemTest, AFileBeingDeletedIsNoMissingFile) {
+  PutFile(file, "\xEF\xBB\xBF[String1]\r\nText=kept\r\n");
+  win32::UniqueFile open(::CreateFileW(win32::W(file), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(open);
+  ASSERT_TRUE(::DeleteFileW(win32::W(file)));
+  SettingsFile settings(fs, file, win32::SystemUpperCase);
+  const std::u16string message = ErrorOf([&] { settings.Load(1033); });
+  EXPECT_EQ(message.rfind(u"Cannot open file \"" + file + u"\". ", 0), 0u) << EncodeUtf8(message);
+}
+
+// The watch of the data folder: signalled by a write into the file and by a rename onto it (how
+// many editors and synchronisation programs replace a file), silent while nothing changes.
+TEST_F(Win32FileSystemTest, TheFolderWatchSeesWritesAndRenames) {
+  PutFile(file, kOld);
+  win32::FolderWatch watch;
+  ASSERT_TRUE(watch.Start(folder.Path()));
+  const HANDLE h = watch.WaitHandle();
+  EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  win32::UniqueFile out(::CreateFileW(win32::W(file), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(out);
+  DWORD written = 0;
+  ::SetFilePointer(out.Get(), 0, nullptr, FILE_END);
+  ::WriteFile(out.Get(), "x=1\r\n", 5, &written, nullptr);
+  out.Reset();
+  EXPECT_EQ(::WaitForSingleObject(h, 3000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a write";
+
+  ::Sleep(100);
+  watch.Rearm();
+  EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+  const std::u16string other = folder.Path() + u"incoming.part";
+  PutFile(other, "new");
+  ::Sleep(100);
+  watch.Rearm();
+  ASSERT_TRUE(::MoveFileExW(win32::W(other), win32::W(file), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(::WaitForSingleObject(h, 3000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a rename";
+
+  win32::FolderWatch none;
+  EXPECT_FALSE(none.Start(folder.Path() + u"no such folder\\"));
+  EXPECT_EQ(none.WaitHandle(), nullptr);
 }
 
 TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {
