@@ -165,10 +165,13 @@ int wmain() {
   ::DeleteFileW(path.c_str());
   ::RemoveDirectoryW(folder.c_str());
 
-  std::printf("folder watch, per watch: %+.1f KB working set, %+.1f KB private, %+.2f handles\n",
-              (after.workingSetKb - before.workingSetKb) / kWatches,
-              (after.privateKb - before.privateKb) / kWatches,
-              static_cast<double>(after.handles - before.handles) / kWatches);
+  std::printf(
+      "folder watch, per watch: %+.1f KB working set, %+.1f KB private, %+.2f handles"
+      " (process handles %lu -> %lu for %d watches)\n",
+      (after.workingSetKb - before.workingSetKb) / kWatches,
+      (after.privateKb - before.privateKb) / kWatches,
+      (static_cast<double>(after.handles) - before.handles) / kWatches, before.handles,
+      after.handles, kWatches);
   std::printf("idle wait on the watch for %.0f s: %d wake-ups, %.1f ms processor time\n",
               kIdleMs / 1000.0, wakeUps, idleCpu);
   std::printf("another program's write seen after %.2f ms on average (%d writes)\n",

@@ -87,18 +87,24 @@ TEST_F(Win32FileSystemTest, TheLeftoverOfAKilledWriteIsRemoved) {
   EXPECT_EQ(GetFile(file), kOld);
 }
 
-// A file whose deletion is pending (an editor or a synchronisation client replacing it, with the
-// old one still open) cannot be read: the load fails, and does not take it for a missing file.
-TEST_F(Win32FileSystemTest, AFileBeingDeletedIsNoMissingFile) {
-  PutFile(file, "\xEF\xBB\xBF[String1]\r\nText=kept\r\n");
-  win32::UniqueFile open(::CreateFileW(win32::W(file), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_TRUE(open);
-  ASSERT_TRUE(::DeleteFileW(win32::W(file)));
-  SettingsFile settings(fs, file, win32::SystemUpperCase);
-  const std::u16string message = ErrorOf([&] { settings.Load(1033); });
-  EXPECT_EQ(message.rfind(u"Cannot open file \"" + file + u"\". ", 0), 0u) << EncodeUtf8(message);
+// Only "not found" is a missing file. A path the system refuses to look at (here a name it does
+// not allow; on Windows also no access, or a file whose deletion is pending while another program
+// replaces it) is an error, so that a load fails instead of showing empty rows that a save would
+// then write.
+TEST_F(Win32FileSystemTest, APathThatCannotBeLookedAtIsNoMissingFile) {
+  const std::u16string refused = folder.Path() + u"a*b\\quilvex.ini";
+  const DWORD attributes = ::GetFileAttributesW(win32::W(refused));
+  const DWORD code = ::GetLastError();
+  ASSERT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(code, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ASSERT_NE(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(ErrorOf([&] { fs.FileExists(refused); }),
+            u"Cannot open file \"" + refused + u"\". " + win32::FileErrorReason(code));
+  SettingsFile settings(fs, refused, win32::SystemUpperCase);
+  EXPECT_THROW(settings.Load(1033), Error);
+  // Not found, for the file or for its folder, is no error.
+  EXPECT_FALSE(fs.FileExists(file));
+  EXPECT_FALSE(fs.FileExists(folder.Path() + u"no such folder\\quilvex.ini"));
 }
 
 // The watch of the data folder: signalled by a write into the file and by a rename onto it (how
