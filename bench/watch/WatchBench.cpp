@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "WineHelpers.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "win32/FolderWatch.h"
@@ -17,16 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
 
 struct Memory {
   double workingSetKb = 0;
@@ -52,7 +43,7 @@ std::u16string U16(const std::wstring& s) {
 
 // Waits for the watch like the program's message loop does; returns the wake-ups in `ms`.
 int IdleWakeUps(HANDLE watch, DWORD ms, double& cpuUsed) {
-  const double before = CpuMs(::GetCurrentProcess());
+  const double before = quilvex::test::ProcessCpuMs(::GetCurrentProcess());
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   int wakeUps = 0;
   for (;;) {
@@ -70,7 +61,7 @@ int IdleWakeUps(HANDLE watch, DWORD ms, double& cpuUsed) {
     if (r == WAIT_OBJECT_0)
       ::FindNextChangeNotification(watch);
   }
-  cpuUsed = CpuMs(::GetCurrentProcess()) - before;
+  cpuUsed = quilvex::test::ProcessCpuMs(::GetCurrentProcess()) - before;
   return wakeUps;
 }
 
@@ -150,9 +141,9 @@ int wmain() {
                          &pi)) {
       ::WaitForInputIdle(pi.hProcess, 10000);
       ::Sleep(3000);
-      const double c0 = CpuMs(pi.hProcess);
+      const double c0 = quilvex::test::ProcessCpuMs(pi.hProcess);
       ::Sleep(kIdleMs);
-      exeIdleCpu = CpuMs(pi.hProcess) - c0;
+      exeIdleCpu = quilvex::test::ProcessCpuMs(pi.hProcess) - c0;
       ::TerminateProcess(pi.hProcess, 0);
       ::WaitForSingleObject(pi.hProcess, 5000);
       ::CloseHandle(pi.hProcess);

@@ -16,10 +16,11 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::test::ChildProcess;
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
+using quilvex::test::NotepadProcess;
 using quilvex::test::PressCombination;
+using quilvex::test::ProcessCpuMs;
 using quilvex::testing::BoxAnswerer;
 using quilvex::testing::WaitForBox;
 
@@ -41,17 +42,6 @@ void SetClipboard(const std::wstring& text) {
   ::GlobalUnlock(block);
   ::SetClipboardData(CF_UNICODETEXT, block);
   ::CloseClipboard();
-}
-
-// The processor time a process has used so far, in milliseconds.
-double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
 }
 
 // Another program holding the clipboard open for a while, from a thread of this process.
@@ -83,9 +73,9 @@ class ClipboardHolder {
 class Delivery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    notepad_ = std::make_unique<ChildProcess>(L"notepad.exe");
-    top_ = notepad_->FindWindowOfClass(L"Notepad");
-    edit_ = top_ ? ::FindWindowExW(top_, nullptr, L"Edit", nullptr) : nullptr;
+    notepad_ = std::make_unique<NotepadProcess>();
+    top_ = notepad_->top;
+    edit_ = notepad_->edit;
   }
   static void TearDownTestSuite() { notepad_.reset(); }
 
@@ -98,7 +88,7 @@ class Delivery : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
   }
 
-  static inline std::unique_ptr<ChildProcess> notepad_;
+  static inline std::unique_ptr<NotepadProcess> notepad_;
   static inline HWND top_ = nullptr;
   static inline HWND edit_ = nullptr;
   SettingsFileGuard guard_;
@@ -112,9 +102,9 @@ TEST_F(Delivery, ASlotOnCtrlVPastesOnceAndTheProgramGoesIdle) {
       << ::testing::PrintToString(ControlText(edit_));
   ::Sleep(1000);
   EXPECT_EQ(ControlText(edit_), L"pasted once") << "delivered more than once";
-  const double before = CpuMs(q_.Process());
+  const double before = ProcessCpuMs(q_.Process());
   ::Sleep(1000);
-  const double used = CpuMs(q_.Process()) - before;
+  const double used = ProcessCpuMs(q_.Process()) - before;
   EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
   // The slot's hotkey is registered again: a second press pastes a second time.
   PressCombination({VK_CONTROL}, 'V');

@@ -12,8 +12,8 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::test::ChildProcess;
 using quilvex::test::ControlText;
+using quilvex::test::NotepadProcess;
 using quilvex::test::PressCombination;
 
 // Method 1 (WM_SETTEXT) replaces Notepad's text with the snippet: the field then holds exactly
@@ -34,9 +34,9 @@ std::string File(const std::string& slots) {
 class SettingsFileE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    notepad_ = std::make_unique<ChildProcess>(L"notepad.exe");
-    top_ = notepad_->FindWindowOfClass(L"Notepad");
-    edit_ = top_ ? ::FindWindowExW(top_, nullptr, L"Edit", nullptr) : nullptr;
+    notepad_ = std::make_unique<NotepadProcess>();
+    top_ = notepad_->top;
+    edit_ = notepad_->edit;
   }
   static void TearDownTestSuite() { notepad_.reset(); }
 
@@ -78,7 +78,7 @@ class SettingsFileE2E : public ::testing::Test {
     ASSERT_TRUE(q.Sync());
   }
 
-  static inline std::unique_ptr<ChildProcess> notepad_;
+  static inline std::unique_ptr<NotepadProcess> notepad_;
   static inline HWND top_ = nullptr;
   static inline HWND edit_ = nullptr;
   SettingsFileGuard guard_;

@@ -39,16 +39,9 @@ struct Saved {
   int language = 0;
 };
 
-struct Fixture {
-  MemoryFileSystem fs;
-  SettingsStore store{fs};
-
+struct Fixture : testing::StoreOnFile {
   // The file, and a load that failed while another program held it.
-  Fixture() {
-    store.SetPath(kPath);
-    fs.files[kPath] = kFile;
-    FailedLoad();
-  }
+  Fixture() : StoreOnFile(kPath, kFile) { FailedLoad(); }
   // A load while the file is held: it fails and leaves the slots empty.
   void FailedLoad() {
     fs.readFailure = kHeld;

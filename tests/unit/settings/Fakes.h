@@ -11,6 +11,7 @@
 #include "base/Unicode.h"
 #include "base/FileSystem.h"
 #include "engine/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace quilvex::testing {
 
@@ -40,6 +41,17 @@ class MemoryFileSystem : public IFileSystem {
   }
   std::vector<std::u16string> ListFiles(const std::u16string&, const std::u16string&) override {
     return {};
+  }
+};
+
+// A settings store on an in-memory file system whose settings file holds `bytes`.
+struct StoreOnFile {
+  MemoryFileSystem fs;
+  SettingsStore store{fs};
+
+  StoreOnFile(const std::u16string& path, const std::string& bytes) {
+    store.SetPath(path);
+    fs.files[path] = bytes;
   }
 };
 

@@ -50,15 +50,8 @@ struct Fields {
   }
 };
 
-struct Fixture {
-  MemoryFileSystem fs;
-  SettingsStore store{fs};
-
-  Fixture() {
-    store.SetPath(kPath);
-    fs.files[kPath] = kFile;
-    store.Load(1033);
-  }
+struct Fixture : testing::StoreOnFile {
+  Fixture() : StoreOnFile(kPath, kFile) { store.Load(1033); }
   // Another program changes one value of the file (a hand edit, a synchronisation).
   void Outside(const std::u16string& section, const std::u16string& key,
                const std::u16string& value) {
