@@ -5,12 +5,12 @@
 
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "WineHelpers.h"
 #include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/shell/NotepadSuite.h"
 #include "tests/win32/shell/BoxWatcher.h"
 
 namespace quilvex::e2e {
@@ -18,7 +18,6 @@ namespace {
 
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
-using quilvex::test::NotepadProcess;
 using quilvex::test::PressCombination;
 using quilvex::test::ProcessCpuMs;
 using quilvex::testing::BoxAnswerer;
@@ -70,27 +69,15 @@ class ClipboardHolder {
   std::atomic<bool> opened_{false}, ready_{false}, done_{false};
 };
 
-class Delivery : public ::testing::Test {
+class Delivery : public NotepadSuite {
  protected:
-  static void SetUpTestSuite() {
-    notepad_ = std::make_unique<NotepadProcess>();
-    top_ = notepad_->top;
-    edit_ = notepad_->edit;
-  }
-  static void TearDownTestSuite() { notepad_.reset(); }
-
   void Start(const std::string& settings) {
     ASSERT_NE(edit_, nullptr) << "Notepad did not start";
     WriteBytes(SettingsFilePath(), settings);
     ASSERT_TRUE(q_.StartAndWait());
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SetForegroundWindow(top_);
-    ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
+    ASSERT_TRUE(EmptyInFront());
   }
 
-  static inline std::unique_ptr<NotepadProcess> notepad_;
-  static inline HWND top_ = nullptr;
-  static inline HWND edit_ = nullptr;
   SettingsFileGuard guard_;
   Quilvex q_;
 };

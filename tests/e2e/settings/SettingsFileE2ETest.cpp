@@ -3,17 +3,16 @@
 // while quilvex.exe runs reaches the hotkeys at once and survives the next save.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "WineHelpers.h"
 #include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/shell/NotepadSuite.h"
 
 namespace quilvex::e2e {
 namespace {
 
 using quilvex::test::ControlText;
-using quilvex::test::NotepadProcess;
 using quilvex::test::PressCombination;
 
 // Method 1 (WM_SETTEXT) replaces Notepad's text with the snippet: the field then holds exactly
@@ -21,6 +20,7 @@ using quilvex::test::PressCombination;
 constexpr int kSetTextMethod = 1;
 constexpr int kCtrlAltF9 = 0x4000 | 0x8000 | VK_F9;
 constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
+constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;
 
 std::string Slot(int slot, const std::string& text, int hotKey) {
   return "[String" + std::to_string(slot) + "]\r\nText=" + text +
@@ -31,15 +31,8 @@ std::string File(const std::string& slots) {
   return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(kSetTextMethod) + "\r\n\r\n" + slots;
 }
 
-class SettingsFileE2E : public ::testing::Test {
+class SettingsFileE2E : public NotepadSuite {
  protected:
-  static void SetUpTestSuite() {
-    notepad_ = std::make_unique<NotepadProcess>();
-    top_ = notepad_->top;
-    edit_ = notepad_->edit;
-  }
-  static void TearDownTestSuite() { notepad_.reset(); }
-
   void Start(Quilvex& q) {
     ASSERT_NE(edit_, nullptr) << "Notepad did not start";
     ASSERT_TRUE(q.StartAndWait());
@@ -47,9 +40,7 @@ class SettingsFileE2E : public ::testing::Test {
 
   // Notepad in front with an empty field, then the hotkey: what lands in the field.
   std::wstring Deliver(WORD vk) {
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SetForegroundWindow(top_);
-    if (!WaitUntil([] { return ::GetForegroundWindow() == top_; }))
+    if (!EmptyInFront())
       return L"(Notepad not in front)";
     PressCombination({VK_CONTROL, VK_MENU}, vk);
     WaitUntil([] { return !ControlText(edit_).empty(); }, 3000);
@@ -78,9 +69,6 @@ class SettingsFileE2E : public ::testing::Test {
     ASSERT_TRUE(q.Sync());
   }
 
-  static inline std::unique_ptr<NotepadProcess> notepad_;
-  static inline HWND top_ = nullptr;
-  static inline HWND edit_ = nullptr;
   SettingsFileGuard guard_;
 };
 
@@ -117,16 +105,31 @@ TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
   EXPECT_EQ(Deliver(VK_F9), L"synced one");
   EXPECT_EQ(::FindWindowW(L"#32770", nullptr), nullptr) << "a box was shown";
 
-  // A save of another slot keeps the change.
+  // Row 2's text is edited and not saved yet when the file changes again, in that very row: the
+  // text stays the user's, the hotkey (not edited) becomes the file's.
   ASSERT_TRUE(q.OpenSettings());
   EXPECT_EQ(Text(q.Edit(1)), L"synced one") << "the row does not show the file's text";
   ASSERT_NO_FATAL_FAILURE(TypeInto(q, 2, L"X"));
+  ASSERT_TRUE(WaitUntil([&] { return Text(q.Edit(2)) == L"twoX"; }));
+  WriteFileBytes(SettingsFilePath(),
+                 File(Slot(1, "synced one", kCtrlAltF9) + Slot(2, "theirs", kCtrlAltF11)));
+  ::Sleep(1500);
+  ASSERT_TRUE(q.Sync());
+  EXPECT_EQ(Text(q.Edit(2)), L"twoX");
+  EXPECT_EQ(::SendMessageW(q.HotKey(2), HKM_GETHOTKEY, 0, 0),
+            ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | VK_F11);
+
+  // The save writes the edit into the file as it is now: the other changes stay.
   ASSERT_NO_FATAL_FAILURE(SaveAndClose(q));
   const std::string saved = SettingsFileOrEmpty();
-  EXPECT_TRUE(Contains(saved, "[String1]\r\nText=synced one\r\n")) << saved;
-  EXPECT_TRUE(Contains(saved, "[String2]\r\nText=twoX\r\n")) << saved;
+  EXPECT_TRUE(Contains(
+      saved, "[String1]\r\nText=synced one\r\nHotkey=" + std::to_string(kCtrlAltF9) + "\r\n"))
+      << saved;
+  EXPECT_TRUE(
+      Contains(saved, "[String2]\r\nText=twoX\r\nHotkey=" + std::to_string(kCtrlAltF11) + "\r\n"))
+      << saved;
   EXPECT_EQ(Deliver(VK_F9), L"synced one");
-  EXPECT_EQ(Deliver(VK_F10), L"twoX");
+  EXPECT_EQ(Deliver(VK_F11), L"twoX");
 }
 
 }  // namespace

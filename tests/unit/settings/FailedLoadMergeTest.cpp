@@ -76,9 +76,9 @@ struct Case {
 
 const Case kCases[] = {
     {"NothingSetKeepsTheFile", [](Fixture&) {}, kFileTexts, kFileHotKeys, 1, 1031},
-    {"AnEditedTextIsWrittenAlone",
-     [](Fixture& f) { f.EditText(3, u"new"); },
-     {u"one", u"two", u"new", u"(none)"},
+    {"AnEditedTextKeepsTheFilesHotkey",
+     [](Fixture& f) { f.EditText(2, u"new"); },
+     {u"one", u"new", u"three", u"(none)"},
      {16433, 16434, 0, -1},
      1,
      1031},
