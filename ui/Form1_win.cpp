@@ -351,7 +351,7 @@ void TForm1::ControlFocused(HWND control) {
 // ---------------------------------------------------------------------------------------------
 // Editing state and closing
 
-// The user changed a row: its text and hotkey go into the settings.
+// The user changed a row: the field changed (its text or its hotkey) goes into the settings.
 void TForm1::RowEdited(int slot, bool hotKey) {
   if (hotKey)
     store_.EditSlotHotKey(slot, rows_.HotKey(slot));
