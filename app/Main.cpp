@@ -50,12 +50,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
 
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (app->Form().PreTranslateMessage(msg))
-      continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
+  // The loop also waits for the watch of the data folder: a change of the settings file by
+  // another program is taken without a thread of its own.
+  MSG msg{};
+  for (bool running = true; running;) {
+    const HANDLE watch = app->Form().SettingsWatchHandle();
+    const DWORD count = watch ? 1 : 0;
+    const DWORD woken =
+        ::MsgWaitForMultipleObjectsEx(count, &watch, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (count && woken == WAIT_OBJECT_0)
+      app->Form().SettingsFolderChanged();
+    while (running && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        running = false;
+      } else if (!app->Form().PreTranslateMessage(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
   }
 
   // The name is free for a new copy before this one's window (and tray icon)

@@ -13,7 +13,9 @@ class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
 
-  // Whether a file (not a folder) of that path exists.
+  // Whether a file (not a folder) of that path exists. Only "not found" is a missing file: a
+  // path that cannot be looked at (no access, a file being deleted) throws
+  // Error("Cannot open file \"<path>\". <reason>").
   virtual bool FileExists(const std::u16string& path) = 0;
 
   // The whole file, read at once while others may read, write and delete it; a file that another
@@ -33,6 +35,10 @@ class IFileSystem {
   // Replaces the file's content as one step: either the old file stays byte for byte, or the
   // new content is complete. Throws Error("Cannot create file \"<path>\". <reason>").
   virtual void WriteFile(const std::u16string& path, std::string_view bytes) = 0;
+
+  // Removes what an interrupted WriteFile of `path` may have left beside it. Failures are
+  // ignored: the next write of the file overwrites such a leftover anyway.
+  virtual void RemoveWriteLeftovers(const std::u16string& path) { static_cast<void>(path); }
 
   // Full paths of the files in `folder` (ending in a backslash) that match `mask` (such as
   // "*.lng"), in the order the folder listing yields them; folders are skipped.

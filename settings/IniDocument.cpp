@@ -237,6 +237,26 @@ void IniDocument::WriteInteger(std::u16string_view section, std::u16string_view 
   WriteString(section, key, IntToText(value));
 }
 
+void IniDocument::RemoveKey(std::u16string_view section, std::u16string_view key) {
+  const auto found = sectionIndex_.find(fold_(section));
+  if (found == sectionIndex_.end())
+    return;
+  Section& s = sections_[found->second];
+  const std::u16string folded = fold_(key);
+  if (s.lastLine.find(folded) == s.lastLine.end())
+    return;
+  std::vector<Line> kept;
+  kept.reserve(s.lines.size());
+  for (Line& line : s.lines) {
+    if (fold_(line.name) != folded)
+      kept.push_back(std::move(line));
+  }
+  s.lines.clear();
+  s.lastLine.clear();
+  for (Line& line : kept)
+    AddLine(s, std::move(line));
+}
+
 std::string IniDocument::ToBytes() const {
   size_t total = kByteOrderMark.size();
   for (const Section& s : sections_) {

@@ -54,6 +54,8 @@ class IniDocument {
   // others.
   void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   void WriteInteger(std::u16string_view section, std::u16string_view key, std::int64_t value);
+  // Removes every line named `key` from the section; nothing happens where there is none.
+  void RemoveKey(std::u16string_view section, std::u16string_view key);
 
   // The file's bytes: UTF-8 byte-order mark, then per section its header, its lines and one
   // empty line, every line ending in CR LF.

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "base/Error.h"
 #include "base/Unicode.h"
 #include "engine/ShortCut.h"
 
@@ -10,15 +11,50 @@ namespace {
 constexpr std::u16string_view kSettingsSection = u"Settings";
 constexpr std::u16string_view kMethodKey = u"Method";
 constexpr std::u16string_view kTextKey = u"Text";
+constexpr std::u16string_view kExactTextKey = u"ExactText";
 constexpr std::u16string_view kHotkeyKey = u"Hotkey";
 constexpr std::u16string_view kParamsSection = u"Params";
 constexpr std::u16string_view kLanguageKey = u"LanguageID";
+
+constexpr char16_t kQuote = u'"';
 
 std::u16string SlotSection(int slot) {
   return u"String" + IntToText(slot);
 }
 
+bool Holds(const IniDocument& doc, std::u16string_view section, std::u16string_view key) {
+  return doc.ReadValue(section, key).has_value();
+}
+
+// The exact form of a slot's text where it is needed; where it is not, an old one goes (it would
+// agree with the new "Text" and bring back blanks the text no longer has).
+void WriteExactText(IniDocument& doc, const std::u16string& section, const std::u16string& text) {
+  if (NeedsExactText(text))
+    doc.WriteString(section, kExactTextKey, ExactTextValue(text));
+  else
+    doc.RemoveKey(section, kExactTextKey);
+}
+
 }  // namespace
+
+bool NeedsExactText(std::u16string_view text) {
+  return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
+std::u16string ExactTextValue(std::u16string_view text) {
+  std::u16string value;
+  value.reserve(text.size() + 2);
+  value += kQuote;
+  value += text;
+  value += kQuote;
+  return value;
+}
+
+std::optional<std::u16string> TextOfExactValue(std::u16string_view value) {
+  if (value.size() < 2 || value.front() != kQuote || value.back() != kQuote)
+    return std::nullopt;
+  return std::u16string(value.substr(1, value.size() - 2));
+}
 
 SettingsFile::SettingsFile(IFileSystem& fs, std::u16string settingsPath, NameFolding fold)
     : fs_(fs), path_(std::move(settingsPath)), fold_(fold ? std::move(fold) : AsciiUpperCase) {}
@@ -29,18 +65,27 @@ bool SettingsFile::Exists() {
 
 IniDocument SettingsFile::Read() {
   IniDocument doc(fold_);
+  bytes_.clear();
   // A missing file reads as empty; reading never creates it.
-  if (fs_.FileExists(path_))
-    doc.LoadBytes(fs_.ReadFile(path_));
+  if (!fs_.FileExists(path_))
+    return doc;
+  std::string bytes = fs_.ReadFile(path_);
+  doc.LoadBytes(bytes);
+  // The reading rules end the text at a NUL, and a save would then write the slots after it
+  // empty: a file that holds one is refused as a whole, as one that is not UTF-8 is.
+  if (bytes.find('\0') != std::string::npos)
+    throw Error(u"The settings file \"" + path_ + u"\" contains a NUL character");
+  bytes_ = std::move(bytes);
   return doc;
 }
 
 void SettingsFile::Write(const IniDocument& doc) {
-  fs_.WriteFile(path_, doc.ToBytes());
+  std::string bytes = doc.ToBytes();
+  fs_.WriteFile(path_, bytes);
+  bytes_ = std::move(bytes);
 }
 
-Settings SettingsFile::Load(std::int32_t currentLanguage) {
-  const IniDocument doc = Read();
+Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLanguage) {
   Settings value;
   value.method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethod);
   if (value.method < 0 || value.method >= kMethodCount)
@@ -49,9 +94,12 @@ Settings SettingsFile::Load(std::int32_t currentLanguage) {
     const std::u16string section = SlotSection(slot);
     SlotValue& s = value.Slot(slot);
     s.text = doc.ReadString(section, kTextKey, {});
-    // A text box shows nothing past a NUL, and saves nothing past it either.
-    if (const auto nul = s.text.find(u'\0'); nul != std::u16string::npos)
-      s.text.resize(nul);
+    // The exact form counts only beside a "Text" that says the same: a hand edit of "Text" wins.
+    if (const auto exact = doc.ReadValue(section, kExactTextKey);
+        exact && Holds(doc, section, kTextKey)) {
+      if (auto text = TextOfExactValue(*exact); text && Trim(*text) == s.text)
+        s.text = std::move(*text);
+    }
     s.hotKey = HotKeyBoxCode(doc.ReadInteger(section, kHotkeyKey, 0));
   }
   // A missing key keeps the language that is current now.
@@ -59,21 +107,34 @@ Settings SettingsFile::Load(std::int32_t currentLanguage) {
   return value;
 }
 
-void SettingsFile::Save(const Settings& value, const SettingsParts& parts) {
+Settings SettingsFile::Load(std::int32_t currentLanguage) {
+  return ValueOf(Read(), currentLanguage);
+}
+
+Settings SettingsFile::Save(const Settings& value, const SettingsParts& parts, OtherFields others) {
   IniDocument doc = Read();
-  if (parts.method)
+  // A field the parts do not name is written from the value only where the file has none.
+  const auto writes = [&](bool named, std::u16string_view section, std::u16string_view key) {
+    return named || (others == OtherFields::kFileOrValue && !Holds(doc, section, key));
+  };
+  if (writes(parts.method, kSettingsSection, kMethodKey))
     doc.WriteInteger(kSettingsSection, kMethodKey, value.method);
   for (int slot = 1; slot <= SlotCount; ++slot) {
-    if (!parts.slots[static_cast<std::size_t>(slot)])
-      continue;
+    const auto n = static_cast<std::size_t>(slot);
     const std::u16string section = SlotSection(slot);
     const SlotValue& s = value.Slot(slot);
-    doc.WriteString(section, kTextKey, s.text);
-    doc.WriteInteger(section, kHotkeyKey, s.hotKey);
+    const bool text = writes(parts.text[n], section, kTextKey);
+    if (text)
+      doc.WriteString(section, kTextKey, s.text);
+    if (writes(parts.hotKey[n], section, kHotkeyKey))
+      doc.WriteInteger(section, kHotkeyKey, s.hotKey);
+    if (text)
+      WriteExactText(doc, section, s.text);
   }
-  if (parts.language)
+  if (writes(parts.language, kParamsSection, kLanguageKey))
     doc.WriteInteger(kParamsSection, kLanguageKey, value.language);
   Write(doc);
+  return ValueOf(doc, value.language);
 }
 
 void SettingsFile::SaveLanguageID(std::int32_t lcid) {

@@ -13,16 +13,11 @@ bool SettingsStore::FileExists() {
   return File().Exists();
 }
 
-void SettingsStore::MarkOwn(int slot) {
-  if (ownParts_)
-    ownParts_->slots[static_cast<std::size_t>(slot)] = true;
-}
-
 void SettingsStore::EditSlotText(int slot, std::u16string text) {
   if (!Settings::IsSlot(slot))
     return;
   value_.Slot(slot).text = std::move(text);
-  MarkOwn(slot);
+  edits_.text[static_cast<std::size_t>(slot)] = true;
   changed_ = true;
 }
 
@@ -30,14 +25,13 @@ void SettingsStore::EditSlotHotKey(int slot, ShortCut code) {
   if (!Settings::IsSlot(slot))
     return;
   value_.Slot(slot).hotKey = code;
-  MarkOwn(slot);
+  edits_.hotKey[static_cast<std::size_t>(slot)] = true;
   changed_ = true;
 }
 
 void SettingsStore::EditMethod(int method) {
   value_.method = method;
-  if (ownParts_)
-    ownParts_->method = true;
+  edits_.method = true;
   changed_ = true;
 }
 
@@ -45,40 +39,82 @@ void SettingsStore::SetLanguage(std::int32_t lcid) {
   if (lcid == value_.language)
     return;
   value_.language = lcid;
-  if (ownParts_)
-    ownParts_->language = true;
+  edits_.language = true;
 }
 
 void SettingsStore::Load(std::int32_t currentLanguage) {
   for (SlotValue& s : value_.slots)
     s = {};
   changed_ = false;
+  edits_ = SettingsParts::None();
+  knownBytes_.clear();
+  SettingsFile file = File();
   try {
-    Settings loaded = File().Load(currentLanguage);
-    value_ = std::move(loaded);
-    ownParts_.reset();
+    value_ = file.Load(currentLanguage);
+    holdsFile_ = true;
+    knownBytes_ = file.Bytes();
   } catch (...) {
     // What the file holds is unknown now: the emptied slots must not overwrite it.
-    ownParts_ = std::make_unique<SettingsParts>(SettingsParts::None());
+    holdsFile_ = false;
     throw;
   }
 }
 
 void SettingsStore::Save() {
-  File().Save(value_, ownParts_ ? *ownParts_ : SettingsParts::All());
+  SettingsFile file = File();
+  value_ =
+      file.Save(value_, edits_, holdsFile_ ? OtherFields::kFileOrValue : OtherFields::kFileOnly);
+  edits_ = SettingsParts::None();
+  holdsFile_ = true;
   changed_ = false;
+  knownBytes_ = file.Bytes();
 }
 
 void SettingsStore::Clear() {
   for (int slot = 1; slot <= SlotCount; ++slot) {
     value_.Slot(slot) = {};
-    MarkOwn(slot);
+    edits_.SetSlot(slot);
   }
   changed_ = false;
 }
 
 void SettingsStore::SaveLanguage() {
   File().SaveLanguageID(value_.language);
+  edits_.language = false;
+  // The bytes written are not taken as known: other fields of the file may have changed since
+  // this program read it, and the next look at the file takes them.
+}
+
+bool SettingsStore::TakeFileChange(std::int32_t currentLanguage) {
+  SettingsFile file = File();
+  if (!file.Exists())
+    return false;
+  const Settings held = file.Load(currentLanguage);
+  if (file.Bytes() == knownBytes_)
+    return false;
+  knownBytes_ = file.Bytes();
+  holdsFile_ = true;
+
+  Settings next = value_;
+  if (!edits_.method)
+    next.method = held.method;
+  for (int slot = 1; slot <= SlotCount; ++slot) {
+    const auto n = static_cast<std::size_t>(slot);
+    if (!edits_.text[n])
+      next.Slot(slot).text = held.Slot(slot).text;
+    if (!edits_.hotKey[n])
+      next.Slot(slot).hotKey = held.Slot(slot).hotKey;
+  }
+  if (!edits_.language)
+    next.language = held.language;
+  if (next == value_)
+    return false;
+  value_ = std::move(next);
+  return true;
+}
+
+void SettingsStore::RemoveWriteLeftovers() {
+  fs_.RemoveWriteLeftovers(path_);
 }
 
 }  // namespace quilvex

@@ -67,6 +67,14 @@ layout::Rect WorkAreaOf(HMONITOR monitor) {
   return {w.left, w.top, w.right - w.left, w.bottom - w.top};
 }
 
+// The settings file changed on disk: it is read once the writer has been quiet this long (writers
+// touch it more than once: a temporary file, a rename). One that cannot be read then (held, cut
+// short in the middle of a write) is tried again after a moment, a few times.
+constexpr UINT_PTR kSettingsReadTimer = 1;
+constexpr UINT kSettingsQuietMs = 300;
+constexpr UINT kSettingsRetryMs = 500;
+constexpr int kSettingsReadTries = 6;
+
 std::u16string BuiltInText(int id) {
   const TranslatableProperty* p = FindTranslatableProperty(id);
   return p ? std::u16string(p->builtInText) : std::u16string();
@@ -268,6 +276,10 @@ void TForm1::FormCreate() {
     trayMenu_->SetAutoRunChecked(store_.AutoRunWish());
   });
   store_.SetPath(dataPath_ + std::u16string(kSettingsFileName));
+  GuardedSilently([&] {
+    store_.RemoveWriteLeftovers();
+    settingsWatch_.Start(dataPath_);
+  });
   ::SetWindowTextW(Handle(), W(u"TQ Quilvex " + GetAppVersion()));
   UnregisterHotKeys();
   // A load that fails (the file held or unreadable, its language file rejected) still leaves
@@ -346,10 +358,12 @@ void TForm1::ControlFocused(HWND control) {
 // ---------------------------------------------------------------------------------------------
 // Editing state and closing
 
-// The user changed a row: its text and hotkey go into the settings.
+// The user changed a row: the field changed (its text or its hotkey) goes into the settings.
 void TForm1::RowEdited(int slot, bool hotKey) {
-  store_.EditSlotText(slot, rows_.Text(slot));
-  store_.EditSlotHotKey(slot, rows_.HotKey(slot));
+  if (hotKey)
+    store_.EditSlotHotKey(slot, rows_.HotKey(slot));
+  else
+    store_.EditSlotText(slot, rows_.Text(slot));
   Edit1Change();
   // A new combination: its mark follows at once.
   if (hotKey)
@@ -523,10 +537,11 @@ void TForm1::LoadSettings() {
   ShowValue();
 }
 
+// The user's edits merged into the file as it is now; then the window shows what the file holds.
 void TForm1::SaveSettings() {
   store_.SetLanguage(lang_.CurrentLanguageId());
   store_.Save();  // a failure leaves Save and Cancel changes enabled
-  toolBar_.ShowEditState(store_.Changed());
+  FollowStoreValue();
 }
 
 // Empties every row's text and hotkey; the file is not touched. A failure is raised again as
@@ -548,6 +563,7 @@ void TForm1::SaveLanguageID() {
 }
 
 void TForm1::RegisterHotKeys() {
+  hotKeysLive_ = true;
   hotKeys_.RegisterHotKeys(store_.Value());
   ShowHotKeyOutcomes();
 }
@@ -566,7 +582,54 @@ void TForm1::CheckHotKeyMarks() {
 }
 
 void TForm1::UnregisterHotKeys() {
+  hotKeysLive_ = false;
   hotKeys_.UnregisterHotKeys();
+}
+
+void TForm1::FollowStoreValue() {
+  if (store_.Value().language != lang_.CurrentLanguageId()) {
+    SetCurrentLanguage(store_.Value().language);
+    UpdateLanguageTexts();
+  }
+  ShowValue();
+  if (hotKeysLive_) {
+    UnregisterHotKeys();
+    RegisterHotKeys();
+  } else if (ViewsCreated()) {
+    CheckHotKeyMarks();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings file changed on disk
+
+void TForm1::SettingsFolderChanged() {
+  settingsWatch_.Rearm();
+  settingsReadTries_ = 0;
+  ::SetTimer(Handle(), kSettingsReadTimer, kSettingsQuietMs, nullptr);
+}
+
+// Another program (an editor, a synchronisation client) changed the file: the fields the user has
+// not edited take it, as Cancel changes would; the ones with unsaved edits keep the user's
+// version. This program's own writes change nothing here. No question, no message: a file that
+// cannot be read yet is tried again, and in the end left for the next change.
+void TForm1::TakeSettingsFileChange() {
+  ::KillTimer(Handle(), kSettingsReadTimer);
+  // An insertion in progress (method 0 lets messages through between characters) goes first.
+  if (insertion_.Depth() > 0) {
+    ::SetTimer(Handle(), kSettingsReadTimer, kSettingsRetryMs, nullptr);
+    return;
+  }
+  bool changed = false;
+  try {
+    changed = store_.TakeFileChange(lang_.CurrentLanguageId());
+  } catch (...) {
+    if (++settingsReadTries_ < kSettingsReadTries)
+      ::SetTimer(Handle(), kSettingsReadTimer, kSettingsRetryMs, nullptr);
+    return;
+  }
+  if (changed)
+    FollowStoreValue();
 }
 
 void TForm1::UpdateLanguageTexts() {
@@ -782,6 +845,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_TIMER:
+      if (wParam == kSettingsReadTimer) {
+        TakeSettingsFileChange();
+        return 0;
+      }
+      return Default(message, wParam, lParam);
     case WM_QUERYENDSESSION: {
       LRESULT result = 0;
       WMQueryEndSession(result);

@@ -27,6 +27,7 @@
 #include "ui/SlotRows_win.h"
 #include "ui/ToolBar_win.h"
 #include "ui/WindowFit.h"
+#include "win32/FolderWatch.h"
 #include "win32/Handles.h"
 #include "win32/Window.h"
 
@@ -61,6 +62,11 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   // The message loop's hook for the dialog keys (Tab, Shift+Tab) of the
   // settings window.
   bool PreTranslateMessage(MSG& msg);
+
+  // The message loop waits for this handle beside the messages (null while there is none) and
+  // calls SettingsFolderChanged when it is signalled: the data folder changed on disk.
+  HANDLE SettingsWatchHandle() const { return settingsWatch_.WaitHandle(); }
+  void SettingsFolderChanged();
 
   // Whether the window has closed for good (the message loop is to end).
   bool Closed() const { return closed_; }
@@ -147,6 +153,10 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   void OnCommand(WORD id, WORD code, HWND control);
   void OnTrayCallback(LPARAM lParam);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  // The settings file as it is on disk now, for the fields the user has not edited.
+  void TakeSettingsFileChange();
+  // The views, the language and the hotkeys follow a value the store took from the file.
+  void FollowStoreValue();
   // The rows' hotkey marks: what the last registration pass found, or what the current
   // combinations would find now (the settings window is open, the hotkeys released).
   void ShowHotKeyOutcomes();
@@ -173,6 +183,12 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Slo
   std::function<void()> releaseInstance_;
   int dpi_ = 96;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window lost it
+  bool hotKeysLive_ = false;  // the slots' hotkeys are registered (the settings window closed)
+
+  // The data folder, watched for changes of the settings file by other programs, and how often
+  // a file that could not be read has been tried since its last change.
+  win32::FolderWatch settingsWatch_;
+  int settingsReadTries_ = 0;
 
   // The current text of every translatable property: the views made later take theirs here.
   std::map<int, std::u16string> texts_;

@@ -218,8 +218,12 @@ void SlotRows::Show(const Settings& value) {
   showing_ = true;
   for (int i = 1; i <= SlotCount; ++i) {
     const RowControls& row = Row(i);
-    ::SetWindowTextW(row.edit, W(value.Slot(i).text));
-    win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
+    // A row that shows its value already is left alone: the user may be typing in it (a change
+    // of the file on disk shows while the window is open), and its caret stays where it is.
+    if (win32::WindowText(row.edit) != value.Slot(i).text)
+      ::SetWindowTextW(row.edit, W(value.Slot(i).text));
+    if (win32::HotKeyBoxGet(row.hotKey) != value.Slot(i).hotKey)
+      win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
   }
   showing_ = false;
 }

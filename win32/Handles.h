@@ -96,6 +96,12 @@ struct Find {
   static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
   static void Close(Type h) noexcept { ::FindClose(h); }
 };
+// A folder's change notification (FindFirstChangeNotificationW).
+struct ChangeNotification {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) noexcept { ::FindCloseChangeNotification(h); }
+};
 // A device context made with CreateCompatibleDC.
 struct MemoryDC {
   using Type = HDC;
@@ -121,6 +127,7 @@ using UniqueRegKey = UniqueHandle<traits::RegKey>;
 using UniqueGlobal = UniqueHandle<traits::Global>;
 using UniqueFile = UniqueHandle<traits::File>;
 using UniqueFind = UniqueHandle<traits::Find>;
+using UniqueChangeNotification = UniqueHandle<traits::ChangeNotification>;
 using UniqueMemoryDC = UniqueHandle<traits::MemoryDC>;
 
 // A window's device context (GetDC; the screen's for no window), given back with ReleaseDC.

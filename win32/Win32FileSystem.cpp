@@ -114,7 +114,27 @@ std::u16string TemporaryWritePath(const std::u16string& path) {
 
 bool Win32FileSystem::FileExists(const std::u16string& path) {
   const DWORD attributes = ::GetFileAttributesW(W(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const DWORD error = ::GetLastError();
+  // Only "not found" means there is no file. Access denied, or a file whose deletion is pending
+  // while an editor or a synchronisation client replaces it, is a file that cannot be read now.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+    return false;
+  Fail(kCannotOpen, FullPath(path), error);
+}
+
+void Win32FileSystem::RemoveWriteLeftovers(const std::u16string& path) {
+  const std::u16string full = FullPath(path);
+  for (const std::u16string& temp :
+       {TemporaryWritePath(full), TemporaryWritePath(FinalPath(full))}) {
+    const DWORD attributes = ::GetFileAttributesW(W(temp));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    ::DeleteFileW(W(temp));
+  }
 }
 
 std::string Win32FileSystem::ReadFile(const std::u16string& path) {

@@ -12,6 +12,8 @@ namespace quilvex::win32 {
 
 class Win32FileSystem : public IFileSystem {
  public:
+  // Throws Error("Cannot open file \"<full path>\". <reason>") for any failure to look at the
+  // path other than "not found".
   bool FileExists(const std::u16string& path) override;
   // Opened for reading while others may read it but not write it. Throws
   // Error("Cannot open file \"<full path>\". <reason>").
@@ -21,8 +23,11 @@ class Win32FileSystem : public IFileSystem {
   // in place of the old one in one step (a rename that replaces it). On any failure the old file is
   // left as it was, the temporary file is removed, and Error("Cannot create file \"<full path>\".
   // <reason>") is thrown. A temporary file left by a write that was killed is overwritten by the
-  // next one.
+  // next one, and removed by RemoveWriteLeftovers.
   void WriteFile(const std::u16string& path, std::string_view bytes) override;
+  // Removes "<path>.tmp", and for a path that is a symbolic link the temporary file beside the
+  // file it points to.
+  void RemoveWriteLeftovers(const std::u16string& path) override;
   std::vector<std::u16string> ListFiles(const std::u16string& folder,
                                         const std::u16string& mask) override;
 };

@@ -39,16 +39,9 @@ struct Saved {
   int language = 0;
 };
 
-struct Fixture {
-  MemoryFileSystem fs;
-  SettingsStore store{fs};
-
+struct Fixture : testing::StoreOnFile {
   // The file, and a load that failed while another program held it.
-  Fixture() {
-    store.SetPath(kPath);
-    fs.files[kPath] = kFile;
-    FailedLoad();
-  }
+  Fixture() : StoreOnFile(kPath, kFile) { FailedLoad(); }
   // A load while the file is held: it fails and leaves the slots empty.
   void FailedLoad() {
     fs.readFailure = kHeld;
@@ -83,23 +76,23 @@ struct Case {
 
 const Case kCases[] = {
     {"NothingSetKeepsTheFile", [](Fixture&) {}, kFileTexts, kFileHotKeys, 1, 1031},
-    {"AnEditedTextIsWrittenAlone",
-     [](Fixture& f) { f.EditText(3, u"new"); },
-     {u"one", u"two", u"new", u"(none)"},
+    {"AnEditedTextKeepsTheFilesHotkey",
+     [](Fixture& f) { f.EditText(2, u"new"); },
+     {u"one", u"new", u"three", u"(none)"},
      {16433, 16434, 0, -1},
      1,
      1031},
-    // The row is written as the window shows it: its text box was left empty by the load.
-    {"AnEditedHotkeyWritesItsRow",
+    // Field by field: the row's text, which the load left empty in the window, is not written.
+    {"AnEditedHotkeyKeepsTheFilesText",
      [](Fixture& f) { f.EditHotKey(2, 0x4051); },
-     {u"one", u"", u"three", u"(none)"},
+     {u"one", u"two", u"three", u"(none)"},
      {16433, 0x4051, 0, -1},
      1,
      1031},
     {"ANewSlotIsAdded",
      [](Fixture& f) { f.EditText(4, u"four"); },
      {u"one", u"two", u"three", u"four"},
-     {16433, 16434, 0, 0},
+     {16433, 16434, 0, -1},
      1,
      1031},
     {"AChosenMethodIsWritten", [](Fixture& f) { f.store.EditMethod(0); }, kFileTexts, kFileHotKeys,
@@ -140,14 +133,17 @@ const Case kCases[] = {
      {16433, 16434, 0, -1},
      1,
      1031},
-    {"TheMergeHoldsForLaterSaves",
+    // The first save read the file: from then on the value holds it, and a save writes every key.
+    {"AfterASaveTheValueHoldsTheFile",
      [](Fixture& f) {
        f.EditText(3, u"new");
        f.store.Save();
+       EXPECT_TRUE(f.store.HoldsTheFile());
+       EXPECT_EQ(f.store.Value().Slot(1).text, u"one");
        f.EditText(2, u"later");
      },
-     {u"one", u"later", u"new", u"(none)"},
-     {16433, 0, 0, -1},
+     {u"one", u"later", u"new", u""},
+     {16433, 16434, 0, 0},
      1,
      1031},
 };

@@ -11,17 +11,23 @@
 #include "base/Unicode.h"
 #include "base/FileSystem.h"
 #include "engine/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace quilvex::testing {
 
 class MemoryFileSystem : public IFileSystem {
  public:
   std::map<std::u16string, std::string> files;
-  std::u16string readFailure;   // when set, ReadFile throws it
-  std::u16string writeFailure;  // when set, WriteFile throws it and changes nothing
+  std::u16string existsFailure;  // when set, FileExists throws it
+  std::u16string readFailure;    // when set, ReadFile throws it
+  std::u16string writeFailure;   // when set, WriteFile throws it and changes nothing
   int writes = 0;
 
-  bool FileExists(const std::u16string& path) override { return files.count(path) != 0; }
+  bool FileExists(const std::u16string& path) override {
+    if (!existsFailure.empty())
+      throw Error(existsFailure);
+    return files.count(path) != 0;
+  }
   std::string ReadFile(const std::u16string& path) override {
     if (!readFailure.empty())
       throw Error(readFailure);
@@ -35,6 +41,17 @@ class MemoryFileSystem : public IFileSystem {
   }
   std::vector<std::u16string> ListFiles(const std::u16string&, const std::u16string&) override {
     return {};
+  }
+};
+
+// A settings store on an in-memory file system whose settings file holds `bytes`.
+struct StoreOnFile {
+  MemoryFileSystem fs;
+  SettingsStore store{fs};
+
+  StoreOnFile(const std::u16string& path, const std::string& bytes) {
+    store.SetPath(path);
+    fs.files[path] = bytes;
   }
 };
 

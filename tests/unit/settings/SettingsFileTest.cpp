@@ -138,8 +138,8 @@ TEST_F(SettingsFileTest, SavingOnlyThePartsNamedKeepsTheRestOfTheFile) {
   host.hotKey[3] = 49201;
   host.language = 1049;
   SettingsParts parts = SettingsParts::None();
-  parts.slots[3] = true;
-  file.Save(host.Value(), parts);
+  parts.SetSlot(3);
+  file.Save(host.Value(), parts, OtherFields::kFileOnly);
   EXPECT_EQ(OnDisk(),
             "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n[String2]\r\nText=kept\r\nHotkey=5\r\n\r\n"
             "[String3]\r\nText=edited\r\nHotkey=49201\r\n\r\n"
@@ -147,7 +147,7 @@ TEST_F(SettingsFileTest, SavingOnlyThePartsNamedKeepsTheRestOfTheFile) {
 
   parts.method = true;
   parts.language = true;
-  file.Save(host.Value(), parts);
+  file.Save(host.Value(), parts, OtherFields::kFileOnly);
   const SettingsRows loaded = Load();
   EXPECT_EQ(loaded.methodIndex, 0);
   EXPECT_EQ(loaded.language, 1049);
@@ -217,9 +217,38 @@ TEST_F(SettingsFileTest, HotkeyValuesAreWhatAHotkeyBoxMakesOfThem) {
   }
 }
 
-TEST_F(SettingsFileTest, ATextIsCutAtANul) {
-  Put(std::string("[String4]\nText=before\0after\n", 27));
-  EXPECT_EQ(Load().text[4], u"before");
+// The reading rules would end the text at the NUL: the slots after it would load empty and the
+// next save would write them so. The file is refused instead, and nothing is written into it.
+TEST_F(SettingsFileTest, ANulMakesTheFileUnreadable) {
+  const char raw[] = "[String4]\nText=before\0after\n[String5]\nText=five\n";
+  const std::string bytes(raw, sizeof raw - 1);
+  Put(bytes);
+  try {
+    file.Load(1033);
+    FAIL() << "loaded a file with a NUL";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Message(), u"The settings file \"" + kPath + u"\" contains a NUL character");
+  }
+  EXPECT_THROW(Save(), Error);
+  EXPECT_THROW(file.SaveLanguageID(1049), Error);
+  EXPECT_EQ(OnDisk(), bytes);
+  EXPECT_EQ(fs.writes, 0);
+}
+
+// Looking for the file can fail otherwise than with "not found" (no access, a file being deleted
+// while another program replaces it): that is a file that cannot be read, never a missing one.
+TEST_F(SettingsFileTest, AFileThatCannotBeLookedForIsNoMissingFile) {
+  Put("[String1]\nText=kept\n");
+  fs.existsFailure = u"Cannot open file \"" + kPath + u"\". Access is denied";
+  try {
+    file.Load(1033);
+    FAIL() << "took a file it could not look at for no file";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Message(), fs.existsFailure);
+  }
+  EXPECT_THROW(Save(), Error);
+  EXPECT_EQ(fs.writes, 0);
+  EXPECT_EQ(OnDisk(), "[String1]\nText=kept\n");
 }
 
 TEST_F(SettingsFileTest, AMissingLanguageKeepsTheCurrentOne) {
@@ -296,13 +325,9 @@ TEST_F(SettingsFileTest, SavedValuesLoadBack) {
   EXPECT_EQ(other.methodIndex, 1);
   EXPECT_EQ(other.language, 1049);
   for (int n = 1; n <= 100; ++n) {
-    if (n == 9 || n == 10)
-      continue;
     EXPECT_EQ(other.text[n], host.text[n]) << n;
     EXPECT_EQ(other.hotKey[n], host.hotKey[n]) << n;
   }
-  EXPECT_EQ(other.text[9], u"padded");  // blanks at the ends do not survive a load
-  EXPECT_EQ(other.text[10], u"");
 }
 
 TEST_F(SettingsFileTest, TheLanguageAloneMakesAParamsOnlyFile) {

@@ -69,6 +69,19 @@ TEST_F(SettingsStoreTest, EditsChangeTheStateAndASaveOrLoadEndsIt) {
   EXPECT_EQ(OnDisk().text[8], u"kept 8");
 }
 
+// The first save, with no file yet, writes every slot, byte for byte as a save of the whole
+// value does, though only one field was edited.
+TEST_F(SettingsStoreTest, TheFirstSaveWritesTheWholeLayout) {
+  store.Load(1033);
+  store.EditSlotText(1, u"first");
+  store.Save();
+  MemoryFileSystem whole;
+  Settings value;
+  value.Slot(1).text = u"first";
+  SettingsFile(whole, kPath).Save(value);
+  EXPECT_EQ(fs.files.at(kPath), whole.files.at(kPath));
+}
+
 TEST_F(SettingsStoreTest, AFailedSaveKeepsTheEditsPending) {
   store.Load(1033);
   store.EditSlotText(1, u"pending");

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -110,6 +111,25 @@ class ChildProcess {
   }
   PROCESS_INFORMATION pi_{};
 };
+
+// Wine's Notepad, started for the tests of a suite: its window and its text field (null when it
+// did not start). The process ends with the object.
+struct NotepadProcess {
+  std::unique_ptr<ChildProcess> process = std::make_unique<ChildProcess>(L"notepad.exe");
+  HWND top = process->FindWindowOfClass(L"Notepad");
+  HWND edit = top ? ::FindWindowExW(top, nullptr, L"Edit", nullptr) : nullptr;
+};
+
+// The processor time a process has used so far, in milliseconds.
+inline double ProcessCpuMs(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
+  const auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+           10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
 
 // The text of a control, also of another process (WM_GETTEXT; GetWindowTextW would not ask it).
 inline std::wstring ControlText(HWND control) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
+#include "base/Unicode.h"
 #include "settings/SettingsFile.h"
 #include "tests/unit/settings/Fakes.h"
 #include "tests/win32/settings/TestSupport.h"
+#include "win32/FolderWatch.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Text.h"
 
@@ -69,6 +71,73 @@ TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
   fs.WriteFile(file, "new");
   EXPECT_EQ(GetFile(file), "new");
   EXPECT_EQ(folder.Names(), OnlyTheFile());
+}
+
+// A write killed before its rename leaves "<file>.tmp": the next start removes it, read-only or
+// not, and nothing else of the folder.
+TEST_F(Win32FileSystemTest, TheLeftoverOfAKilledWriteIsRemoved) {
+  PutFile(file, kOld);
+  PutFile(win32::TemporaryWritePath(file), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
+  PutFile(folder.Path() + u"other.tmp", "not ours");
+  fs.RemoveWriteLeftovers(file);
+  EXPECT_EQ(folder.Names(), (std::vector<std::u16string>{u"other.tmp", u"quilvex.ini"}));
+  EXPECT_EQ(GetFile(file), kOld);
+  fs.RemoveWriteLeftovers(file);  // nothing left to remove: nothing happens
+  EXPECT_EQ(GetFile(file), kOld);
+}
+
+// Only "not found" is a missing file. A path the system refuses to look at (here a name it does
+// not allow; on Windows also no access, or a file whose deletion is pending while another program
+// replaces it) is an error, so that a load fails instead of showing empty rows that a save would
+// then write.
+TEST_F(Win32FileSystemTest, APathThatCannotBeLookedAtIsNoMissingFile) {
+  const std::u16string refused = folder.Path() + u"a*b\\quilvex.ini";
+  const DWORD attributes = ::GetFileAttributesW(win32::W(refused));
+  const DWORD code = ::GetLastError();
+  ASSERT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(code, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ASSERT_NE(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(ErrorOf([&] { fs.FileExists(refused); }),
+            u"Cannot open file \"" + refused + u"\". " + win32::FileErrorReason(code));
+  SettingsFile settings(fs, refused, win32::SystemUpperCase);
+  EXPECT_THROW(settings.Load(1033), Error);
+  // Not found, for the file or for its folder, is no error.
+  EXPECT_FALSE(fs.FileExists(file));
+  EXPECT_FALSE(fs.FileExists(folder.Path() + u"no such folder\\quilvex.ini"));
+}
+
+// The watch of the data folder: signalled by a write into the file and by a rename onto it (how
+// many editors and synchronisation programs replace a file), silent while nothing changes.
+TEST_F(Win32FileSystemTest, TheFolderWatchSeesWritesAndRenames) {
+  PutFile(file, kOld);
+  win32::FolderWatch watch;
+  ASSERT_TRUE(watch.Start(folder.Path()));
+  const HANDLE h = watch.WaitHandle();
+  EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  win32::UniqueFile out(::CreateFileW(win32::W(file), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(out);
+  DWORD written = 0;
+  ::SetFilePointer(out.Get(), 0, nullptr, FILE_END);
+  ::WriteFile(out.Get(), "x=1\r\n", 5, &written, nullptr);
+  out.Reset();
+  EXPECT_EQ(::WaitForSingleObject(h, 3000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a write";
+
+  ::Sleep(100);
+  watch.Rearm();
+  EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+  const std::u16string other = folder.Path() + u"incoming.part";
+  PutFile(other, "new");
+  ::Sleep(100);
+  watch.Rearm();
+  ASSERT_TRUE(::MoveFileExW(win32::W(other), win32::W(file), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(::WaitForSingleObject(h, 3000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a rename";
+
+  win32::FolderWatch none;
+  EXPECT_FALSE(none.Start(folder.Path() + u"no such folder\\"));
+  EXPECT_EQ(none.WaitHandle(), nullptr);
 }
 
 TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {

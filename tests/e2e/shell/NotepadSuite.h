@@ -1,0 +1,34 @@
+#pragma once
+// A suite of end-to-end tests with Wine's Notepad as the program in front: Notepad is started once
+// for the suite and ended after it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/e2e/shell/Driver.h"
+
+namespace quilvex::e2e {
+
+class NotepadSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    notepad_ = std::make_unique<test::NotepadProcess>();
+    top_ = notepad_->top;
+    edit_ = notepad_->edit;
+  }
+  static void TearDownTestSuite() { notepad_.reset(); }
+
+  // Notepad's field emptied, and Notepad in front; false when it did not come to the front.
+  static bool EmptyInFront() {
+    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ::SetForegroundWindow(top_);
+    return WaitUntil([] { return ::GetForegroundWindow() == top_; });
+  }
+
+  static inline std::unique_ptr<test::NotepadProcess> notepad_;
+  static inline HWND top_ = nullptr;
+  static inline HWND edit_ = nullptr;
+};
+
+}  // namespace quilvex::e2e
