@@ -103,6 +103,7 @@ VIFileVersion "${VERSION4}"
   (quilvex.ini) are kept unless you tick the box below. An unzipped copy of ${PRODUCT} keeps its \
   snippets in the same file."
 !define MUI_COMPONENTSPAGE_NODESC
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ComponentsShow
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -602,6 +603,24 @@ Function un.ShortcutTarget
     ${EndIf}
     System::Call '$1->2()'
   ${EndIf}
+FunctionEnd
+
+; The box's label is long (it says that an unzipped copy uses the file too): the list takes the
+; page's whole width, from the left edge of the text above it, in place of its caption.
+Function un.ComponentsShow
+  ShowWindow $mui.ComponentsPage.ComponentsText ${SW_HIDE}
+  System::Call '*(i, i, i, i) p .r0'
+  System::Call 'user32::GetWindowRect(p $mui.ComponentsPage.Text, p r0) i'
+  System::Call 'user32::MapWindowPoints(p 0, p $mui.ComponentsPage, p r0, i 2) i'
+  System::Call '*$0(i .r1, i, i .r3, i)'
+  System::Call 'user32::GetWindowRect(p $mui.ComponentsPage.Components, p r0) i'
+  System::Call 'user32::MapWindowPoints(p 0, p $mui.ComponentsPage, p r0, i 2) i'
+  System::Call '*$0(i, i .r5, i, i .r6)'
+  System::Free $0
+  IntOp $3 $3 - $1
+  IntOp $6 $6 - $5
+  ; SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call 'user32::SetWindowPos(p $mui.ComponentsPage.Components, p 0, i r1, i r5, i r3, i r6, i 0x14) i'
 FunctionEnd
 
 Section "-un.Program"
