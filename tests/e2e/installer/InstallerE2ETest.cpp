@@ -378,35 +378,18 @@ HWND PageControl(HWND wizard, const wchar_t* cls, const wchar_t* text) {
   return ::FindWindowExW(::FindWindowExW(wizard, nullptr, L"#32770", nullptr), nullptr, cls, text);
 }
 
-// The text of a tree item of another process. The item structure and its text buffer are made in
-// that process: a pointer into this one means nothing there.
+// The text of a tree item of another process (the uninstaller's list of parts).
 std::wstring TreeItemText(HWND tree, LPARAM item) {
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(tree, &pid);
-  HANDLE process =
-      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process)
-    return L"";
   constexpr size_t kChars = 256;
-  auto* remote = static_cast<BYTE*>(::VirtualAllocEx(process, nullptr,
-                                                     sizeof(TVITEMW) + kChars * sizeof(wchar_t),
-                                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::wstring text;
-  if (remote) {
-    TVITEMW tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = reinterpret_cast<HTREEITEM>(item);
-    tv.pszText = reinterpret_cast<LPWSTR>(remote + sizeof(TVITEMW));
-    tv.cchTextMax = kChars;
-    wchar_t buffer[kChars] = {};
-    if (::WriteProcessMemory(process, remote, &tv, sizeof tv, nullptr) &&
-        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
-        ::ReadProcessMemory(process, remote + sizeof(TVITEMW), buffer, sizeof buffer, nullptr))
-      text.assign(buffer, wcsnlen(buffer, kChars));
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  ::CloseHandle(process);
-  return text;
+  return TextFromOtherProcess<TVITEMW>(
+      tree, kChars,
+      [&](TVITEMW& tv, wchar_t* text) {
+        tv.mask = TVIF_TEXT;
+        tv.hItem = reinterpret_cast<HTREEITEM>(item);
+        tv.pszText = text;
+        tv.cchTextMax = kChars;
+      },
+      [&](LPARAM remote) { return ::SendMessageW(tree, TVM_GETITEMW, 0, remote) != 0; });
 }
 
 // A wizard that this process did not start itself (the uninstaller runs as a copy of itself): a
