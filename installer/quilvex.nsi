@@ -370,7 +370,6 @@ FunctionEnd
 ; no record put the files that this one installs, its uninstaller included.
 Function BeginRecord
   StrCpy $OldRecord ""
-  InitPluginsDir
   ClearErrors
   FileOpen $R5 "$INSTDIR\${RECORD}" r
   ${IfNot} ${Errors}
