@@ -1,9 +1,16 @@
 ; The per-user installer of TQ Quilvex. scripts/package.py builds it with
 ;   makensis -DVERSION=<version text> -DVERSION4=<a.b.c.d> -DSTAGE=<folder> -DOUTFILE=<exe> quilvex.nsi
-; where STAGE holds the files to install and files.nsh, which names the language files.
+; where STAGE holds the files to install and files.nsh, which names the files beside quilvex.exe.
 ;
 ; No administrator rights are asked for: the program goes to %LOCALAPPDATA%\Programs\TQ Quilvex,
 ; the shortcut to the user's Start menu, the uninstall entry and the Run value to HKCU.
+;
+; Setup never overwrites or deletes a file it did not put there. It installs into an empty folder
+; or an earlier install of ours, otherwise into a "TQ Quilvex" folder inside the chosen one. It
+; keeps a record of the files it wrote (RECORD below) in the program's folder; the uninstaller
+; removes exactly those, and the folder only when it is then empty. The uninstall entry, the
+; Start-menu shortcut and the Run value are removed only when they name the uninstaller's own
+; folder, so an uninstaller left in an earlier install folder leaves a newer install alone.
 
 Unicode true
 Target amd64-unicode
@@ -26,6 +33,14 @@ ManifestSupportedOS all
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TQ Quilvex"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "TQ Quilvex"
+; The record of the files Setup put into the program's folder: this first line, then one file
+; name a line. A folder whose record starts with this line is an install of ours.
+!define RECORD "installed-files.txt"
+!define RECORD_HEADER "; TQ Quilvex Setup: the files it installed in this folder"
+; The exit codes of a silent setup besides 0: a running copy did not exit, or neither the chosen
+; folder nor a "TQ Quilvex" folder inside it may be used (both hold files of other programs).
+!define EXIT_STILL_RUNNING 2
+!define EXIT_FOLDER_TAKEN 3
 ; The command of the tray menu's Exit (TrayMenu::kCmdExit in ui/TrayMenu_win.h; the installer
 ; test checks that the two agree).
 !define EXIT_COMMAND 0x7105
@@ -61,11 +76,17 @@ VIFileVersion "${VERSION4}"
   $_CLICK"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${PRODUCT} in the folder below. A folder \
+  that already holds other files, and is not an earlier install of ${PRODUCT}, is left as it is: \
+  Setup then makes a folder named $\"${PRODUCT}$\" inside it and installs there.$\r$\n$\r$\n\
+  $_CLICK"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 
-; The last page: start the program now, and start it with Windows. The second box shows whether
-; the Run value exists and writes or deletes it as the program's own menu item does.
+; The last page: start the program now, and start it with Windows. The second box is about this
+; copy: it is ticked when the Run value starts this copy, and ticked it makes the Run value start
+; this copy, whichever copy (an unzipped one elsewhere) the value named before.
 !define MUI_FINISHPAGE_RUN ""
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
@@ -79,8 +100,10 @@ VIFileVersion "${VERSION4}"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_COMPONENTSPAGE_TEXT_TOP "${PRODUCT} will be removed. Your snippets and settings \
-  (quilvex.ini) are kept unless you tick the box below."
+  (quilvex.ini) are kept unless you tick the box below. An unzipped copy of ${PRODUCT} keeps its \
+  snippets in the same file."
 !define MUI_COMPONENTSPAGE_NODESC
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ComponentsShow
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -92,6 +115,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION4}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION4}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+
+!include "${STAGE}\files.nsh"
 
 ; --- A running copy ------------------------------------------------------------------------
 ;
@@ -109,7 +134,9 @@ Var ExitWait    ; in tenths of a second
 !macro QUILVEX_RUNNING_FUNCTIONS un
 
 ; The main window of a running quilvex.exe: a top-level window of class TForm1 whose process
-; runs an executable named quilvex.exe (other programs may use that class name too).
+; runs an executable named quilvex.exe (other programs may use that class name too). Setup
+; closes any copy, as an upgrade replaces the one that runs; the uninstaller only the copy that
+; runs from its own folder, as it removes no other.
 Function ${un}FindRunning
   StrCpy $Window 0
   StrCpy $Process 0
@@ -127,7 +154,11 @@ Function ${un}FindRunning
       System::Call 'kernel32::QueryFullProcessImageNameW(p r1, i 0, w .r2, *i ${NSIS_MAX_STRLEN}) i'
     ${EndIf}
     ${GetFileName} "$2" $3
+!if "${un}" == "un."
+    ${If} $2 == "$INSTDIR\quilvex.exe"
+!else
     ${If} $3 == "quilvex.exe"
+!endif
       StrCpy $Process $1
       Return
     ${EndIf}
@@ -202,7 +233,7 @@ Function ${un}CloseRunning
         If it asks whether to save your changes, answer it, then choose Retry.$\r$\n\
         Cancel stops here and changes nothing." /SD IDCANCEL IDRETRY retry
       DetailPrint "${PRODUCT} did not exit; nothing was changed."
-      SetErrorLevel 2
+      SetErrorLevel ${EXIT_STILL_RUNNING}
       Abort "${PRODUCT} is still running."
       retry:
     ${EndIf}
@@ -224,10 +255,218 @@ Function ${un}ReadOptions
   ${EndIf}
 FunctionEnd
 
+; $R6 without the line end that FileRead leaves on it.
+Function ${un}TrimLineEnd
+  ${Do}
+    StrCpy $R7 $R6 1 -1
+    ${If} $R7 == "$\r"
+    ${OrIf} $R7 == "$\n"
+      StrCpy $R6 $R6 -1
+    ${Else}
+      Return
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; Whether the Run value starts the copy in $INSTDIR: $AutoRunWasOn := 1 when its data begins with
+; that quilvex.exe's path in quotation marks (as the program writes it), else 0.
+Function ${un}ReadAutoRun
+  StrCpy $AutoRunWasOn 0
+  ClearErrors
+  ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $1 "$\"$INSTDIR\quilvex.exe$\""
+  StrLen $2 $1
+  StrCpy $3 $0 $2
+  ${If} $3 == $1
+    StrCpy $AutoRunWasOn 1
+  ${EndIf}
+FunctionEnd
+
 !macroend
 
 !insertmacro QUILVEX_RUNNING_FUNCTIONS ""
 !insertmacro QUILVEX_RUNNING_FUNCTIONS "un."
+
+; --- The install folder and the record of our files -----------------------------------------
+
+Var RecordFile  ; the record being written while Setup installs
+Var OldRecord   ; the files an earlier install recorded, one a line, or "" when none
+
+; $R1 := 1 when the folder $R0 is an install of ours: its record begins with our line, or it is
+; the folder that the uninstall entry names and holds that install's uninstall.exe (an install
+; by a Setup that kept no record).
+Function IsOurInstall
+  StrCpy $R1 0
+  ClearErrors
+  FileOpen $R5 "$R0\${RECORD}" r
+  ${IfNot} ${Errors}
+    FileRead $R5 $R6
+    FileClose $R5
+    Call TrimLineEnd
+    ${If} $R6 == "${RECORD_HEADER}"
+      StrCpy $R1 1
+    ${EndIf}
+    Return
+  ${EndIf}
+  ReadRegStr $R6 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R6 != ""
+  ${AndIf} $R6 == $R0
+  ${AndIf} ${FileExists} "$R0\uninstall.exe"
+  ${AndIf} ${FileExists} "$R0\quilvex.exe"
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; $R1 := 1 when Setup may install into the folder $R0: it does not exist yet, is empty, or is an
+; install of ours.
+Function FolderUsable
+  ${If} ${FileExists} "$R0\*.*"
+    ${DirState} "$R0" $R1
+    ${If} $R1 = 0
+      StrCpy $R1 1
+    ${Else}
+      Call IsOurInstall
+    ${EndIf}
+  ${ElseIf} ${FileExists} "$R0"
+    StrCpy $R1 0  ; a file of that name
+  ${Else}
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; The folder Setup installs into: the chosen one when it may be used, else a "TQ Quilvex" folder
+; inside it. $R1 := 0 when neither may be used. Running it again on its own result keeps it.
+Function ResolveInstallDir
+  StrCpy $R0 $INSTDIR
+  Call FolderUsable
+  ${If} $R1 = 1
+    Return
+  ${EndIf}
+  StrCpy $R0 "$INSTDIR\${PRODUCT}"
+  Call FolderUsable
+  ${If} $R1 = 1
+    StrCpy $INSTDIR $R0
+  ${EndIf}
+FunctionEnd
+
+Function DirectoryLeave
+  Call ResolveInstallDir
+  ${If} $R1 = 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds files of another program, and so does its \
+      folder $\"${PRODUCT}$\".$\r$\n$\r$\nPlease choose another folder."
+    Abort
+  ${EndIf}
+FunctionEnd
+
+!macro ADD_TO_OLD_RECORD name
+  StrCpy $OldRecord "$OldRecord${name}$\n"
+!macroend
+
+; Starts the record of this install: our line, then the files of the earlier install that are
+; still there. $OldRecord keeps the earlier list for ClaimFile. An install by a Setup that kept
+; no record put the files that this one installs, its uninstaller included.
+Function BeginRecord
+  StrCpy $OldRecord ""
+  ClearErrors
+  FileOpen $R5 "$INSTDIR\${RECORD}" r
+  ${IfNot} ${Errors}
+    FileRead $R5 $R6  ; our line, checked by IsOurInstall
+    ${Do}
+      ClearErrors
+      FileRead $R5 $R6
+      ${If} ${Errors}
+        ${ExitDo}
+      ${EndIf}
+      Call TrimLineEnd
+      ${If} $R6 != ""
+        StrCpy $OldRecord "$OldRecord$R6$\n"
+      ${EndIf}
+    ${Loop}
+    FileClose $R5
+  ${ElseIf} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $R0 $INSTDIR
+    Call IsOurInstall
+    ${If} $R1 = 1
+      StrCpy $OldRecord "quilvex.exe$\nuninstall.exe$\n"
+      !insertmacro FOR_EACH_PROGRAM_FILE ADD_TO_OLD_RECORD
+    ${EndIf}
+  ${EndIf}
+
+  FileOpen $RecordFile "$INSTDIR\${RECORD}" w
+  FileWrite $RecordFile "${RECORD_HEADER}$\r$\n"
+  StrCpy $R8 $OldRecord
+  ${Do}
+    Call NextRecordLine
+    ${If} $R6 == ""
+      ${ExitDo}
+    ${EndIf}
+    ${If} ${FileExists} "$INSTDIR\$R6"
+      FileWrite $RecordFile "$R6$\r$\n"
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; $R6 := the first line of $R8, which loses it ("" when $R8 is empty).
+Function NextRecordLine
+  StrCpy $R6 ""
+  StrLen $R9 $R8
+  StrCpy $R7 0
+  ${DoWhile} $R7 < $R9
+    StrCpy $R5 $R8 1 $R7
+    IntOp $R7 $R7 + 1
+    ${If} $R5 == "$\n"
+      StrCpy $R8 $R8 "" $R7
+      Return
+    ${EndIf}
+    StrCpy $R6 "$R6$R5"
+  ${Loop}
+  StrCpy $R8 ""
+FunctionEnd
+
+; Whether Setup may write the file $R2 in $INSTDIR: $R3 := 1 when it is not there or an earlier
+; install of ours put it there, 0 when someone else's file of that name is there. A file that is
+; not there is recorded before it is written, so that an install that breaks off leaves no file
+; of ours unrecorded.
+Function ClaimFile
+  ${IfNot} ${FileExists} "$INSTDIR\$R2"
+    FileWrite $RecordFile "$R2$\r$\n"
+    StrCpy $R3 1
+    Return
+  ${EndIf}
+  StrCpy $R3 0
+  StrCpy $R8 $OldRecord
+  ${Do}
+    Call NextRecordLine
+    ${If} $R6 == ""
+      Return
+    ${EndIf}
+    ${If} $R6 == $R2
+      StrCpy $R3 1
+      Return
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+!macro INSTALL_PROGRAM_FILE name
+  StrCpy $R2 "${name}"
+  Call ClaimFile
+  ${If} $R3 = 1
+    File "${STAGE}\${name}"
+  ${Else}
+    DetailPrint "Kept ${name}: Setup did not put it there."
+  ${EndIf}
+!macroend
+
+; Stops the setup, with exit code $R4, after telling why ($R3).
+Function Fail
+  MessageBox MB_OK|MB_ICONSTOP "$R3" /SD IDOK
+  DetailPrint "$R3"
+  SetErrorLevel $R4
+  Abort "$R3"
+FunctionEnd
 
 ; --- Install -------------------------------------------------------------------------------
 
@@ -237,15 +476,37 @@ FunctionEnd
 
 Section "-Program"
   SetShellVarContext current
+  Call ResolveInstallDir
+  ${If} $R1 = 0
+    StrCpy $R3 "$INSTDIR holds files of another program, and so does its folder $\"${PRODUCT}$\": \
+      nothing was installed."
+    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    Call Fail
+  ${EndIf}
   Call CloseRunning
+
+  CreateDirectory "$INSTDIR"
+  Call BeginRecord
+  ; The program and its uninstaller must be ours: without them there is no install.
+  StrCpy $R2 "quilvex.exe"
+  Call ClaimFile
+  StrCpy $R0 $R3
+  StrCpy $R2 "uninstall.exe"
+  Call ClaimFile
+  ${If} $R0 = 0
+  ${OrIf} $R3 = 0
+    FileClose $RecordFile
+    StrCpy $R3 "$INSTDIR holds a quilvex.exe or uninstall.exe that Setup did not put there: \
+      nothing was installed."
+    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    Call Fail
+  ${EndIf}
 
   SetOutPath "$INSTDIR"
   File "${STAGE}\quilvex.exe"
-  File "${STAGE}\README.txt"
-  File "${STAGE}\LICENSE.txt"
-  !include "${STAGE}\files.nsh"
-  !insertmacro INSTALL_LANGUAGE_FILES
+  !insertmacro FOR_EACH_PROGRAM_FILE INSTALL_PROGRAM_FILE
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  FileClose $RecordFile
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quilvex.exe" "" "$INSTDIR\quilvex.exe" 0
 
@@ -264,25 +525,6 @@ Section "-Program"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; Whether the Run value exists (its data and type do not count, as for the program).
-Function ReadAutoRun
-  StrCpy $AutoRunWasOn 0
-  StrCpy $0 0
-  ${Do}
-    ClearErrors
-    EnumRegValue $1 HKCU "${RUN_KEY}" $0
-    ${If} ${Errors}
-    ${OrIf} $1 == ""
-      Return
-    ${EndIf}
-    ${If} $1 == "${RUN_VALUE}"
-      StrCpy $AutoRunWasOn 1
-      Return
-    ${EndIf}
-    IntOp $0 $0 + 1
-  ${Loop}
-FunctionEnd
-
 Function FinishShow
   Call ReadAutoRun
   ${If} $AutoRunWasOn = 1
@@ -291,7 +533,8 @@ Function FinishShow
 FunctionEnd
 
 ; Runs before the page's own actions, so the program, when started, finds the Run value as the
-; user chose it. Only a change is written: the value the user had is otherwise left as it is.
+; user chose it. Ticked, the value starts this copy (written unless it already does); unticked,
+; a value that starts this copy goes, and one that starts another copy stays that copy's.
 Function FinishLeave
   SendMessage $mui.FinishPage.ShowReadme ${BM_GETCHECK} 0 0 $0
   ${If} $0 = ${BST_CHECKED}
@@ -317,38 +560,127 @@ Function un.onInit
   Call un.ReadOptions
 FunctionEnd
 
+; $R7 := 1 when $R6 is a plain file name (no folder, no drive, not "." or ".."), so that a
+; damaged record cannot send the uninstaller out of its folder.
+Function un.PlainFileName
+  StrCpy $R7 0
+  ${If} $R6 == ""
+  ${OrIf} $R6 == "."
+  ${OrIf} $R6 == ".."
+    Return
+  ${EndIf}
+  StrLen $R9 $R6
+  StrCpy $R8 0
+  ${DoWhile} $R8 < $R9
+    StrCpy $R5 $R6 1 $R8
+    ${If} $R5 == "\"
+    ${OrIf} $R5 == "/"
+    ${OrIf} $R5 == ":"
+      Return
+    ${EndIf}
+    IntOp $R8 $R8 + 1
+  ${Loop}
+  StrCpy $R7 1
+FunctionEnd
+
+; $R5 := the path the shortcut $R4 starts, or "" when it cannot be read.
+Function un.ShortcutTarget
+  StrCpy $R5 ""
+  System::Call 'ole32::CoInitialize(p 0) i'
+  ; CLSID_ShellLink, IID_IShellLinkW, CLSCTX_INPROC_SERVER
+  System::Call 'ole32::CoCreateInstance(g "{00021401-0000-0000-C000-000000000046}", p 0, i 1, g "{000214F9-0000-0000-C000-000000000046}", *p .r1) i .r0'
+  ${If} $0 = 0
+    ; IShellLinkW::QueryInterface(IID_IPersistFile), IPersistFile::Load(STGM_READ)
+    System::Call '$1->0(g "{0000010b-0000-0000-C000-000000000046}", *p .r2) i .r0'
+    ${If} $0 = 0
+      System::Call '$2->5(w R4, i 0) i .r0'
+      ${If} $0 = 0
+        ; IShellLinkW::GetPath
+        System::Call '$1->3(w .R5, i ${NSIS_MAX_STRLEN}, p 0, i 0) i'
+      ${EndIf}
+      System::Call '$2->2()'
+    ${EndIf}
+    System::Call '$1->2()'
+  ${EndIf}
+FunctionEnd
+
+; The box's label is long (it says that an unzipped copy uses the file too): the list takes the
+; page's whole width, from the left edge of the text above it, in place of its caption.
+Function un.ComponentsShow
+  ShowWindow $mui.ComponentsPage.ComponentsText ${SW_HIDE}
+  System::Call '*(i, i, i, i) p .r0'
+  System::Call 'user32::GetWindowRect(p $mui.ComponentsPage.Text, p r0) i'
+  System::Call 'user32::MapWindowPoints(p 0, p $mui.ComponentsPage, p r0, i 2) i'
+  System::Call '*$0(i .r1, i, i .r3, i)'
+  System::Call 'user32::GetWindowRect(p $mui.ComponentsPage.Components, p r0) i'
+  System::Call 'user32::MapWindowPoints(p 0, p $mui.ComponentsPage, p r0, i 2) i'
+  System::Call '*$0(i, i .r5, i, i .r6)'
+  System::Free $0
+  IntOp $3 $3 - $1
+  IntOp $6 $6 - $5
+  ; SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call 'user32::SetWindowPos(p $mui.ComponentsPage.Components, p 0, i r1, i r5, i r3, i r6, i 0x14) i'
+FunctionEnd
+
 Section "-un.Program"
   SetShellVarContext current
   Call un.CloseRunning
 
-  Delete "$INSTDIR\quilvex.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE.txt"
-  !insertmacro UNINSTALL_LANGUAGE_FILES
-  Delete "$INSTDIR\uninstall.exe"
-  ; Not /r: a settings file kept in the program's folder (when the data folder could not be
+  ; The files this folder's record names, then the record, the uninstaller and the folder when it
+  ; is empty: a settings file kept in the program's folder (when the data folder could not be
   ; made) and anything else the user put there stay.
+  ClearErrors
+  FileOpen $R3 "$INSTDIR\${RECORD}" r
+  ${IfNot} ${Errors}
+    FileRead $R3 $R6
+    Call un.TrimLineEnd
+    ${If} $R6 == "${RECORD_HEADER}"
+      ${Do}
+        ClearErrors
+        FileRead $R3 $R6
+        ${If} ${Errors}
+          ${ExitDo}
+        ${EndIf}
+        Call un.TrimLineEnd
+        Call un.PlainFileName
+        ${If} $R7 = 1
+        ${AndIf} $R6 != "${RECORD}"
+          Delete "$INSTDIR\$R6"
+        ${EndIf}
+      ${Loop}
+    ${EndIf}
+    FileClose $R3
+  ${EndIf}
+  Delete "$INSTDIR\${RECORD}"
+  Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 
-  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-
-  ; The Run value goes when it starts this copy; one that starts another copy (an unzipped one
-  ; elsewhere) is that copy's and stays.
-  ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
-  StrCpy $1 "$\"$INSTDIR\quilvex.exe$\""
-  StrLen $2 $1
-  StrCpy $3 $0 $2
-  ${If} $3 == $1
+  ; The shortcut, the uninstall entry and the Run value go only when they name this folder: after
+  ; a newer install into another folder they are that install's.
+  StrCpy $R4 "$SMPROGRAMS\${PRODUCT}.lnk"
+  Call un.ShortcutTarget
+  ${If} $R5 == "$INSTDIR\quilvex.exe"
+    Delete "$R4"
+  ${EndIf}
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${EndIf}
+  Call un.ReadAutoRun
+  ${If} $AutoRunWasOn = 1
     DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
-
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Also remove my settings file (quilvex.ini)" UnSettings
+; The settings file is the program's, wherever it was started from: an unzipped copy uses the
+; same file. Only our files go: the settings file and the temporary file of an interrupted save,
+; then the folder when nothing else is in it.
+Section /o "un.Also remove my settings (quilvex.ini, used by an unzipped copy too)" UnSettings
   SetShellVarContext current
   Delete "$APPDATA\${PRODUCT}\quilvex.ini"
+  Delete "$APPDATA\${PRODUCT}\quilvex.ini.tmp"
   RMDir "$APPDATA\${PRODUCT}"
   Delete "$INSTDIR\quilvex.ini"
+  Delete "$INSTDIR\quilvex.ini.tmp"
   RMDir "$INSTDIR"
 SectionEnd

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (skips what is already there).
 set -euo pipefail
 pkgs=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-      wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick clang-format clang-tidy python3 git
+      wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick clang-format clang-tidy python3 python3-yaml git
       nsis)
 missing=()
 for p in "${pkgs[@]}"; do

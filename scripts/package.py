@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
 """Packs a built quilvex.exe into the release artefacts:
 
-    TQ-Quilvex-<version>-win64.zip   quilvex.exe, the shipped .lng files, README.txt, LICENSE.txt
+    TQ-Quilvex-<version>-win64.zip   one folder, "TQ Quilvex", holding quilvex.exe, the shipped
+                                     .lng files, README.txt and LICENSE.txt
     TQ-Quilvex-<version>-setup.exe   the per-user installer (installer/quilvex.nsi, makensis)
     SHA256SUMS                       both, in the format of sha256sum
+    winget/                          a winget manifest set for the installer (version, installer
+                                     and default-locale files)
+    scoop/tq-quilvex.json            a Scoop app manifest for the zip
 
 <version> is the file version in quilvex.exe's own version resource, with trailing ".0" groups
 trimmed as the About box does; the installer carries the same numbers in its version resource.
+The manifests name the downloads by --download-url, a pattern in which {version} and {file}
+stand for the version and the file's name.
 
-    scripts/package.py --exe build/win/quilvex.exe --out dist [--source .]
+    scripts/package.py --exe build/win/quilvex.exe --out dist [--source .] [--download-url P]
 """
 
 import argparse
 import hashlib
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -23,6 +31,17 @@ import zipfile
 from pathlib import Path
 
 FIXED_INFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
+
+# The folder the zip unpacks into, and the files it holds beside quilvex.exe come after it.
+ZIP_FOLDER = "TQ Quilvex"
+# Where a release's files are downloaded from, unless --download-url (scripts/release.sh:
+# QUILVEX_DOWNLOAD_URL) says otherwise.
+DEFAULT_DOWNLOAD_URL = "https://www.quilvex.org/releases/{version}/{file}"
+WINGET_ID = "TQQuilvex.Quilvex"
+WINGET_MANIFEST_VERSION = "1.28.0"
+SCOOP_NAME = "tq-quilvex"
+DESCRIPTION = ("Keeps up to 100 text snippets, each with a global hotkey that puts it into the "
+               "field you are typing in, in any program.")
 
 
 def file_version(exe: Path) -> tuple:
@@ -63,22 +82,26 @@ def stage_files(args, version: str, stage: Path) -> list:
     (stage / "README.txt").write_bytes(crlf(readme.replace("@VERSION@", version)))
     licence = (src / "LICENSE.txt").read_text(encoding="utf-8")
     (stage / "LICENSE.txt").write_bytes(crlf(licence))
-    # Only for the installer: its icon, and the lists of language files it installs and removes.
+    # Only for the installer: its icon, and the files it installs beside quilvex.exe, each given
+    # to a macro of the script.
     shutil.copy2(src / "res" / "app.ico", stage / "app.ico")
-    lines = ["!macro INSTALL_LANGUAGE_FILES"]
-    lines += [f'  File "${{STAGE}}\\{name}"' for name in lng]
-    lines += ["!macroend", "!macro UNINSTALL_LANGUAGE_FILES"]
-    lines += [f'  Delete "$INSTDIR\\{name}"' for name in lng]
+    beside = lng + ["README.txt", "LICENSE.txt"]
+    lines = ["!macro FOR_EACH_PROGRAM_FILE what"]
+    lines += [f'  !insertmacro ${{what}} "{name}"' for name in beside]
     lines += ["!macroend", ""]
     (stage / "files.nsh").write_text("\n".join(lines), encoding="utf-8")
-    return ["quilvex.exe"] + lng + ["README.txt", "LICENSE.txt"]
+    return ["quilvex.exe"] + beside
 
 
 def write_zip(path: Path, stage: Path, names: list, stamp: float) -> None:
     date = time.gmtime(max(stamp, 315532800))[:6]  # zip dates start in 1980
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        # One folder of its own, so that "extract here" makes one folder, not a scatter of files.
+        folder = zipfile.ZipInfo(ZIP_FOLDER + "/", date_time=date)
+        folder.external_attr = (0o40755 << 16) | 0x10  # a directory, for Unix and Windows
+        z.writestr(folder, b"")
         for name in names:
-            info = zipfile.ZipInfo(name, date_time=date)
+            info = zipfile.ZipInfo(f"{ZIP_FOLDER}/{name}", date_time=date)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.external_attr = 0o644 << 16
             z.writestr(info, (stage / name).read_bytes())
@@ -92,6 +115,120 @@ def sha256(path: Path) -> str:
     return h.hexdigest()
 
 
+def nsi_defines(nsi: Path) -> dict:
+    """The plain defines of the installer script: !define NAME "text" or !define NAME word."""
+    found = {}
+    for line in nsi.read_text(encoding="utf-8").splitlines():
+        m = re.match(r'!define\s+(\w+)\s+(?:"([^"$]*)"|([^\s"$\\]+))\s*$', line)
+        if m:
+            found[m.group(1)] = m.group(2) if m.group(2) is not None else m.group(3)
+    return found
+
+
+def yaml_text(value) -> str:
+    """A YAML scalar: strings double-quoted (the JSON escapes are YAML's too), numbers as they
+    are."""
+    return json.dumps(value, ensure_ascii=False) if isinstance(value, str) else str(value)
+
+
+def yaml_lines(value, indent: int = 0) -> list:
+    """Block-style YAML for the nested dicts, lists and scalars of a manifest."""
+    pad = " " * indent
+    lines = []
+    if isinstance(value, dict):
+        for key, item in value.items():
+            if isinstance(item, (dict, list)):
+                lines.append(f"{pad}{key}:")
+                lines += yaml_lines(item, indent + 2)
+            else:
+                lines.append(f"{pad}{key}: {yaml_text(item)}")
+    else:
+        for item in value:
+            if isinstance(item, dict):
+                inner = yaml_lines(item, indent + 2)
+                lines.append(f"{pad}- {inner[0].lstrip()}")
+                lines += inner[1:]
+            else:
+                lines.append(f"{pad}- {yaml_text(item)}")
+    return lines
+
+
+def write_yaml(path: Path, schema: str, manifest: dict) -> None:
+    header = f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{schema}.schema.json"
+    path.write_text("\n".join([header, ""] + yaml_lines(manifest)) + "\n", encoding="utf-8")
+
+
+def write_manifests(out: Path, version: str, setup_path: Path, zip_path: Path,
+                    download_url: str, nsi: Path) -> list:
+    """The winget manifest set for the installer and the Scoop manifest for the zip, in out/;
+    returns the files written. The Apps & Features entry is the one the installer writes (its
+    script's defines), so that winget finds the installed program by it."""
+    defines = nsi_defines(nsi)
+    product, publisher, website = defines["PRODUCT"], defines["PUBLISHER"], defines["WEBSITE"]
+
+    def url(path: Path) -> str:
+        return download_url.format(version=version, file=path.name)
+
+    mv = WINGET_MANIFEST_VERSION
+    common = {"PackageIdentifier": WINGET_ID, "PackageVersion": version}
+
+    winget = out / "winget"
+    if winget.exists():
+        shutil.rmtree(winget)
+    winget.mkdir(parents=True)
+    files = [winget / f"{WINGET_ID}.yaml", winget / f"{WINGET_ID}.installer.yaml",
+             winget / f"{WINGET_ID}.locale.en-US.yaml"]
+    write_yaml(files[0], f"version.{mv}", {
+        **common, "DefaultLocale": "en-US", "ManifestType": "version", "ManifestVersion": mv})
+    write_yaml(files[1], f"installer.{mv}", {
+        **common,
+        "InstallerType": "nullsoft",
+        "Scope": "user",
+        "InstallModes": ["interactive", "silent", "silentWithProgress"],
+        "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
+        # A running copy that does not exit stops the setup with this code, changing nothing.
+        "ExpectedReturnCodes": [{"InstallerReturnCode": int(defines["EXIT_STILL_RUNNING"]),
+                                 "ReturnResponse": "packageInUse"}],
+        # A newer setup installs over the installed copy in place.
+        "UpgradeBehavior": "install",
+        "AppsAndFeaturesEntries": [{"DisplayName": product, "Publisher": publisher,
+                                    "DisplayVersion": version}],
+        "Installers": [{"Architecture": "x64", "InstallerUrl": url(setup_path),
+                        "InstallerSha256": sha256(setup_path).upper()}],
+        "ManifestType": "installer", "ManifestVersion": mv})
+    write_yaml(files[2], f"defaultLocale.{mv}", {
+        **common,
+        "PackageLocale": "en-US",
+        "Publisher": publisher,
+        "PublisherUrl": website,
+        "PackageName": product,
+        "PackageUrl": website,
+        "License": "Freeware",
+        "Copyright": f"Copyright (c) 2026 {publisher}",
+        "ShortDescription": DESCRIPTION,
+        "Tags": ["snippets", "hotkeys", "text-expansion", "clipboard", "tray"],
+        "ManifestType": "defaultLocale", "ManifestVersion": mv})
+
+    scoop = out / "scoop"
+    if scoop.exists():
+        shutil.rmtree(scoop)
+    scoop.mkdir(parents=True)
+    files.append(scoop / f"{SCOOP_NAME}.json")
+    # The settings file lives in the user's AppData, not in the app's folder: nothing to persist.
+    files[-1].write_text(json.dumps({
+        "version": version,
+        "description": DESCRIPTION,
+        "homepage": website,
+        "license": "Freeware",
+        "url": url(zip_path),
+        "hash": sha256(zip_path),
+        "extract_dir": ZIP_FOLDER,
+        "bin": "quilvex.exe",
+        "shortcuts": [["quilvex.exe", product]],
+    }, indent=4, ensure_ascii=False) + "\n", encoding="utf-8")
+    return files
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", type=Path, required=True, help="the built quilvex.exe")
@@ -99,6 +236,9 @@ def main() -> None:
     parser.add_argument("--source", type=Path, default=Path(__file__).resolve().parent.parent,
                         help="the source tree (lang/, installer/, LICENSE.txt, res/app.ico)")
     parser.add_argument("--makensis", default="makensis")
+    parser.add_argument("--download-url", default=DEFAULT_DOWNLOAD_URL,
+                        help="where the manifests say the files are: a pattern with {version} "
+                             "and {file}")
     args = parser.parse_args()
     args.source = args.source.resolve()
 
@@ -126,8 +266,12 @@ def main() -> None:
     sums = "".join(f"{sha256(p)}  {p.name}\n" for p in (zip_path, setup_path))
     (out / "SHA256SUMS").write_text(sums, encoding="ascii")
     shutil.rmtree(stage)
+    manifests = write_manifests(out, version, setup_path, zip_path, args.download_url,
+                                args.source / "installer" / "quilvex.nsi")
     for p in (zip_path, setup_path):
         print(f"{p}  {p.stat().st_size} bytes")
+    for p in manifests:
+        print(p)
 
 
 if __name__ == "__main__":

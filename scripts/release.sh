@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Builds a release from the committed tree (HEAD, exported into a fresh folder, so nothing of the
 # working tree or an earlier build gets in) and writes into dist/:
-#   TQ-Quilvex-<version>-win64.zip    the portable program: quilvex.exe, the .lng files,
-#                                     README.txt, LICENSE.txt
+#   TQ-Quilvex-<version>-win64.zip    the portable program in one folder, "TQ Quilvex":
+#                                     quilvex.exe, the .lng files, README.txt, LICENSE.txt
 #   TQ-Quilvex-<version>-setup.exe    the per-user installer (installer/quilvex.nsi)
 #   SHA256SUMS                        checksums of both
+#   winget/                           the winget manifests of the installer
+#   scoop/tq-quilvex.json             the Scoop manifest of the zip
 # <version> is the file version of quilvex.exe's version resource (res/app.rc), trimmed as the
 # About box shows it.
+#
+# QUILVEX_DOWNLOAD_URL is where the manifests say the two downloads are: a pattern in which
+# {version} and {file} stand for the version and the file's name. By default, the project's
+# release page: https://www.quilvex.org/releases/{version}/{file}
 set -euo pipefail
 cd "$(dirname "$0")/.."
+default_url='https://www.quilvex.org/releases/{version}/{file}'
+QUILVEX_DOWNLOAD_URL=${QUILVEX_DOWNLOAD_URL:-$default_url}
 scripts/install-deps.sh
 
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
@@ -25,6 +33,7 @@ cmake -S "$work/src" -B "$work/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/$work/src/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$work/win" --target quilvex
 python3 "$work/src/scripts/package.py" --exe "$work/win/quilvex.exe" --out dist \
-  --source "$work/src"
+  --source "$work/src" --download-url "$QUILVEX_DOWNLOAD_URL"
+python3 "$work/src/scripts/check_manifests.py" dist "$work/src/installer/quilvex.nsi"
 echo "release of $(git rev-parse --short HEAD) in dist/:"
-(cd dist && ls -l TQ-Quilvex-* SHA256SUMS && sha256sum --check --strict SHA256SUMS)
+(cd dist && ls -l TQ-Quilvex-* SHA256SUMS winget scoop && sha256sum --check --strict SHA256SUMS)

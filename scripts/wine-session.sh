@@ -52,6 +52,57 @@ wine_session_end() {
   if [ -n "${1:-}" ]; then kill "$1" 2>/dev/null || true; fi
 }
 
+# Makes the prefix of the Wine environment ready (a virtual desktop, the pinned density, Wine's
+# fonts) unless it carries the mark of a ready prefix already. Leaves no server running.
+wine_session_prefix() {
+  local ready="$WINEPREFIX/$QUILVEX_PREFIX_READY"
+  [ ! -f "$ready" ] || return 0
+  rm -rf "$WINEPREFIX"
+  env -u DISPLAY wineboot -i >/dev/null 2>&1
+  wineserver -w
+  env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d ci /f >/dev/null 2>&1
+  env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v ci /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
+  # The density is pinned to 96 dots per inch, the one the window's design geometry is checked
+  # at: the tests fail rather than skip when it differs.
+  env -u DISPLAY wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+  env -u DISPLAY wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+  # Without Wine's own fonts in the prefix the title bars miss their glyphs.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  touch "$ready"
+}
+
+# A fresh copy $2 of the ready prefix $1 (far quicker than a new prefix): the registry files, the
+# folders and the user's files are copied, the large system folders of Wine are linked (Wine only
+# reads them). No settings file of the program is carried over. Wine's own marks come along: a
+# prefix without its .update-timestamp is updated by the first start in it (some 20 s).
+wine_session_copy_prefix() {
+  local base=$1 prefix=$2 entry name sub
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  for entry in "$base"/* "$base"/.[!.]*; do
+    name=$(basename "$entry")
+    [ "$name" = drive_c ] || cp -a "$entry" "$prefix/"
+  done
+  mkdir -p "$prefix/drive_c"
+  for entry in "$base"/drive_c/*; do
+    name=$(basename "$entry")
+    if [ "$name" = windows ]; then
+      mkdir -p "$prefix/drive_c/windows"
+      for sub in "$entry"/*; do
+        case $(basename "$sub") in
+          system32 | syswow64 | Microsoft.NET | winsxs | Fonts) cp -al "$sub" "$prefix/drive_c/windows/" ;;
+          *) cp -a "$sub" "$prefix/drive_c/windows/" ;;
+        esac
+      done
+    else
+      cp -a "$entry" "$prefix/drive_c/"
+    fi
+  done
+  rm -rf "$prefix"/drive_c/users/*/AppData/Roaming/"TQ Quilvex"
+}
+
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
 
 set -euo pipefail
@@ -74,23 +125,7 @@ if [ "$cmd" = stop ]; then stop; exit 0; fi
 [ "$cmd" = start ] || { echo "usage: $0 start|stop BUILD" >&2; exit 2; }
 stop
 
-ready="$WINEPREFIX/$QUILVEX_PREFIX_READY"
-if [ ! -f "$ready" ]; then
-  rm -rf "$WINEPREFIX"
-  env -u DISPLAY wineboot -i >/dev/null 2>&1
-  wineserver -w
-  env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d ci /f >/dev/null 2>&1
-  env -u DISPLAY wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v ci /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
-  # The density is pinned to 96 dots per inch, the one the window's design geometry is checked
-  # at: the tests fail rather than skip when it differs.
-  env -u DISPLAY wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-  env -u DISPLAY wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-  # Without Wine's own fonts in the prefix the title bars miss their glyphs.
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-  touch "$ready"
-fi
+wine_session_prefix
 
 wine_session_display 95
 wine_session_server

@@ -1,15 +1,19 @@
-// The per-user installer and its uninstaller, end to end, in a Wine prefix of their own (run.sh
-// makes it fresh): a silent install (files, shortcut, uninstall entry, the installed program
-// running from there), an upgrade over a running copy with and without unsaved edits, and a
-// silent uninstall that keeps the user's settings file.
+// The per-user installer and its uninstaller, end to end, each case in a fresh Wine prefix of its
+// own (run.sh): a silent install (files, shortcut, uninstall entry, the installed program running
+// from there), the folder it picks and the files of other programs it leaves alone, an upgrade
+// over a running copy with and without unsaved edits, a silent uninstall that keeps the user's
+// settings file, an old uninstaller after a newer install elsewhere, and the pages a user sees.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,15 +39,8 @@ constexpr wchar_t kRunValue[] = L"TQ Quilvex";
 static_assert(QUILVEX_INSTALLER_EXIT_COMMAND == TrayMenu::kCmdExit,
               "installer/quilvex.nsi posts another command than the tray menu's Exit");
 
-std::wstring FromUnix(const char* unix) {
-  std::wstring path = L"Z:";
-  for (const char* p = unix; *p; ++p)
-    path.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
-  return path;
-}
-
 std::wstring BuiltExe() {
-  return FromUnix(QUILVEX_EXE_UNIX_PATH);
+  return WinPath(QUILVEX_EXE_UNIX_PATH);
 }
 
 std::wstring W(const std::u16string& s) {
@@ -56,7 +53,7 @@ std::wstring VersionText() {
 }
 
 std::wstring SetupExe() {
-  return FromUnix(QUILVEX_DIST_UNIX_PATH) + L"\\TQ-Quilvex-" + VersionText() + L"-setup.exe";
+  return WinPath(QUILVEX_DIST_UNIX_PATH) + L"\\TQ-Quilvex-" + VersionText() + L"-setup.exe";
 }
 
 std::wstring Folder(int csidl) {
@@ -74,15 +71,89 @@ std::wstring InstalledExe() {
 std::wstring Shortcut() {
   return Folder(CSIDL_PROGRAMS) + L"\\TQ Quilvex.lnk";
 }
+// The record of the files the installer put into the program's folder.
+constexpr wchar_t kRecord[] = L"installed-files.txt";
 
 bool Exists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return ::lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+// The program the Start-menu shortcut starts, or "" when there is no shortcut to read.
+std::wstring ShortcutTarget() {
+  std::wstring target;
+  if (FAILED(::CoInitialize(nullptr)))
+    return target;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t path[MAX_PATH] = {};
+      if (SUCCEEDED(file->Load(Shortcut().c_str(), STGM_READ)) &&
+          SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)))
+        target = path;
+      file->Release();
+    }
+    link->Release();
+  }
+  ::CoUninitialize();
+  return target;
+}
+
+// A folder's files by name, with their bytes (its subfolders are not looked into).
+using Files = std::map<std::wstring, std::string>;
+
+Files ReadFiles(const std::wstring& folder) {
+  Files files;
+  WIN32_FIND_DATAW fd{};
+  HANDLE h = ::FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE)
+    return files;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files[fd.cFileName] = ReadBytes(folder + L"\\" + fd.cFileName).value_or("(unreadable)");
+  } while (::FindNextFileW(h, &fd));
+  ::FindClose(h);
+  return files;
+}
+
+// The names of a folder's entries, files and folders, sorted.
+std::vector<std::wstring> Listing(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd{};
+  HANDLE h = ::FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name != L"." && name != L"..")
+      names.push_back(name);
+  } while (::FindNextFileW(h, &fd));
+  ::FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Makes the folder, with any missing parents, and puts the files into it.
+void PutFiles(const std::wstring& folder, const Files& files) {
+  ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  for (const auto& [name, bytes] : files)
+    WriteFileBytes(folder + L"\\" + name, bytes);
+}
+
+// The files of another program, of the names the installer writes too.
+const Files kOtherProgram = {{L"uninstall.exe", "MZ another program's uninstaller"},
+                             {L"README.txt", "Another program's read-me\r\n"},
+                             {L"LICENSE.txt", "Another program's licence\r\n"}};
+
 std::vector<std::wstring> ShippedLanguageFiles() {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW fd{};
-  HANDLE h = ::FindFirstFileW((FromUnix(QUILVEX_SOURCE_UNIX_PATH) + L"\\lang\\*.lng").c_str(), &fd);
+  HANDLE h = ::FindFirstFileW((WinPath(QUILVEX_SOURCE_UNIX_PATH) + L"\\lang\\*.lng").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE)
     return names;
   do {
@@ -128,10 +199,6 @@ void SetRunValue(const std::wstring& data) {
   ::RegSetValueExW(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   ::RegCloseKey(key);
-}
-
-void DeleteRunValue() {
-  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValue);
 }
 
 // A process started from a command line; its exit code once it has ended.
@@ -247,22 +314,50 @@ std::optional<DWORD> RunSetup(const std::wstring& arguments = L"/S") {
   return setup.Wait(120000);
 }
 
-// The uninstaller copies itself away and starts the copy, so the one started here ends at once:
-// its work is done when its own file and the uninstall entry are gone.
+// Runs an uninstaller to its end. It copies itself away and starts the copy, so the one started
+// here ends at once: the copy, its child, does the work. Returns the copy's exit code.
+std::optional<DWORD> RunUninstaller(const std::wstring& command) {
+  Process uninstaller(command);
+  if (!uninstaller.Wait(60000))
+    return std::nullopt;
+  std::optional<DWORD> code;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != uninstaller.Id())
+      continue;
+    if (HANDLE copy = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                    entry.th32ProcessID)) {
+      DWORD exit = 0;
+      if (::WaitForSingleObject(copy, 60000) == WAIT_OBJECT_0 && ::GetExitCodeProcess(copy, &exit))
+        code = exit;
+      ::CloseHandle(copy);
+    }
+  }
+  ::CloseHandle(snapshot);
+  return code;
+}
+
+// The installed program's uninstaller, silently, as the entry in the list of programs runs it.
 bool RunQuietUninstall() {
   const auto command = RegText(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString");
-  if (!command)
-    return false;
-  Process uninstaller(*command);
-  if (!uninstaller.Wait(60000))
-    return false;
-  return WaitUntil(
-      [] { return !Exists(InstallDir() + L"\\uninstall.exe") && !KeyExists(kUninstallKey); },
-      60000);
+  return command && RunUninstaller(*command) == std::optional<DWORD>(0) &&
+         !KeyExists(kUninstallKey);
 }
 
 std::string Bytes(const std::wstring& path) {
   return ReadBytes(path).value_or(std::string());
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  return bytes;
 }
 
 // The installer's or uninstaller's window, by the start of its caption (which may end in a
@@ -283,6 +378,20 @@ HWND PageControl(HWND wizard, const wchar_t* cls, const wchar_t* text) {
   return ::FindWindowExW(::FindWindowExW(wizard, nullptr, L"#32770", nullptr), nullptr, cls, text);
 }
 
+// The text of a tree item of another process (the uninstaller's list of parts).
+std::wstring TreeItemText(HWND tree, LPARAM item) {
+  constexpr size_t kChars = 256;
+  return TextFromOtherProcess<TVITEMW>(
+      tree, kChars,
+      [&](TVITEMW& tv, wchar_t* text) {
+        tv.mask = TVIF_TEXT;
+        tv.hItem = reinterpret_cast<HTREEITEM>(item);
+        tv.pszText = text;
+        tv.cchTextMax = kChars;
+      },
+      [&](LPARAM remote) { return ::SendMessageW(tree, TVM_GETITEMW, 0, remote) != 0; });
+}
+
 // A wizard that this process did not start itself (the uninstaller runs as a copy of itself): a
 // test that fails half-way ends it here.
 struct EndWizardProcess {
@@ -299,16 +408,13 @@ struct EndWizardProcess {
   }
 };
 
+// Each case starts in a fresh prefix (run.sh): nothing installed, nothing running.
 class Installer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Exists(SetupExe())) << "no installer in the build's dist folder";
     ASSERT_FALSE(::FindWindowW(L"TForm1", nullptr)) << "a copy is still running";
-    if (KeyExists(kUninstallKey)) {
-      ASSERT_TRUE(RunQuietUninstall());
-    }
-    SettingsFileGuard::Remove();
-    DeleteRunValue();
+    ASSERT_FALSE(KeyExists(kUninstallKey)) << "not a fresh prefix: run the test through run.sh";
   }
 };
 
@@ -316,9 +422,9 @@ TEST_F(Installer, SilentInstallPutsTheFilesTheShortcutAndTheUninstallEntry) {
   ASSERT_EQ(RunSetup(), std::optional<DWORD>(0));
 
   EXPECT_EQ(Bytes(InstalledExe()), Bytes(BuiltExe()));
-  const std::wstring source = FromUnix(QUILVEX_SOURCE_UNIX_PATH);
+  const std::wstring source = WinPath(QUILVEX_SOURCE_UNIX_PATH);
   std::vector<std::wstring> files = {L"quilvex.exe", L"README.txt", L"LICENSE.txt",
-                                     L"uninstall.exe"};
+                                     L"uninstall.exe", kRecord};
   ASSERT_FALSE(ShippedLanguageFiles().empty());
   for (const std::wstring& lng : ShippedLanguageFiles()) {
     EXPECT_EQ(Bytes(InstallDir() + L"\\" + lng), Bytes(source + L"\\lang\\" + lng)) << lng;
@@ -335,19 +441,7 @@ TEST_F(Installer, SilentInstallPutsTheFilesTheShortcutAndTheUninstallEntry) {
 
   // The Start-menu shortcut starts the installed program.
   ASSERT_TRUE(Exists(Shortcut()));
-  ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
-  IShellLinkW* link = nullptr;
-  ASSERT_TRUE(SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                           IID_IShellLinkW, reinterpret_cast<void**>(&link))));
-  IPersistFile* file = nullptr;
-  ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
-  ASSERT_TRUE(SUCCEEDED(file->Load(Shortcut().c_str(), STGM_READ)));
-  wchar_t target[MAX_PATH] = {};
-  link->GetPath(target, MAX_PATH, nullptr, 0);
-  EXPECT_EQ(::lstrcmpiW(target, InstalledExe().c_str()), 0) << target;
-  file->Release();
-  link->Release();
-  ::CoUninitialize();
+  EXPECT_EQ(ShortcutTarget(), InstalledExe());
 
   // The entry in the user's list of installed programs.
   const auto text = [](const wchar_t* name) {
@@ -497,11 +591,23 @@ TEST_F(Installer, SilentUninstallRemovesTheProgramButKeepsTheSettingsFile) {
   EXPECT_EQ(Bytes(SettingsFilePath()), "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n");
 }
 
+// What the settings folder holds before an uninstall with "remove my settings" ticked, and what
+// must be left of it.
+struct SettingsFolderCase {
+  const char* name;
+  Files before;
+  Files after;  // empty: the folder is gone
+  friend void PrintTo(const SettingsFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RemoveSettings : public Installer,
+                       public ::testing::WithParamInterface<SettingsFolderCase> {};
+
 // The uninstaller's window, its components page with the box for the settings file, and the
 // buttons, driven as a user would: Space ticks the box, the first button goes on.
-TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
+TEST_P(RemoveSettings, RemovesOurSettingsFilesAndTheFolderOnlyWhenNothingElseIsInIt) {
   ASSERT_EQ(RunSetup(), std::optional<DWORD>(0));
-  WriteBytes(SettingsFilePath(), "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n");
+  PutFiles(SettingsFolder(), GetParam().before);
   const auto command = RegText(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
   ASSERT_TRUE(command);
   Process uninstaller(*command);
@@ -514,6 +620,14 @@ TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
       WaitUntil([&] { return (tree = PageControl(window, WC_TREEVIEWW, nullptr)) != nullptr; }));
   const auto item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
   ASSERT_NE(item, 0);
+
+  // The box says that an unzipped copy uses the file too, and the README quotes it exactly.
+  const std::string labelText = Utf8(TreeItemText(tree, item));
+  EXPECT_NE(labelText.find("unzipped copy"), std::string::npos) << labelText;
+  EXPECT_NE(Bytes(WinPath(QUILVEX_SOURCE_UNIX_PATH) + L"\\README.md").find('"' + labelText + '"'),
+            std::string::npos)
+      << "README.md does not quote the box: " << labelText;
+
   // Space ticks the selected item's box. The state image shows the tick: 1 unticked, 2 ticked.
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
   const auto ticked = [&] {
@@ -534,13 +648,33 @@ TEST_F(Installer, UninstallWithTheSettingsBoxTickedRemovesTheSettingsFileToo) {
       20000));
 
   EXPECT_FALSE(Exists(InstallDir()));
-  EXPECT_FALSE(Exists(SettingsFilePath()));
-  EXPECT_FALSE(Exists(SettingsFolder()));
+  EXPECT_EQ(ReadFiles(SettingsFolder()), GetParam().after);
+  EXPECT_EQ(Exists(SettingsFolder()), !GetParam().after.empty());
 }
 
+const std::string kSettings = "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstall, RemoveSettings,
+    ::testing::Values(
+        // A save that was interrupted left its temporary file beside the settings file.
+        SettingsFolderCase{"LeftoverTemporaryFile",
+                           {{L"quilvex.ini", kSettings}, {L"quilvex.ini.tmp", "[Settings]"}},
+                           {}},
+        // A file the user keeps there is not ours: it stays, and so does the folder.
+        SettingsFolderCase{"UsersOwnFile",
+                           {{L"quilvex.ini", kSettings},
+                            {L"quilvex.ini.tmp", "[Settings]"},
+                            {L"my snippets backup.ini", kSettings}},
+                           {{L"my snippets backup.ini", kSettings}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The installer's pages, driven as a user would: Next through them, then on the last page both
-// boxes ticked, "start now" and "start with Windows".
-TEST_F(Installer, LastPageStartsTheProgramAndWritesTheRunValueTheProgramWrites) {
+// boxes ticked, "start now" and "start with Windows". An unzipped copy elsewhere started with
+// Windows until now: the box is about the installed copy, so it shows unticked, and ticked it
+// makes the installed copy the one that starts.
+TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCopy) {
+  SetRunValue(L"\"C:\\Users\\Public\\Unzipped\\TQ Quilvex\\quilvex.exe\" /t");
   Process setup(L"\"" + SetupExe() + L"\"");
   const std::wstring title = L"TQ Quilvex " + VersionText() + L" Setup";
   HWND window = nullptr;
@@ -565,6 +699,9 @@ TEST_F(Installer, LastPageStartsTheProgramAndWritesTheRunValueTheProgramWrites) 
       60000));
   HWND startNow = PageControl(window, L"Button", L"Start TQ Quilvex now");
   ASSERT_NE(startNow, nullptr);
+  // The boxes are there before the page has set them: a sent message returns once it has.
+  DWORD_PTR idle = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &idle));
   EXPECT_EQ(::SendMessageW(startNow, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(::SendMessageW(autoRun, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   ::SendMessageW(autoRun, BM_SETCHECK, BST_CHECKED, 0);
@@ -603,6 +740,126 @@ TEST_F(Installer, UninstallLeavesARunValueThatStartsAnotherCopy) {
   ASSERT_TRUE(RunQuietUninstall());
   EXPECT_FALSE(Exists(InstalledExe()));
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue), other);
+}
+
+// A folder users pick for their tools: other programs' files, of the names ours have too.
+TEST_F(Installer, FolderOfOtherProgramsGetsAFolderOfOursAndIsLeftByteForByte) {
+  const std::wstring tools = L"C:\\Tools";
+  PutFiles(tools, kOtherProgram);
+
+  ASSERT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(0));
+  const std::wstring installed = tools + L"\\TQ Quilvex";
+  EXPECT_EQ(Bytes(installed + L"\\quilvex.exe"), Bytes(BuiltExe()));
+  EXPECT_TRUE(Exists(installed + L"\\uninstall.exe"));
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), installed);
+  EXPECT_TRUE(SamePath(ShortcutTarget(), installed + L"\\quilvex.exe")) << ShortcutTarget();
+  EXPECT_EQ(ReadFiles(tools), kOtherProgram);
+
+  ASSERT_TRUE(RunQuietUninstall());
+  EXPECT_FALSE(Exists(installed));
+  EXPECT_EQ(Listing(tools),
+            (std::vector<std::wstring>{L"LICENSE.txt", L"README.txt", L"uninstall.exe"}));
+  EXPECT_EQ(ReadFiles(tools), kOtherProgram);
+}
+
+// The chosen folder holds other files, and so does the "TQ Quilvex" folder inside it (an
+// unzipped copy): there is nowhere to install without overwriting, so nothing is written.
+TEST_F(Installer, FolderWhoseOwnFolderOfThatNameIsTakenTooIsRefused) {
+  const std::wstring tools = L"C:\\Tools";
+  const Files unzipped = {{L"quilvex.exe", "MZ an unzipped copy"},
+                          {L"README.txt", "The unzipped copy's read-me\r\n"}};
+  PutFiles(tools, kOtherProgram);
+  PutFiles(tools + L"\\TQ Quilvex", unzipped);
+
+  EXPECT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(3));
+  EXPECT_EQ(ReadFiles(tools), kOtherProgram);
+  EXPECT_EQ(ReadFiles(tools + L"\\TQ Quilvex"), unzipped);
+  EXPECT_EQ(Listing(tools + L"\\TQ Quilvex"),
+            (std::vector<std::wstring>{L"README.txt", L"quilvex.exe"}));
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  EXPECT_FALSE(Exists(Shortcut()));
+}
+
+// A folder the program goes into as it is, and what it holds before the install.
+struct FolderCase {
+  const char* name;
+  const wchar_t* folder;
+  // Makes the folder's state before the install: nothing, an empty folder, an earlier install.
+  void (*prepare)(const std::wstring& folder);
+  Files leftByUninstall;  // empty: the folder is gone
+  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InstallFolder : public Installer, public ::testing::WithParamInterface<FolderCase> {};
+
+// A file the user put beside an earlier install: a translation of their own.
+const Files kUsersTranslation = {{L"my-language.lng", "the user's own translation"}};
+
+void EarlierInstall(const std::wstring& folder) {
+  ASSERT_EQ(RunSetup(L"/S /D=" + folder), std::optional<DWORD>(0));
+  PutFiles(folder, kUsersTranslation);
+}
+
+TEST_P(InstallFolder, GetsTheProgramItselfAndLosesOnlyOurFilesOnUninstall) {
+  const std::wstring folder = GetParam().folder;
+  GetParam().prepare(folder);
+  if (HasFatalFailure())
+    return;
+
+  ASSERT_EQ(RunSetup(L"/S /D=" + folder), std::optional<DWORD>(0));
+  EXPECT_EQ(Bytes(folder + L"\\quilvex.exe"), Bytes(BuiltExe()));
+  EXPECT_FALSE(Exists(folder + L"\\TQ Quilvex")) << "installed into a folder inside it";
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), folder);
+
+  ASSERT_TRUE(RunQuietUninstall());
+  EXPECT_EQ(ReadFiles(folder), GetParam().leftByUninstall);
+  EXPECT_EQ(Exists(folder), !GetParam().leftByUninstall.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InstallFolder,
+    ::testing::Values(
+        FolderCase{"NewFolder", L"C:\\Apps\\New\\Quilvex", [](const std::wstring&) {}, {}},
+        FolderCase{
+            "EmptyFolder", L"C:\\Apps\\Empty", [](const std::wstring& f) { PutFiles(f, {}); }, {}},
+        FolderCase{"EarlierInstall", L"C:\\Apps\\Quilvex", EarlierInstall, kUsersTranslation},
+        // An install by a setup that kept no record of its files: the uninstall entry names the
+        // folder and its uninstaller is there.
+        FolderCase{"EarlierInstallWithoutRecord",
+                   L"C:\\Apps\\Old",
+                   [](const std::wstring& f) {
+                     ASSERT_EQ(RunSetup(L"/S /D=" + f), std::optional<DWORD>(0));
+                     ASSERT_TRUE(::DeleteFileW((f + L"\\" + kRecord).c_str()));
+                   },
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A newer install went to another folder; the uninstaller left in the first one is run later.
+TEST_F(Installer, OldUninstallerLeavesTheNewerInstallsEntryShortcutAndRunValue) {
+  const std::wstring oldFolder = L"C:\\Apps\\Old Quilvex";
+  const std::wstring newFolder = L"C:\\Apps\\New Quilvex";
+  ASSERT_EQ(RunSetup(L"/S /D=" + oldFolder), std::optional<DWORD>(0));
+  ASSERT_EQ(RunSetup(L"/S /D=" + newFolder), std::optional<DWORD>(0));
+  const std::wstring newRun = L"\"" + newFolder + L"\\quilvex.exe\" /t";
+  SetRunValue(newRun);
+  ASSERT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), newFolder);
+
+  EXPECT_EQ(RunUninstaller(L"\"" + oldFolder + L"\\uninstall.exe\" /S"), std::optional<DWORD>(0));
+  // Its own files go in every case.
+  EXPECT_FALSE(Exists(oldFolder));
+  // The newer install's entry, shortcut and Run value stay.
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), newFolder);
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"),
+            L"\"" + newFolder + L"\\uninstall.exe\"");
+  EXPECT_TRUE(SamePath(ShortcutTarget(), newFolder + L"\\quilvex.exe")) << ShortcutTarget();
+  EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue), newRun);
+  EXPECT_EQ(Bytes(newFolder + L"\\quilvex.exe"), Bytes(BuiltExe()));
+
+  // The newer install's own uninstaller removes them.
+  ASSERT_TRUE(RunQuietUninstall());
+  EXPECT_FALSE(Exists(newFolder));
+  EXPECT_FALSE(Exists(Shortcut()));
+  EXPECT_FALSE(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue));
 }
 
 }  // namespace

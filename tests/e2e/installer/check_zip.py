@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The release artefacts in a dist folder: the portable zip holds exactly quilvex.exe, the shipped
-language files, README.txt and LICENSE.txt (the build's exe, the sources' files), both artefacts
-carry one version in their names, and SHA256SUMS verifies both.
+"""The release artefacts in a dist folder: the portable zip holds one folder, "TQ Quilvex", and in
+it exactly quilvex.exe, the shipped language files, README.txt and LICENSE.txt (the build's exe,
+the sources' files), both artefacts carry one version in their names, and SHA256SUMS verifies
+both.
 
     check_zip.py DIST BUILT_EXE SOURCE_TREE
 """
@@ -33,22 +34,27 @@ def main() -> None:
     lng = sorted(p.name for p in (source / "lang").glob("*.lng"))
     if not lng:
         fail("no language files in the sources")
+    folder = "TQ Quilvex/"
     with zipfile.ZipFile(dist / zips[0]) as z:
         if z.testzip() is not None:
             fail("the zip is damaged")
         listing = sorted(z.namelist())
-        expected = sorted(["quilvex.exe", "README.txt", "LICENSE.txt"] + lng)
+        # Nothing beside the folder: "extract here" makes that one folder.
+        expected = sorted([folder] + [folder + n for n in
+                                      ["quilvex.exe", "README.txt", "LICENSE.txt"] + lng])
         if listing != expected:
             fail(f"the zip holds {listing}, not {expected}")
-        if z.read("quilvex.exe") != exe.read_bytes():
+        if not z.getinfo(folder).is_dir():
+            fail(f"{folder} is not a folder in the zip")
+        if z.read(folder + "quilvex.exe") != exe.read_bytes():
             fail("the zip's quilvex.exe is not the built one")
         for name in lng:
-            if z.read(name) != (source / "lang" / name).read_bytes():
+            if z.read(folder + name) != (source / "lang" / name).read_bytes():
                 fail(f"the zip's {name} differs from lang/{name}")
         licence = (source / "LICENSE.txt").read_text(encoding="utf-8").replace("\n", "\r\n")
-        if z.read("LICENSE.txt").decode("utf-8") != licence:
+        if z.read(folder + "LICENSE.txt").decode("utf-8") != licence:
             fail("the zip's LICENSE.txt is not LICENSE.txt (with CR LF line ends)")
-        readme = z.read("README.txt").decode("utf-8")
+        readme = z.read(folder + "README.txt").decode("utf-8")
         if f"TQ Quilvex {version}\r\n" not in readme or "\n" in readme.replace("\r\n", ""):
             fail("README.txt does not name the version, or has bare line ends")
     print(f"{zips[0]}: {len(listing)} files; SHA256SUMS verifies both artefacts")

@@ -32,32 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A fresh copy of the ready prefix each run (far quicker than a new prefix): the registry files,
-# the folders and the user's files are copied, the large system folders of Wine are linked (Wine
-# only reads them). No settings file is carried over.
+# A fresh copy of the ready prefix each run.
 cleanup
-rm -rf "$prefix"
-mkdir -p "$prefix"
-for entry in "$base"/* "$base/$QUILVEX_PREFIX_READY"; do
-  name=$(basename "$entry")
-  [ "$name" = drive_c ] || cp -a "$entry" "$prefix/"
-done
-mkdir -p "$prefix/drive_c"
-for entry in "$base"/drive_c/*; do
-  name=$(basename "$entry")
-  if [ "$name" = windows ]; then
-    mkdir -p "$prefix/drive_c/windows"
-    for sub in "$entry"/*; do
-      case $(basename "$sub") in
-        system32 | syswow64 | Microsoft.NET | winsxs | Fonts) cp -al "$sub" "$prefix/drive_c/windows/" ;;
-        *) cp -a "$sub" "$prefix/drive_c/windows/" ;;
-      esac
-    done
-  else
-    cp -a "$entry" "$prefix/drive_c/"
-  fi
-done
-rm -rf "$prefix"/drive_c/users/*/AppData/Roaming/"TQ Quilvex"
+wine_session_copy_prefix "$base" "$prefix"
 
 # The density, in the user's registry file, read by the wineserver this session starts.
 hex=$(printf '%08x' "$dpi")

@@ -76,41 +76,59 @@ inline bool IconPresent(HWND owner) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
-// The text of a balloon of the notification area. The balloon belongs to the taskbar's process,
-// so the answer to TTM_GETTEXTW is written into a block of that process's memory and read back
-// from there. (Its title cannot be read so: Wine's tooltip leaves TTM_GETTITLE unanswered.)
-inline std::wstring BalloonText(HWND balloon) {
+// A text that a window of another process gives through a message whose argument points to a
+// structure that points to the text's buffer. The structure and the buffer are made in that
+// process's memory, as a pointer into this one means nothing there, and the text is read back
+// from there. setUp fills the structure, given where its buffer of chars characters is in the
+// other process; send sends the message with the structure's address there and says whether it
+// was answered.
+template <typename Struct, typename SetUp, typename Send>
+std::wstring TextFromOtherProcess(HWND window, size_t chars, SetUp setUp, Send send) {
   DWORD pid = 0;
-  ::GetWindowThreadProcessId(balloon, &pid);
+  ::GetWindowThreadProcessId(window, &pid);
   HANDLE process =
       ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (!process)
     return L"";
-  constexpr size_t kChars = 512;
-  auto* remote = static_cast<BYTE*>(
-      ::VirtualAllocEx(process, nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  const size_t textOffset = (sizeof(Struct) + 15) & ~size_t{15};
+  auto* remote =
+      static_cast<BYTE*>(::VirtualAllocEx(process, nullptr, textOffset + chars * sizeof(wchar_t),
+                                          MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   std::wstring text;
   if (remote) {
-    auto* remoteText = reinterpret_cast<wchar_t*>(remote + 1024);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = ::GetWindow(balloon, GW_OWNER);  // the taskbar added its one tool so
-    tool.lpszText = remoteText;
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + textOffset);
+    Struct data{};
+    setUp(data, remoteText);
     const wchar_t empty = 0;
-    DWORD_PTR ignored = 0;
-    if (::WriteProcessMemory(process, remote, &tool, sizeof tool, nullptr) &&
+    std::vector<wchar_t> buffer(chars, L'\0');
+    if (::WriteProcessMemory(process, remote, &data, sizeof data, nullptr) &&
         ::WriteProcessMemory(process, remoteText, &empty, sizeof empty, nullptr) &&
-        ::SendMessageTimeoutW(balloon, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote),
-                              SMTO_NORMAL, 2000, &ignored)) {
-      wchar_t buffer[kChars] = {};
-      if (::ReadProcessMemory(process, remoteText, buffer, sizeof buffer - sizeof(wchar_t),
-                              nullptr))
-        text = buffer;
-    }
+        send(reinterpret_cast<LPARAM>(remote)) &&
+        ::ReadProcessMemory(process, remoteText, buffer.data(), (chars - 1) * sizeof(wchar_t),
+                            nullptr))
+      text = buffer.data();
     ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
   ::CloseHandle(process);
   return text;
+}
+
+// The text of a balloon of the notification area, which belongs to the taskbar's process. (Its
+// title cannot be read so: Wine's tooltip leaves TTM_GETTITLE unanswered.)
+inline std::wstring BalloonText(HWND balloon) {
+  constexpr size_t kChars = 512;
+  return TextFromOtherProcess<TTTOOLINFOW>(
+      balloon, kChars,
+      [&](TTTOOLINFOW& tool, wchar_t* text) {
+        tool.cbSize = sizeof tool;
+        tool.hwnd = ::GetWindow(balloon, GW_OWNER);  // the taskbar added its one tool so
+        tool.lpszText = text;
+      },
+      [&](LPARAM remote) {
+        DWORD_PTR ignored = 0;
+        return ::SendMessageTimeoutW(balloon, TTM_GETTEXTW, kChars, remote, SMTO_NORMAL, 2000,
+                                     &ignored) != 0;
+      });
 }
 
 // Our balloon's text (its title cannot be read from outside under Wine).
