@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "WineHelpers.h"
@@ -23,10 +24,11 @@ using test::ChildProcess;
 using test::ControlText;
 using test::KeyRecorder;
 
-// Slot 1's text, and its hotkey Ctrl+F11 (no Alt or Shift that a paste by keys would have to
-// wait for).
+// Slot 1's text, and its hotkey: F11 alone. A hotkey with modifiers would race the paste by
+// keys: a modifier the test lets go while the program presses Ctrl and V changes the program's
+// combination (Ctrl let go between the program's Ctrl down and its V types a "v").
 constexpr char kSnippetIni[] = "new{\\n}line";
-constexpr int kCtrlF11 = 0x4000 | VK_F11;
+constexpr int kHotKey = VK_F11;
 constexpr wchar_t kExpanded[] = L"new\r\nline";
 
 // The field before the press: the caret stands between "before" and "after".
@@ -35,7 +37,7 @@ constexpr int kCaret = 6;
 
 std::string Settings(int method) {
   return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
-         "\r\n\r\n[String1]\r\nText=" + kSnippetIni + "\r\nHotkey=" + std::to_string(kCtrlF11) +
+         "\r\n\r\n[String1]\r\nText=" + kSnippetIni + "\r\nHotkey=" + std::to_string(kHotKey) +
          "\r\n\r\n";
 }
 
@@ -48,7 +50,8 @@ struct Target {
 
 const Target kTargets[] = {
     {"Notepad", L"notepad.exe", L"Notepad", L"Edit"},
-    {"WordPad", L"wordpad.exe", L"WORDPADTOP", L"RichEdit20W"},
+    {"WordPad", L"\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\"", L"WORDPADTOP",
+     L"RichEdit20W"},
 };
 
 struct MethodCase {
@@ -64,6 +67,13 @@ const MethodCase kMethods[] = {
     {"PastedByMessage", 2, L"beforenew\r\nlineafter", false},
     {"PastedByKeys", 3, L"beforenew\r\nlineafter", true},
 };
+
+void PrintTo(const Target& t, std::ostream* os) {
+  *os << t.name;
+}
+void PrintTo(const MethodCase& c, std::ostream* os) {
+  *os << "method " << c.method;
+}
 
 // The child window of `parent`, at any depth, whose class is `cls` (letter case ignored).
 HWND FindChildOfClass(HWND parent, const wchar_t* cls) {
@@ -131,13 +141,13 @@ TEST_P(MethodsE2E, LeavesItsOwnResult) {
 
   KeyRecorder keys;
   ASSERT_TRUE(keys.Ready());
-  test::PressCombination({VK_CONTROL}, VK_F11);
+  test::PressCombination({}, VK_F11);
   EXPECT_TRUE(WaitUntil([&] { return ControlText(t.field) == c.after; }))
       << target.name << ", method " << c.method << ": the field holds "
       << ::testing::PrintToString(ControlText(t.field)) << ", not "
       << ::testing::PrintToString(std::wstring(c.after));
   ASSERT_TRUE(q_.Sync());  // the press has been handled to its end
-  // The program's own V presses: ours were Ctrl and F11 only.
+  // The program's own V presses: ours was F11 alone.
   const auto events = keys.Events();
   const auto vDown = std::count(events.begin(), events.end(), std::string("down 56"));
   EXPECT_EQ(vDown, c.byKeys ? 1 : 0)
