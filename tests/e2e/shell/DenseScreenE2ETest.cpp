@@ -49,13 +49,25 @@ class TaskBarKeeper {
           return bar && ::IsWindowVisible(bar);
         },
         20000);
-    ::Sleep(500);  // the desktop sets the work area right after it shows the bar
+    // The desktop sets the work area after it shows the bar: wait until the bar is off it.
+    workAreaSet_ =
+        standing_ &&
+        WaitUntil(
+            [] {
+              MONITORINFO m{};
+              m.cbSize = sizeof m;
+              ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &m);
+              return m.rcWork.bottom < ::GetSystemMetrics(SM_CYSCREEN);
+            },
+            20000);
   }
+  bool WorkAreaSet() const { return workAreaSet_; }
   bool Standing() const { return standing_; }
 
  private:
   HWND window_ = nullptr;
   bool standing_ = false;
+  bool workAreaSet_ = false;
 };
 
 class DenseScreenTest : public ::testing::Test {
@@ -63,6 +75,7 @@ class DenseScreenTest : public ::testing::Test {
   static void SetUpTestSuite() {
     static TaskBarKeeper keeper;
     taskBar_ = keeper.Standing();
+    workAreaSet_ = keeper.WorkAreaSet();
   }
   void SetUp() override {
     ASSERT_TRUE(kDpiAware);
@@ -70,12 +83,11 @@ class DenseScreenTest : public ::testing::Test {
     // What these tests exist for: a work area smaller than the screen (the task bar takes its
     // bottom), and too low for the window as designed.
     ASSERT_TRUE(taskBar_) << "Wine's task bar did not appear: the work area is the whole screen";
+    ASSERT_TRUE(workAreaSet_) << "the task bar is not taken off the work area";
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT work = monitor.rcWork;
-    ASSERT_LT(work.bottom - work.top, ::GetSystemMetrics(SM_CYSCREEN))
-        << "the task bar is not taken off the work area";
     ASSERT_GT(layout::Client(dpi_).height, work.bottom - work.top)
         << "the work area is high enough for the design: nothing to fit";
     // A settings file is there, so no first-start balloon covers the scroll bar's down arrow at
@@ -92,6 +104,7 @@ class DenseScreenTest : public ::testing::Test {
   }
 
   static inline bool taskBar_ = false;
+  static inline bool workAreaSet_ = false;
   int dpi_ = ExpectedDpi();
   SettingsFileGuard guard_;
   Quilvex q_;
