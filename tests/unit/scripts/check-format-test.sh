@@ -7,18 +7,8 @@ script="$repo/scripts/check-format.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-failures=0
-expect() {  # expect pass|fail "what" : runs the check on the tree as it stands
-  local want=$1 what=$2 got=pass
-  "$script" "$tmp/t" >"$tmp/out" 2>&1 || got=fail
-  if [ "$got" != "$want" ]; then
-    echo "FAILED: $what: expected $want, got $got"
-    cat "$tmp/out"
-    failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
-}
+# shellcheck source=tests/unit/layers/expect.sh
+. "$repo/tests/unit/layers/expect.sh"
 
 mkdir -p "$tmp/t/base"
 git -C "$tmp/t" init -q
