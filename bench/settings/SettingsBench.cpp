@@ -107,7 +107,13 @@ std::u16string SlotText(int scale) {
   const std::u16string piece = u"Snippet text {\\n} with \u00E4\u00F6\u00FC and more. ";
   while (text.size() < 65536u * scale / 1.15)
     text += piece;
+  text += u"end";  // a value's edge spaces are not kept by the file
   return text;
+}
+
+// Slot n's combination: Ctrl and a letter.
+int SlotCode(int slot) {
+  return 0x4000 + 'A' + slot % 26;
 }
 
 std::u16string SlotSectionName(int slot) {
@@ -125,7 +131,7 @@ std::string MakeFile(int scale) {
     for (int k = 0; k < 100 * scale; ++k)
       doc.WriteString(section, u"Note" + IntToText(k), u"foreign value " + IntToText(n * k));
     doc.WriteString(section, u"Text", text);
-    doc.WriteInteger(section, u"Hotkey", 0x4000 + n);
+    doc.WriteInteger(section, u"Hotkey", SlotCode(n));
   }
   doc.WriteInteger(u"Params", u"LanguageID", 1033);
   return doc.ToBytes();
@@ -142,7 +148,7 @@ void CheckLoaded(const Settings& value, int scale) {
   if (value.method != 3 || value.language != 1033)
     Wrong(scale, "the load lost the method or the language");
   for (int n = 1; n <= SlotCount; ++n) {
-    if (value.Slot(n).text != text || value.Slot(n).hotKey != 0x4000 + n)
+    if (value.Slot(n).text != text || value.Slot(n).hotKey != SlotCode(n))
       Wrong(scale, "the load lost a slot");
   }
 }
