@@ -49,6 +49,11 @@ class TaskBarKeeper {
           return bar && ::IsWindowVisible(bar);
         },
         20000);
+    // Wine's desktop works the work area out when it takes stock of the display, which it does
+    // at its start (before any bar) and on a change of display settings: a change to the mode
+    // the display already has makes it take stock with the bar standing.
+    if (standing_)
+      ::ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
     // The desktop sets the work area after it shows the bar: wait until the bar is off it.
     workAreaSet_ =
         standing_ &&
