@@ -1,9 +1,10 @@
 // The yardstick for the first opening of the settings window: the least a Win32 program must do
 // to show the same window: one top-level window with a scrolling container and the same 400
-// child controls (100 group boxes, each with a text box, a label and a hotkey box), shown and
-// painted. No settings, no hotkeys, no tray icon, no language texts. The program starts idle with
-// its window hidden (title "minimal idle"); the message kOpen makes the controls, shows the
-// window and paints it, then the title says "minimal ready".
+// child controls (100 group boxes, each with a text box, a label and a hotkey box), filled with
+// the slots of the run's settings file (every text, the combinations of the slots that have one),
+// shown and painted. No settings file read, no hotkeys, no tray icon, no language texts. The
+// program starts idle with its window hidden (title "minimal idle"); the message kOpen makes and
+// fills the controls, shows the window and paints it, then the title says "minimal ready".
 //
 // Built twice: bare (the system's classic controls in the system font), and with
 // MINIMAL_SAME_LOOK, which gives the controls what the settings window's have: the visual styles
@@ -45,9 +46,16 @@ void CreateControls(HWND top) {
     const std::wstring caption = L"String " + std::to_wstring(i);
     HWND frame = Make(0, L"BUTTON", caption.c_str(), BS_GROUPBOX, 0, 57 + 43 * (i - 1), 630, 43,
                       box, 0, font);
-    Make(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP, 11, 16, 390, 21, frame, 0, font);
+    Make(WS_EX_CLIENTEDGE, L"EDIT", minimal::SlotText(i).c_str(), WS_TABSTOP, 11, 16, 390, 21,
+         frame, 0, font);
     Make(0, L"STATIC", L"Hotkey:", 0, 413, 18, 40, 13, frame, 0, font);
-    Make(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, L"", WS_TABSTOP, 512, 16, 105, 19, frame, 100 + i, font);
+    HWND hotKey = Make(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, L"", WS_TABSTOP, 512, 16, 105, 19, frame,
+                       100 + i, font);
+    if (i <= minimal::kSlotsWithHotKey) {
+      ::SendMessageW(hotKey, HKM_SETHOTKEY,
+                     MAKEWORD(minimal::SlotKey(i), HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_SHIFT),
+                     0);
+    }
   }
 }
 

@@ -1,14 +1,16 @@
-// quilvex.exe against the least Win32 programs that do the same visible work, each measured the
-// same way from outside, printed side by side as the median of several runs:
+// quilvex.exe against the least Win32 programs that do the same work, each measured the same
+// way from outside, printed side by side as the median of several runs:
 // - start-up to idle: from CreateProcessW until the program waits in its message loop with
 //   everything in place (quilvex.exe: its hidden window with the version caption and the tray
-//   icon, the settings loaded and the hotkeys registered; the minimal tray program: a hidden
-//   window and a tray icon), and the process's memory then;
+//   icon, the settings loaded and the hotkeys registered; the minimal tray program: the same
+//   settings file read, the same combinations registered under the same atoms, a hidden window
+//   and a tray icon; both count only when the combinations are then really taken), and the
+//   process's working set then (the private bytes are not shown: Wine reads them as 0);
 // - the first opening of the settings window: from the open command (a double click on the tray
 //   icon) until the window is shown and painted with its 100 rows, against the minimal program
-//   that makes the same 400 controls when asked and paints them: bare (the classic controls in
-//   the system font), and with the settings window's look (the common controls 6 of the same
-//   manifest, and its font).
+//   that makes the same 400 controls when asked, fills them with the same texts and
+//   combinations and paints them: bare (the classic controls in the system font), and with the
+//   settings window's look (the common controls 6 of the same manifest, and its font).
 // One warm-up run of each is not counted; prints the medians of the runs that succeeded, and how
 // many did.
 //
@@ -25,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "MinimalShell.h"
 
 namespace {
 
@@ -63,24 +67,20 @@ std::wstring Caption(HWND h) {
   return buf;
 }
 
-// The combination of slot i of the run's settings file: Ctrl+Alt+Shift with a letter, a digit or
-// a function key.
-UINT SlotKey(int i) {
-  if (i < 26)
-    return 'A' + i;
-  if (i < 36)
-    return '0' + (i - 26);
-  return VK_F1 + (i - 36);  // F1..F24
+using minimal::kSlotsWithHotKey;
+using minimal::SlotKey;
+
+std::string Narrow(const std::wstring& s) {
+  return std::string(s.begin(), s.end());  // the slot texts are ASCII
 }
-constexpr int kSlotsWithHotKey = 60;
 
 std::string SettingsFile() {
   std::string s = "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n";
   for (int i = 1; i <= 100; ++i) {
     const int code =
-        i <= kSlotsWithHotKey ? static_cast<int>(0x2000 | 0x4000 | 0x8000 | SlotKey(i - 1)) : 0;
-    s += "[String" + std::to_string(i) + "]\r\nText=Snippet number " + std::to_string(i) +
-         " with a line{\\n}break\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
+        i <= kSlotsWithHotKey ? static_cast<int>(0x2000 | 0x4000 | 0x8000 | SlotKey(i)) : 0;
+    s += "[String" + std::to_string(i) + "]\r\nText=" + Narrow(minimal::SlotText(i)) +
+         "\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
   }
   s += "[Params]\r\nLanguageID=1033\r\n\r\n";
   return s;
@@ -114,7 +114,6 @@ bool HotKeyTaken(UINT vk) {
 struct Sample {
   double ms = 0;
   double workingSetMb = 0;
-  double privateMb = 0;
   double openMs = 0;  // the first opening, when measured
 };
 
@@ -162,11 +161,10 @@ std::optional<Sample> Measure(const std::wstring& exe, const wchar_t* cls,
   const auto t1 = Clock::now();
   Sample s;
   s.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;
-  ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
+  ::GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
   s.workingSetMb = pmc.WorkingSetSize / 1048576.0;
-  s.privateMb = pmc.PrivateUsage / 1048576.0;
   ok = ok && succeeded();
   if (ok && opening) {
     s.openMs = MeasureOpening(w, *opening);
@@ -189,8 +187,7 @@ Sample Median(std::vector<Sample> v) {
     std::sort(xs.begin(), xs.end());
     return xs[xs.size() / 2];
   };
-  return {pick(&Sample::ms), pick(&Sample::workingSetMb), pick(&Sample::privateMb),
-          pick(&Sample::openMs)};
+  return {pick(&Sample::ms), pick(&Sample::workingSetMb), pick(&Sample::openMs)};
 }
 
 }  // namespace
@@ -235,15 +232,16 @@ int wmain(int argc, wchar_t** argv) {
   const auto quilvexReady = [](HWND w) {
     return Caption(w).size() > 11 && AtomPresent(kSlotsWithHotKey);
   };
-  const auto quilvexWorked = [] {
-    return HotKeyTaken(SlotKey(0)) && HotKeyTaken(SlotKey(kSlotsWithHotKey - 1));
+  const auto hotKeysTaken = [] {
+    return HotKeyTaken(SlotKey(1)) && HotKeyTaken(SlotKey(kSlotsWithHotKey));
   };
   const auto always = [] { return true; };
   for (int i = 0; i <= runs; ++i) {  // run 0 warms up (disk cache, Wine's DLLs) and is not counted
     // Alternate, so all meet the same state of the machine.
     ClearHotKeyAtoms();
-    auto a = Measure(quilvex, L"TForm1", quilvexReady, quilvexWorked, &quilvexOpening);
-    auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), always);
+    auto a = Measure(quilvex, L"TForm1", quilvexReady, hotKeysTaken, &quilvexOpening);
+    ClearHotKeyAtoms();
+    auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), hotKeysTaken);
     auto c = Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), always,
                      &minimalOpening);
     auto d = Measure(minimalSameLook, L"ShellBenchMinimal", titled(L"minimal idle"), always,
@@ -278,14 +276,12 @@ int wmain(int argc, wchar_t** argv) {
       "these)\n",
       q.size(), runs, t.size(), runs, m.size(), runs, l.size(), runs);
   std::printf("%-36s %12s %16s %8s\n", "", "quilvex.exe", "minimal program", "ratio");
-  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: hidden window + tray icon)\n",
+  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: reads the file, 60 hotkeys, tray icon)\n",
               "start-up to idle (ms)", a.ms, b.ms, a.ms / b.ms);
   std::printf("%-36s %12.2f %16.2f %+7.2f MB (same minimal program)\n",
               "working set after start-up (MB)", a.workingSetMb, b.workingSetMb,
               a.workingSetMb - b.workingSetMb);
-  std::printf("%-36s %12.2f %16.2f\n", "private bytes (MB; Wine reads 0)", a.privateMb,
-              b.privateMb);
-  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: makes and paints 400 controls)\n",
+  std::printf("%-36s %12.1f %16.1f %7.2fx   (minimal: makes, fills, paints 400 controls)\n",
               "first opening of the settings (ms)", a.openMs, c.openMs, a.openMs / c.openMs);
   std::printf("%-36s %12.1f %16.1f %7.2fx   (the same, with the window's look and font)\n", "",
               a.openMs, d.openMs, a.openMs / d.openMs);

@@ -46,6 +46,7 @@ struct MenuItem {
   RECT rect;
   int subItems;  // items of its submenu; -1: no submenu
   bool Checked() const { return flags.find(L'c') != std::wstring::npos; }
+  bool Highlighted() const { return flags.find(L'h') != std::wstring::npos; }
 };
 using Menu = std::vector<MenuItem>;
 
@@ -294,11 +295,30 @@ class LanguageE2E : public ::testing::Test {
     return SettledMenus(1);
   }
 
+  // Clicks item `index` of open menu `level` (0: the tray menu) with the mouse. The pointer rests
+  // on the middle of the item's rectangle until the menu highlights the item, then the button
+  // goes down and, a moment later, up: a press that arrived with the move could land where the
+  // menu still thought the pointer was. An item that the pointer on its middle does not
+  // highlight (a rectangle that is not where the item is drawn) fails here.
+  void ClickMenuItem(size_t level, size_t index) {
+    const auto menus = probe_->Menus();
+    ASSERT_GT(menus.size(), level);
+    ASSERT_GT(menus[level].size(), index);
+    const RECT rc = menus[level][index].rect;
+    MoveTo((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto now = probe_->Menus();
+      return now.size() > level && now[level].size() > index && now[level][index].Highlighted();
+    })) << "the pointer on the item's middle does not highlight it: "
+        << Utf8(menus[level][index].caption);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(50);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+  }
+
   // Opens the Language submenu of the open tray menu; returns both menus.
-  std::vector<Menu> OpenLanguageSubmenu(const std::vector<Menu>& open) {
-    const MenuItem& language = open.at(0).at(3);
-    ClickPoint((language.rect.left + language.rect.right) / 2,
-               (language.rect.top + language.rect.bottom) / 2);
+  std::vector<Menu> OpenLanguageSubmenu(const std::vector<Menu>&) {
+    ClickMenuItem(0, 3);
     return SettledMenus(2);
   }
 
@@ -315,9 +335,9 @@ class LanguageE2E : public ::testing::Test {
     ASSERT_EQ(menus.size(), 1u) << "the tray menu did not open";
     menus = OpenLanguageSubmenu(menus);
     ASSERT_EQ(menus.size(), 2u) << "the Language submenu did not open";
-    for (const auto& item : menus[1]) {
-      if (item.caption == name) {
-        ClickPoint((item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2);
+    for (size_t i = 0; i < menus[1].size(); ++i) {
+      if (menus[1][i].caption == name) {
+        ASSERT_NO_FATAL_FAILURE(ClickMenuItem(1, i));
         ASSERT_TRUE(WaitUntil([&] { return probe_->Menus().empty(); })) << "menu stayed open";
         return;
       }
@@ -328,17 +348,11 @@ class LanguageE2E : public ::testing::Test {
   // Chooses a language and waits until the click has been handled completely: its last step
   // writes the language ID into the settings file. (A sent message is no sign of that: the
   // handler's own calls to the notification area let sent messages in while it runs.)
-  // Wine's menu now and then takes a synthesized press and release that arrive together as a
-  // click beside the item and closes without a command: then nothing at all is stored, and the
-  // click is made once more.
   void ChooseLanguage(const std::wstring& name, int lcid) {
     const std::string stored = "LanguageID=" + std::to_string(lcid) + "\r\n";
-    bool done = false;
-    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-      ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
-      done = WaitUntil([&] { return SettingsFileOrEmpty().find(stored) != std::string::npos; });
-    }
-    ASSERT_TRUE(done) << "not stored: " << SettingsFileOrEmpty();
+    ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsFileOrEmpty().find(stored) != std::string::npos; }))
+        << "not stored: " << SettingsFileOrEmpty();
   }
 
   // The Language submenu's items and check marks, as "Name" or "Name [x]".

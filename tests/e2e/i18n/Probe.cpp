@@ -7,8 +7,8 @@
 // Answers, one line each, fields separated by tabs:
 //   "menus":   "menu" per open popup menu (outermost first), then per item
 //              "item <caption> <flags> <left> <top> <right> <bottom> <sub>" with flags made of
-//              c (checked), s (separator), p (has a submenu), g (grayed), its screen rect and
-//              the number of items of its submenu (-1: none);
+//              c (checked), s (separator), p (has a submenu), g (grayed), h (highlighted), its
+//              screen rect and the number of items of its submenu (-1: none);
 //   "toolbar": "button <command id> <enabled 0/1> <text>" per button of the tool bar (id 100).
 #include <windows.h>
 #include <commctrl.h>
@@ -65,6 +65,8 @@ std::wstring Menus() {
         flags += L'p';
       if (mi.fState & MFS_GRAYED)
         flags += L'g';
+      if (mi.fState & MFS_HILITE)
+        flags += L'h';
       RECT rc{};
       ::GetMenuItemRect(*it, menu, static_cast<UINT>(i), &rc);
       const int subItems = mi.hSubMenu ? ::GetMenuItemCount(mi.hSubMenu) : -1;

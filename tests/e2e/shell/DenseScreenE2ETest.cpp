@@ -49,25 +49,52 @@ class TaskBarKeeper {
           return bar && ::IsWindowVisible(bar);
         },
         20000);
-    ::Sleep(500);  // the desktop sets the work area right after it shows the bar
+    // Wine's desktop works the work area out when it takes stock of the display, which it does
+    // at its start (before any bar) and on a change of display settings: a change to the mode
+    // the display already has makes it take stock with the bar standing.
+    if (standing_)
+      ::ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+    // The desktop sets the work area after it shows the bar: wait until the bar is off it.
+    workAreaSet_ =
+        standing_ &&
+        WaitUntil(
+            [] {
+              MONITORINFO m{};
+              m.cbSize = sizeof m;
+              ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &m);
+              return m.rcWork.bottom < ::GetSystemMetrics(SM_CYSCREEN);
+            },
+            20000);
   }
+  bool WorkAreaSet() const { return workAreaSet_; }
   bool Standing() const { return standing_; }
 
  private:
   HWND window_ = nullptr;
   bool standing_ = false;
+  bool workAreaSet_ = false;
 };
 
 class DenseScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static TaskBarKeeper keeper;
-    if (!keeper.Standing())
-      std::cout << "no task bar: the work area is the whole screen" << std::endl;
+    taskBar_ = keeper.Standing();
+    workAreaSet_ = keeper.WorkAreaSet();
   }
   void SetUp() override {
     ASSERT_TRUE(kDpiAware);
     ASSERT_EQ(ScreenDpi(), ExpectedDpi()) << "the prefix is not set to the density under test";
+    // What these tests exist for: a work area smaller than the screen (the task bar takes its
+    // bottom), and too low for the window as designed.
+    ASSERT_TRUE(taskBar_) << "Wine's task bar did not appear: the work area is the whole screen";
+    ASSERT_TRUE(workAreaSet_) << "the task bar is not taken off the work area";
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    ASSERT_GT(layout::Client(dpi_).height, work.bottom - work.top)
+        << "the work area is high enough for the design: nothing to fit";
     // A settings file is there, so no first-start balloon covers the scroll bar's down arrow at
     // the bottom of the screen.
     WriteBytes(SettingsFilePath(), "[Settings]\r\nMethod=3\r\n");
@@ -81,6 +108,8 @@ class DenseScreenTest : public ::testing::Test {
     return layout::RowFrame(1, dpi_).top - (WindowRect(q_.Frame(1)).top - view.top);
   }
 
+  static inline bool taskBar_ = false;
+  static inline bool workAreaSet_ = false;
   int dpi_ = ExpectedDpi();
   SettingsFileGuard guard_;
   Quilvex q_;
@@ -98,13 +127,8 @@ TEST_F(DenseScreenTest, TheWindowLiesInsideTheWorkAreaAtEveryOpening) {
   RECT client{};
   ::GetClientRect(form, &client);
   EXPECT_EQ(client.right, layout::Client(dpi_).width);  // the width fits: as designed
-  const int designHeight = layout::Client(dpi_).height;
-  if (designHeight + (first.bottom - first.top) - client.bottom > work.bottom - work.top) {
-    EXPECT_EQ(first.top, work.top);
-    EXPECT_EQ(first.bottom, work.bottom);
-  } else {
-    EXPECT_EQ(client.bottom, designHeight);
-  }
+  EXPECT_EQ(first.top, work.top);
+  EXPECT_EQ(first.bottom, work.bottom);
   // The scroll box ends at the bottom of the client area, with its scroll bar.
   const RECT box = WindowRect(q_.ScrollBox());
   EXPECT_EQ(box.bottom, ClientOnScreen(form).bottom);
@@ -146,37 +170,33 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   ASSERT_LT(downArrowY, work.bottom) << "the down arrow is below the work area";
   ASSERT_EQ(ScrollPosition(), 0);
 
-  // A click on the empty end of the tool bar first: Wine sometimes takes the first click into an
-  // inactive window for the activation only.
-  const RECT client = ClientOnScreen(q_.Form());
-  for (int attempt = 0; attempt < 4 && ::GetForegroundWindow() != q_.Form(); ++attempt) {
-    ClickPoint(client.right - arrow, client.top + arrow / 2);
-    WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }, 1500);
-  }
-  ASSERT_EQ(::GetForegroundWindow(), q_.Form());
+  // The window in front first: a click into an inactive window may go to the activation alone.
+  ASSERT_TRUE(q_.Activate());
   ASSERT_EQ(ScrollPosition(), 0);
-  // One click on the down arrow: one row down. The button goes up once the box has moved (Wine's
-  // scroll bar can miss a press and release that arrive together); a click that went astray is
-  // repeated.
-  for (int attempt = 0; attempt < 3 && ScrollPosition() == 0; ++attempt) {
-    MoveTo(x, downArrowY);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    WaitUntil([&] { return ScrollPosition() != 0; }, 3000);
-    MouseButton(MOUSEEVENTF_LEFTUP);
-  }
+  // One click on the down arrow: one row down. The pointer rests on the arrow before the button
+  // goes down, and the button goes up once the box has moved.
+  MoveTo(x, downArrowY);
+  ASSERT_TRUE(WaitUntil([&] {
+    POINT p{};
+    return ::GetCursorPos(&p) && p.x == x && p.y == downArrowY;
+  }));
+  ::Sleep(200);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  const bool moved = WaitUntil([&] { return ScrollPosition() != 0; }, 3000);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(moved) << "the press on the down arrow did not scroll";
+  ASSERT_TRUE(q_.Sync());
   EXPECT_EQ(ScrollPosition(), layout::ScrollLine(dpi_));
   // Held down on the down arrow, the rows scroll on to the end. (The rows move one after
   // another: the last one is watched.)
   const int end = layout::ContentHeight(dpi_) - (view.bottom - view.top);
-  bool reached = false;
-  for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
-    const int before = ScrollPosition();
-    MoveTo(x, downArrowY);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    if (WaitUntil([&] { return ScrollPosition() != before; }, 3000))
-      reached = WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
-    MouseButton(MOUSEEVENTF_LEFTUP);
-  }
+  const int before = ScrollPosition();
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  const bool started = WaitUntil([&] { return ScrollPosition() != before; }, 3000);
+  const bool reached =
+      started && WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(started) << "the held press on the down arrow did not scroll";
   EXPECT_TRUE(reached) << ScrollPosition() << " of " << end;
   // Row 100 stands complete at the bottom of the view, on the screen.
   const RECT last = WindowRect(q_.Frame(100));

@@ -191,9 +191,10 @@ inline void MouseButton(DWORD flags) {
 }
 
 // A left click at a point of the screen. The press and the release go in as inputs of their own,
-// a moment apart, as a hand makes them. Wine still misses a click now and then, sent so as well
-// as in one SendInput call (an item of the tray menu's Language submenu, the first press on a
-// scroll bar's arrow): a caller that must not miss one checks what the click did and clicks again.
+// a moment apart, as a hand makes them. A click that moves the pointer as well can reach a menu
+// or a scroll bar before the move has: callers that click those rest the pointer on the place
+// first and wait for its sign (the item highlighted), and click into a window that is already
+// active (Wine may take a click into an inactive window for the activation alone).
 inline void ClickPoint(int x, int y) {
   MoveTo(x, y);
   MouseButton(MOUSEEVENTF_LEFTDOWN);
@@ -342,15 +343,20 @@ class Quilvex {
     return WaitUntil([&] { return !::IsWindowVisible(form_); });
   }
 
-  // Clicks into a control of the window until it has the focus. A click that only activates the
-  // window (Wine sometimes lets the first one go to the activation) is repeated, as a user would.
+  // Clicks into a control of the window and waits until it has the focus. The window is brought
+  // to the front first, so that the click goes to the control and not to the activation.
   bool Focus(HWND control) const {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      ClickAt(control);
-      if (WaitUntil([&] { return FocusOf(form_) == control; }, 1500))
-        return true;
-    }
-    return false;
+    if (!Activate())
+      return false;
+    ClickAt(control);
+    return WaitUntil([&] { return FocusOf(form_) == control; });
+  }
+
+  // The window brought to the front, as the task bar brings it, and active.
+  bool Activate() const {
+    if (::GetForegroundWindow() != form_)
+      ::SetForegroundWindow(form_);
+    return WaitUntil([&] { return ::GetForegroundWindow() == form_; }) && Sync();
   }
 
   HWND Child(HWND parent, int id) const { return ::GetDlgItem(parent, id); }

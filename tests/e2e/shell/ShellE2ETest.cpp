@@ -517,12 +517,19 @@ TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
   ASSERT_NO_FATAL_FAILURE(Start());
   HWND first = q_.Form();
   Quilvex second;
-  BoxAnswerer error(L"Error", IDOK, 10000);
   ASSERT_TRUE(second.Start());
-  ASSERT_TRUE(error.Answered());
-  EXPECT_EQ(error.Seen().text, L"Another copy of this program is already running.");
-  EXPECT_TRUE(error.Seen().anyIcon);  // the error icon: checked in-process by shell_win32
-  EXPECT_FALSE(error.Seen().hasYes);
+  HWND box = WaitForBox(L"Error", 10000);
+  ASSERT_NE(box, nullptr);
+  const auto seen = Describe(box);
+  EXPECT_EQ(seen.text, L"Another copy of this program is already running.");
+  EXPECT_FALSE(seen.hasYes);
+  // The error icon, as the box shows it once painted; and not the warning or information icon,
+  // which the comparison must tell apart from it.
+  EXPECT_TRUE(WaitUntil([&] { return quilvex::testing::ShowsSystemIcon(box, IDI_HAND); }))
+      << "the box does not show the error icon";
+  EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_EXCLAMATION));
+  EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_ASTERISK));
+  quilvex::testing::Press(box, IDOK);
   const auto code = second.WaitExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);

@@ -19,18 +19,8 @@ clean() {  # a small tree that keeps every rule
   printf '#include "ui/Layout.h"\n#include "win32/Text.h"\n' >"$tmp/t/app/Main.cpp"
 }
 
-failures=0
-expect() {  # expect pass|fail "what" : runs the check on the tree as it stands
-  local want=$1 what=$2 got=pass
-  "$script" "$tmp/t" >"$tmp/out" 2>&1 || got=fail
-  if [ "$got" != "$want" ]; then
-    echo "FAILED: $what: expected $want, got $got"
-    cat "$tmp/out"
-    failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
-}
+# shellcheck source=tests/unit/layers/expect.sh
+. "$(dirname "$0")/expect.sh"
 
 clean
 expect pass "a tree with every include pointing down"

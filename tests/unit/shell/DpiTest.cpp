@@ -28,9 +28,20 @@ TEST(ScaleForDpi, RoundsToNearestWithHalvesAwayFromZero) {
   }
 }
 
-TEST(ScaleForDpi, DoesNotOverflowForLargeContent) {
-  // The content of the scroll box at 480 dots per inch, far beyond 32 bits when multiplied.
-  EXPECT_EQ(ScaleForDpi(4357 * 1000, 480), 4357 * 5000);
+TEST(ScaleForDpi, DoesNotOverflowWhereTheProductLeaves32Bits) {
+  // Lengths whose product with the density passes 2^31 although the result fits: the
+  // multiplication must be made in 64 bits.
+  const ScaleCase cases[] = {
+      {10'000'000, 480, 96, 50'000'000},       // 4.8e9 before the division
+      {-10'000'000, 480, 96, -50'000'000},     // and negative
+      {400'000'000, 96, 480, 80'000'000},      // 3.84e10, scaled down
+      {2'147'483'647, 96, 96, 2'147'483'647},  // the largest int at the design density
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(static_cast<long long>(c.value < 0 ? -c.value : c.value) * c.toDpi, 1LL << 31);
+    EXPECT_EQ(ScaleForDpi(c.value, c.toDpi, c.fromDpi), c.expected)
+        << c.value << " " << c.toDpi << "/" << c.fromDpi;
+  }
 }
 
 TEST(FontHeightForDpi, ScalesTheDesignHeight) {

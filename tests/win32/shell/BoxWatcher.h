@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,79 @@ inline std::vector<unsigned char> IconPixels(HICON icon) {
   return bits;
 }
 
+// The box's icon: a static control with SS_ICON (its id differs between Windows and Wine).
+inline HWND IconControl(HWND dlg) {
+  struct Find {
+    static BOOL CALLBACK Child(HWND child, LPARAM lp) {
+      if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        wchar_t cls[32] = {};
+        ::GetClassNameW(child, cls, 32);
+        if (lstrcmpiW(cls, L"Static") == 0) {
+          *reinterpret_cast<HWND*>(lp) = child;
+          return FALSE;
+        }
+      }
+      return TRUE;
+    }
+  };
+  HWND found = nullptr;
+  ::EnumChildWindows(dlg, &Find::Child, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The pixels of a screen rectangle, 32 bits each.
+inline std::vector<unsigned char> ScreenPixels(HDC source, int x, int y, int w, int h) {
+  HDC dc = ::CreateCompatibleDC(source);
+  HBITMAP bm = ::CreateCompatibleBitmap(source, w, h);
+  HGDIOBJ old = ::SelectObject(dc, bm);
+  ::BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY);
+  ::SelectObject(dc, old);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<unsigned char> bits(static_cast<size_t>(w) * h * 4);
+  ::GetDIBits(dc, bm, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS);
+  ::DeleteObject(bm);
+  ::DeleteDC(dc);
+  return bits;
+}
+
+// Whether a box of any process shows the system icon `id` (IDI_HAND, ...), as it stands on the
+// screen: the icon control's pixels against the icon drawn here, as the control draws it
+// (stretched over its client area), onto the background the control shows in its corner. The box
+// must be painted and uncovered. (The icon handle of another process says nothing here: it
+// cannot be read from this one.)
+inline bool ShowsSystemIcon(HWND dlg, LPCWSTR id) {
+  HWND control = IconControl(dlg);
+  RECT rc{};
+  if (!control || !::GetClientRect(control, &rc) || rc.right <= 0 || rc.bottom <= 0)
+    return false;
+  POINT origin{0, 0};
+  ::ClientToScreen(control, &origin);
+  const int w = rc.right, h = rc.bottom;
+  HDC screen = ::GetDC(nullptr);
+  const std::vector<unsigned char> shown = ScreenPixels(screen, origin.x, origin.y, w, h);
+  const COLORREF background = ::GetPixel(screen, origin.x, origin.y);
+  // The icon drawn here on that background, into a bitmap of its own.
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bm = ::CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = ::SelectObject(dc, bm);
+  HBRUSH brush = ::CreateSolidBrush(background);
+  ::FillRect(dc, &rc, brush);
+  ::DeleteObject(brush);
+  ::DrawIconEx(dc, 0, 0, ::LoadIconW(nullptr, id), w, h, 0, nullptr, DI_NORMAL);
+  const std::vector<unsigned char> drawn = ScreenPixels(dc, 0, 0, w, h);
+  ::SelectObject(dc, old);
+  ::DeleteObject(bm);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  // Colour channels may differ by a rounding step; the alpha byte of a screen copy means nothing.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (i % 4 != 3 && std::abs(static_cast<int>(shown[i]) - static_cast<int>(drawn[i])) > 4)
+      return false;
+  }
+  return true;
+}
+
 inline SeenBox Describe(HWND dlg) {
   SeenBox s;
   wchar_t title[512] = {};
@@ -77,24 +151,10 @@ inline SeenBox Describe(HWND dlg) {
   s.hasYes = ::GetDlgItem(dlg, IDYES) != nullptr;
   s.hasNo = ::GetDlgItem(dlg, IDNO) != nullptr;
   s.hasOk = ::GetDlgItem(dlg, IDOK) != nullptr || ::GetDlgItem(dlg, IDCANCEL) != nullptr;
-  // The icon is a static control with SS_ICON (its id differs between Windows and Wine); the
-  // error icon is the system's IDI_HAND.
-  struct Find {
-    static BOOL CALLBACK Child(HWND child, LPARAM lp) {
-      if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(child, cls, 32);
-        if (lstrcmpiW(cls, L"Static") == 0) {
-          *reinterpret_cast<HICON*>(lp) =
-              reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-          return FALSE;
-        }
-      }
-      return TRUE;
-    }
-  };
-  HICON shown = nullptr;
-  ::EnumChildWindows(dlg, &Find::Child, reinterpret_cast<LPARAM>(&shown));
+  // The error icon is the system's IDI_HAND.
+  HWND control = IconControl(dlg);
+  HICON shown =
+      control ? reinterpret_cast<HICON>(::SendMessageW(control, STM_GETICON, 0, 0)) : nullptr;
   s.errorIcon = shown && (shown == ::LoadIconW(nullptr, IDI_HAND) ||
                           IconPixels(shown) == IconPixels(::LoadIconW(nullptr, IDI_HAND)));
   s.anyIcon = shown != nullptr;

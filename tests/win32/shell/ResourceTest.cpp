@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -31,7 +32,11 @@ using testing::BoxAnswerer;
 
 // What this process holds. The system's own counters (GetGuiResources, GetProcessHandleCount)
 // read 0 under Wine, so the handle tables are walked: a handle value whose high word is 0 names
-// the live object in that slot, whatever its generation.
+// the live object in that slot, whatever its generation. Only calls that answer from this
+// process's own tables are made for each value: GetObjectType, IsMenu and GetIconInfo refuse a
+// value of another type or of no object at once, while IsWindow asks the window server about
+// every value it does not know (a round trip each under Wine, most of the walk's time). Windows
+// are counted by enumerating this thread's.
 struct Counts {
   int gdi = 0;
   int menus = 0;
@@ -64,8 +69,6 @@ Counts Measure() {
       ++c.menus;
       continue;
     }
-    if (::IsWindow(static_cast<HWND>(h)))
-      continue;
     ICONINFO info{};
     if (::GetIconInfo(static_cast<HICON>(h), &info)) {
       ++c.icons;
@@ -125,18 +128,27 @@ class ResourceTest : public ::testing::Test {
   void ExpectNoGrowth(const char* what, int rounds, const std::function<void()>& round,
                       int warmUp = 1, int bound = 6) {
     ASSERT_GT(rounds, 2 * bound) << what << ": too few rounds to see a leak every other round";
+    // A round that failed an assertion has said why: the rounds stop there.
     for (int i = 0; i < warmUp; ++i) {
       round();
       Pump();
+      if (HasFatalFailure())
+        return;
     }
+    const auto countStart = std::chrono::steady_clock::now();
     const Counts before = Measure();
+    const double countMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - countStart)
+            .count();
     for (int i = 0; i < rounds; ++i) {
       round();
       Pump();
+      if (HasFatalFailure())
+        return;
     }
     const Counts after = Measure();
-    std::printf("%s, %d rounds: before %s; after %s\n", what, rounds, Describe(before).c_str(),
-                Describe(after).c_str());
+    std::printf("%s, %d rounds: before %s; after %s; one count %.0f ms\n", what, rounds,
+                Describe(before).c_str(), Describe(after).c_str(), countMs);
     ASSERT_GT(before.gdi, 0) << what << ": the GDI objects were not counted";
     ASSERT_GT(before.menus, 0) << what << ": the menus were not counted";
     ASSERT_GT(before.icons, 0) << what << ": the icons were not counted";
@@ -226,8 +238,9 @@ TEST_F(ResourceTest, SwitchingLanguagesLeavesNothingBehind) {
 TEST_F(ResourceTest, TheTrayMenuAndTheAboutBoxLeaveNothingBehind) {
   ExpectNoGrowth("tray menu opened and dismissed", 30, [&] {
     // The menu runs its own loop in this thread: a second thread dismisses it once it is up.
+    bool opened = false;
     std::thread dismiss([&] {
-      e2e::WaitUntil([] {
+      opened = e2e::WaitUntil([] {
         HWND m = ::FindWindowW(L"#32768", nullptr);
         return m && ::IsWindowVisible(m);
       });
@@ -235,6 +248,7 @@ TEST_F(ResourceTest, TheTrayMenuAndTheAboutBoxLeaveNothingBehind) {
     });
     Tray(WM_RBUTTONUP);
     dismiss.join();
+    ASSERT_TRUE(opened) << "the tray menu did not open";
   });
   ExpectNoGrowth("About box", 20, [&] {
     BoxAnswerer ok(title_.c_str(), IDOK);
