@@ -13,6 +13,8 @@ constexpr std::u16string_view kTextKey = u"Text";
 constexpr std::u16string_view kHotkeyKey = u"Hotkey";
 constexpr std::u16string_view kParamsSection = u"Params";
 constexpr std::u16string_view kLanguageKey = u"LanguageID";
+// Set by hand to a number other than 0, it lets the snippets into the clipboard history.
+constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 
 std::u16string SlotSection(int slot) {
   return u"String" + IntToText(slot);
@@ -56,6 +58,7 @@ Settings SettingsFile::Load(std::int32_t currentLanguage) {
   }
   // A missing key keeps the language that is current now.
   value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
+  value.clipboardHistory = doc.ReadInteger(kParamsSection, kClipboardHistoryKey, 0) != 0;
   return value;
 }
 

@@ -85,6 +85,44 @@ TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
   ::CloseClipboard();
 }
 
+// Marked, the text carries the two formats that keep it out of the clipboard history and the
+// cloud clipboard, each a DWORD 0; let in, the clipboard holds the text alone. The text is the
+// same either way, so Ctrl+V by hand pastes it.
+TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
+  desktop_->SetClipboardText(u"secret", ClipboardHistory::kKeepOut);
+  EXPECT_EQ(ClipboardText(), L"secret");
+  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::optional<DWORD>(0));
+  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::optional<DWORD>(0));
+  desktop_->SetClipboardText(u"shared", ClipboardHistory::kAllow);
+  EXPECT_EQ(ClipboardText(), L"shared");
+  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::nullopt);
+  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::nullopt);
+}
+
+// The integrity level of a process's token: our own is a real level, a process we start shares
+// our token's level, and so does the program in front here; a process that does not exist has
+// none.
+TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
+  const std::optional<std::uint32_t> own = win32::ProcessIntegrity(::GetCurrentProcessId());
+  ASSERT_TRUE(own.has_value());
+  EXPECT_GE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_LOW_RID));
+  EXPECT_LE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_SYSTEM_RID));
+  EXPECT_EQ(*own % 0x1000, 0u) << std::hex << *own;
+  EXPECT_EQ(desktop_->OwnIntegrity(), own);
+  EXPECT_EQ(win32::ProcessIntegrity(target_->Id()), own);
+
+  const TargetProcess front = desktop_->ForegroundProcess();
+  EXPECT_EQ(front.id, target_->Id());
+  EXPECT_NE(front.started, 0u);
+  EXPECT_EQ(front.integrity, own);
+
+  ChildProcess gone(L"\"" + ExeFolder() + L"engine_target.exe\"");
+  const DWORD goneId = gone.Id();
+  ASSERT_TRUE(gone.Started());
+  gone.Close(gone.FindWindowOfClass(kTargetClass));
+  EXPECT_EQ(win32::ProcessIntegrity(goneId), std::nullopt);
+}
+
 // Another program has the clipboard open (in the middle of its own copy or paste): the system
 // refuses it to us, and the message gives the system's reason. Once the other program lets go,
 // the clipboard works again.
@@ -93,7 +131,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
       << "the target could not open the clipboard";
   std::optional<std::u16string> message;
   try {
-    desktop_->SetClipboardText(u"x");
+    desktop_->SetClipboardText(u"x", ClipboardHistory::kKeepOut);
   } catch (const Error& e) {
     message = e.Message();
   }
@@ -106,7 +144,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
   ASSERT_FALSE(reason.empty());
   EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
 
-  desktop_->SetClipboardText(u"free again");
+  desktop_->SetClipboardText(u"free again", ClipboardHistory::kKeepOut);
   EXPECT_EQ(ClipboardText(), L"free again");
 }
 

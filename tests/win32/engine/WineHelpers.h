@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,25 @@ inline std::wstring ClipboardText() {
   }
   ::CloseClipboard();
   return text;
+}
+
+// The DWORD that the clipboard holds in the registered format `name`; none when it holds no
+// such format.
+inline std::optional<DWORD> ClipboardDword(const wchar_t* name) {
+  std::optional<DWORD> value;
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  const UINT format = ::RegisterClipboardFormatW(name);
+  if (HANDLE data = format ? ::GetClipboardData(format) : nullptr) {
+    if (::GlobalSize(data) >= sizeof(DWORD)) {
+      if (auto* p = static_cast<const DWORD*>(::GlobalLock(data))) {
+        value = *p;
+        ::GlobalUnlock(data);
+      }
+    }
+  }
+  ::CloseClipboard();
+  return value;
 }
 
 inline void SendKey(WORD vk, bool up) {
