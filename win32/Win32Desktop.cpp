@@ -59,6 +59,22 @@ void SetClipboardDword(const wchar_t* formatName, DWORD value) {
   }
 }
 
+// The side of a modifier that a hook reports by its generic key (Wine does; Windows reports the
+// side): the extended flag tells the right Ctrl and Alt, the scan code the right Shift.
+std::uint8_t SidedKey(const KBDLLHOOKSTRUCT& key) {
+  const bool extended = (key.flags & LLKHF_EXTENDED) != 0;
+  switch (key.vkCode) {
+    case VK_CONTROL:
+      return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU:
+      return extended ? VK_RMENU : VK_LMENU;
+    case VK_SHIFT:
+      return key.scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    default:
+      return static_cast<std::uint8_t>(key.vkCode);
+  }
+}
+
 std::uint64_t FileTimeValue(const FILETIME& t) {
   return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
@@ -218,10 +234,6 @@ bool Win32Desktop::StartKeyWatch() {
   StopKeyWatch();
   if (watching_ != nullptr)
     return false;  // another desktop object follows the keyboard
-  // The modifiers down now are the user's; from here the hook sees every change.
-  userDown_.fill(false);
-  for (const std::uint8_t vk : kSidedModifiers)
-    userDown_[vk] = IsKeyDown(vk);
   ownSeen_ = 0;
   watching_ = this;
   hook_ = ::SetWindowsHookExW(WH_KEYBOARD_LL, WatchProc, ::GetModuleHandleW(nullptr), 0);
@@ -229,6 +241,12 @@ bool Win32Desktop::StartKeyWatch() {
     watching_ = nullptr;
     return false;
   }
+  // The modifiers down now are the user's. The hook is set first: an event it has missed is in
+  // the key state already, and the hook reports only what comes after (its calls wait for this
+  // thread to take messages).
+  userDown_.fill(false);
+  for (const std::uint8_t vk : kSidedModifiers)
+    userDown_[vk] = IsKeyDown(vk);
   return true;
 }
 
@@ -249,7 +267,7 @@ LRESULT CALLBACK Win32Desktop::WatchProc(int code, WPARAM wParam, LPARAM lParam)
     if (key->dwExtraInfo == kOwnKeyMark)
       ++watching_->ownSeen_;
     else if (key->vkCode < 256)
-      watching_->userDown_[key->vkCode] = (key->flags & LLKHF_UP) == 0;
+      watching_->userDown_[SidedKey(*key)] = (key->flags & LLKHF_UP) == 0;
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

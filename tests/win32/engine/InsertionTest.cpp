@@ -100,8 +100,7 @@ TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
 }
 
 // The integrity level of a process's token: our own is a real level, a process we start shares
-// our token's level, and so does the program in front here; a process that does not exist has
-// none.
+// our token's level, and so does the program in front here; no process has none.
 TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
   const std::optional<std::uint32_t> own = win32::ProcessIntegrity(::GetCurrentProcessId());
   ASSERT_TRUE(own.has_value());
@@ -116,11 +115,8 @@ TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
   EXPECT_NE(front.started, 0u);
   EXPECT_EQ(front.integrity, own);
 
-  ChildProcess gone(L"\"" + ExeFolder() + L"engine_target.exe\"");
-  const DWORD goneId = gone.Id();
-  ASSERT_TRUE(gone.Started());
-  gone.Close(gone.FindWindowOfClass(kTargetClass));
-  EXPECT_EQ(win32::ProcessIntegrity(goneId), std::nullopt);
+  // Process ids are multiples of four: 1 is no process.
+  EXPECT_EQ(win32::ProcessIntegrity(1), std::nullopt);
 }
 
 // Another program has the clipboard open (in the middle of its own copy or paste): the system
@@ -202,9 +198,9 @@ TEST_F(Insertion, MethodThreeSynthesizesExactlyCtrlV) {
 }
 
 // Alt still held from a Ctrl+Alt hotkey: the Ctrl+V waits until it is let go, then pastes.
-// Ctrl, still held as well, is not waited for and left to the user. (The hotkey's own key, F9
-// here, goes down and up before: an Alt pressed and released alone would open the target's
-// window menu instead.)
+// Ctrl, still held as well, is not waited for; the sequence's Ctrl up releases it, and it is put
+// back if the user still holds it then. (The hotkey's own key, F9 here, goes down and up before:
+// an Alt pressed and released alone would open the target's window menu instead.)
 TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   KeyRecorder keys;
   ASSERT_TRUE(keys.Ready());
@@ -233,9 +229,16 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   user.join();
   ASSERT_TRUE(userDone) << "the clipboard or the Ctrl+V never came";
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 10; }));
-  EXPECT_THAT(keys.Events(), ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12",
-                                         "down 11", "down 56", "up 56", "up 11", "up 11"));
+  const std::vector<std::string> events = keys.Events();
+  EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 9),
+              ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12", "down 11", "down 56",
+                          "up 56", "up 11"));
+  // The user's Ctrl up, after the Ctrl put back or without it.
+  EXPECT_THAT(std::vector<std::string>(events.begin() + 9, events.end()),
+              AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11")));
   EXPECT_TRUE(WaitFor([&] { return EditText() == L"pasted"; })) << "nothing was pasted";
+  EXPECT_FALSE(::GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_FALSE(::GetAsyncKeyState(VK_MENU) & 0x8000);
 }
 
 // The target's thread stops answering: the insertion gives up after one bounded wait instead
