@@ -1,7 +1,9 @@
 // The time from a hotkey press to the text in the program in front, measured from outside:
-// quilvex.exe against bench_engine_minimal.exe, a minimal program that registers the same
-// hotkey and does the same clipboard and key work. Each press is Ctrl+Alt+F12 pressed and let go
-// at once by SendInput; the time runs until the target's Edit holds the text.
+// quilvex.exe against bench_engine_minimal.exe, a minimal program that registers the same kind
+// of hotkey and does the same clipboard and key work. Both run at once, quilvex.exe on
+// Ctrl+Alt+F12 and the minimal program on Ctrl+Alt+F11, and their presses alternate, so that
+// both meet the same load of the machine. Each press is the combination pressed and let go at
+// once by SendInput; the time runs until the target's Edit holds the text.
 //
 //   bench_engine.exe latency [presses] [quilvex.exe]   (30 presses; the build's quilvex.exe)
 //
@@ -9,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,42 +46,20 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// A program under measurement, started and ready to take the hotkey.
-struct Program {
-  std::wstring name;
-  std::wstring commandLine;
-  const wchar_t* windowClass;
-};
-
-// Presses the hotkey `presses` times (after one that warms up) and gives the times, ms; a press
-// whose text does not arrive within 3 s is counted in `failures`.
-std::vector<double> Measure(HWND top, const std::wstring& arrived, int presses, int& failures) {
-  std::vector<double> times;
-  for (int i = 0; i <= presses; ++i) {
-    ::SendMessageW(top, kTargetReset, 0, 0);
-    HWND edit = reinterpret_cast<HWND>(::SendMessageW(top, kTargetFocus, 0, 0));
-    WaitFor([&] { return ::GetForegroundWindow() == top; }, 1000);
-    ::Sleep(50);  // the last press's keys and messages have settled
-    const double start = NowMs();
-    PressCombination({VK_CONTROL, VK_MENU}, VK_F12);
-    bool ok = false;
-    for (;;) {
-      if (ControlText(edit) == arrived) {
-        ok = true;
-        break;
-      }
-      if (NowMs() - start > 3000)
-        break;
-    }
-    const double took = NowMs() - start;
-    if (i == 0)
-      continue;
-    if (ok)
-      times.push_back(took);
-    else
-      ++failures;
+// Presses Ctrl+Alt+`key` and gives the time until the target's Edit holds `arrived`, ms; none
+// when it does not within 3 s.
+std::optional<double> TimePress(HWND top, WORD key, const std::wstring& arrived) {
+  ::SendMessageW(top, kTargetReset, 0, 0);
+  HWND edit = reinterpret_cast<HWND>(::SendMessageW(top, kTargetFocus, 0, 0));
+  WaitFor([&] { return ::GetForegroundWindow() == top; }, 1000);
+  ::Sleep(50);  // the last press's keys and messages have settled
+  const double start = NowMs();
+  PressCombination({VK_CONTROL, VK_MENU}, key);
+  while (ControlText(edit) != arrived) {
+    if (NowMs() - start > 3000)
+      return std::nullopt;
   }
-  return times;
+  return NowMs() - start;
 }
 
 }  // namespace
@@ -97,6 +78,8 @@ int RunLatency(int argc, wchar_t** argv) {
   std::printf("Hotkey press to text in the target, from outside, ms (%d presses each)\n", presses);
   std::printf("%-14s %-10s %9s %9s %9s %6s\n", "method", "program", "median", "p90", "mean",
               "fail");
+  const char* names[] = {"quilvex", "minimal"};
+  const WORD keys[] = {VK_F12, VK_F11};
   int allFailures = 0;
   for (const int method : {3, 1}) {
     // What the Edit holds once the text has arrived: set raw, or pasted with its line break.
@@ -104,38 +87,45 @@ int RunLatency(int argc, wchar_t** argv) {
     quilvex::e2e::WriteBytes(
         quilvex::e2e::SettingsFilePath(),
         quilvex::e2e::OneSlotSettings(method, kCtrlAltF12, "Hello{\\n}World, 0123456789"));
-    const Program programs[] = {
-        {L"quilvex", L"\"" + exe + L"\"", L"TForm1"},
-        {L"minimal", L"\"" + ExeFolder() + L"bench_engine_minimal.exe\" " + std::to_wstring(method),
-         L"QuilvexMinimalSnippet"},
-    };
-    double medians[2] = {0, 0};
-    double p90s[2] = {0, 0};
-    for (int p = 0; p < 2; ++p) {
-      ChildProcess program(programs[p].commandLine);
-      HWND window = program.FindWindowOfClass(programs[p].windowClass, 10000, true);
-      // quilvex.exe has registered its hotkeys once its caption carries the version.
-      DWORD_PTR result = 0;
-      const bool ready =
-          window && WaitFor([&] { return ControlText(window).size() > 11 || p == 1; }, 10000) &&
-          ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-      if (!ready) {
-        std::printf("%ls did not start\n", programs[p].name.c_str());
-        return 1;
+    ChildProcess program(L"\"" + exe + L"\"");
+    ChildProcess yardstick(L"\"" + ExeFolder() + L"bench_engine_minimal.exe\" " +
+                           std::to_wstring(method) + L" " + std::to_wstring(VK_F11));
+    HWND window = program.FindWindowOfClass(L"TForm1", 10000, true);
+    HWND minimalWindow = yardstick.FindWindowOfClass(L"QuilvexMinimalSnippet", 10000, true);
+    // quilvex.exe has registered its hotkeys once its caption carries the version.
+    DWORD_PTR result = 0;
+    if (!window || !minimalWindow || !WaitFor([&] { return ControlText(window).size() > 11; }) ||
+        !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) {
+      std::printf("the programs did not start\n");
+      return 1;
+    }
+    std::vector<double> times[2];
+    int failures[2] = {0, 0};
+    for (int i = 0; i <= presses; ++i) {  // press 0 warms up and is not counted
+      for (int p = 0; p < 2; ++p) {
+        const std::optional<double> took = TimePress(top, keys[p], arrived);
+        if (i == 0)
+          continue;
+        if (took)
+          times[p].push_back(*took);
+        else
+          ++failures[p];
       }
-      int failures = 0;
-      const std::vector<double> times = Measure(top, arrived, presses, failures);
-      program.Close(window);
-      quilvex::e2e::Quilvex::ReleaseHotKeyAtoms();
+    }
+    program.Close(window);
+    yardstick.Close(minimalWindow);
+    quilvex::e2e::Quilvex::ReleaseHotKeyAtoms();
+    double medians[2], p90s[2];
+    for (int p = 0; p < 2; ++p) {
       double sum = 0;
-      for (const double t : times)
+      for (const double t : times[p])
         sum += t;
-      medians[p] = Percentile(times, 0.5);
-      p90s[p] = Percentile(times, 0.9);
-      std::printf("%-14s %-10ls %9.2f %9.2f %9.2f %6d\n", method == 3 ? "3 Ctrl+V" : "1 WM_SETTEXT",
-                  programs[p].name.c_str(), medians[p], p90s[p],
-                  times.empty() ? 0.0 : sum / static_cast<double>(times.size()), failures);
-      allFailures += failures;
+      medians[p] = Percentile(times[p], 0.5);
+      p90s[p] = Percentile(times[p], 0.9);
+      std::printf("%-14s %-10s %9.2f %9.2f %9.2f %6d\n", method == 3 ? "3 Ctrl+V" : "1 WM_SETTEXT",
+                  names[p], medians[p], p90s[p],
+                  times[p].empty() ? 0.0 : sum / static_cast<double>(times[p].size()), failures[p]);
+      allFailures += failures[p];
     }
     std::printf("%-14s %-10s %9.2fx %8.2fx\n", "", "ratio", medians[0] / medians[1],
                 p90s[0] / p90s[1]);

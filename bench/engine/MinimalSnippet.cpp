@@ -1,6 +1,7 @@
-// bench_engine_minimal.exe METHOD: the yardstick program of the latency benchmark. A hidden
-// window registers Ctrl+Alt+F12 and, on each press, does the clipboard and key work of the
-// method with nothing around it (minimal::Insert). Ended by WM_CLOSE.
+// bench_engine_minimal.exe METHOD KEY: the yardstick program of the latency benchmark. A hidden
+// window registers Ctrl+Alt+KEY (a virtual key, in decimal) and, on each press, does the
+// clipboard and key work of the method with nothing around it (minimal::Insert). Ended by
+// WM_CLOSE.
 #include <windows.h>
 
 #include <cwchar>
@@ -27,7 +28,9 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR args, int) {
-  g_method = args && *args ? static_cast<int>(std::wcstol(args, nullptr, 10)) : 3;
+  wchar_t* rest = nullptr;
+  g_method = static_cast<int>(std::wcstol(args, &rest, 10));
+  const auto key = static_cast<UINT>(std::wcstol(rest, nullptr, 10));
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.hInstance = inst;
@@ -35,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR args, int) {
   ::RegisterClassW(&wc);
   HWND window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                   inst, nullptr);
-  if (!window || !::RegisterHotKey(window, 1, MOD_CONTROL | MOD_ALT, VK_F12))
+  if (!window || !::RegisterHotKey(window, 1, MOD_CONTROL | MOD_ALT, key))
     return 1;
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
