@@ -153,27 +153,51 @@ void TextInsertion::PasteKeys() {
 
   PostKeyEx32(kVkV, ssCtrl, false);
 
+  // Once the keys have passed, every key the user let go of before them has been seen as well.
+  const std::uint64_t start = desktop_.NowMs();
+  const auto ownKeysPassed = [&] {
+    while (watching && desktop_.OwnKeysSeen() < ownKeysSent_) {
+      if (desktop_.NowMs() - start >= kOwnKeysPassWaitMs)
+        return false;
+      desktop_.SleepMs(1);
+    }
+    return watching;
+  };
+  ownKeysPassed();
+
   // The sequence's Ctrl up released the left Ctrl as well. Keys the user still holds go down
   // again, so that the system's key state matches the keyboard and the held combination's
   // auto-repeat still reaches the hotkey; keys let go meanwhile stay up.
   released.push_back(kVkLControl);
-  bool putBackMenuKey = false;
+  std::vector<std::uint8_t> putBack;
   for (const std::uint8_t vk : released) {
-    if (!desktop_.IsHeldByUser(vk))
-      continue;
+    if (desktop_.IsHeldByUser(vk))
+      putBack.push_back(vk);
+  }
+  bool putBackMenuKey = false;
+  for (const std::uint8_t vk : putBack) {
     KeyEvent(vk, ExtendedFlag(vk));
     putBackMenuKey = putBackMenuKey || OpensAMenu(vk);
   }
   // The user lets go of an Alt put back without pressing another key after it.
   if (putBackMenuKey)
     TapUnassignedKey();
-
-  // Until the keys have passed the input queue, a hotkey released for them must stay released.
+  // A key let go while it was being put back may have gone up before it went down again: it is
+  // released once more (a second key up where it was up already changes nothing).
+  if (!putBack.empty() && ownKeysPassed()) {
+    bool sent = false;
+    for (const std::uint8_t vk : putBack) {
+      if (!desktop_.IsHeldByUser(vk)) {
+        KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
+        sent = true;
+      }
+    }
+    if (sent)
+      ownKeysPassed();
+  }
+  // The keys were followed until they passed the input queue (or the bound ran out): a hotkey
+  // released for them can be registered again.
   ownKeysFollowed_ = watching;
-  const std::uint64_t start = desktop_.NowMs();
-  while (watching && desktop_.OwnKeysSeen() < ownKeysSent_ &&
-         desktop_.NowMs() - start < kOwnKeysPassWaitMs)
-    desktop_.SleepMs(1);
 }
 
 void TextInsertion::TapUnassignedKey() {

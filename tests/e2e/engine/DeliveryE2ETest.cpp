@@ -9,14 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
+#include "NotepadInFront.h"
 #include "tests/win32/shell/BoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::test::ChildProcess;
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
 using quilvex::test::PressCombination;
@@ -41,17 +39,6 @@ void SetClipboard(const std::wstring& text) {
   ::GlobalUnlock(block);
   ::SetClipboardData(CF_UNICODETEXT, block);
   ::CloseClipboard();
-}
-
-// The processor time a process has used so far, in milliseconds.
-double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
 }
 
 // Another program holding the clipboard open for a while, from a thread of this process.
@@ -80,30 +67,7 @@ class ClipboardHolder {
   std::atomic<bool> opened_{false}, ready_{false}, done_{false};
 };
 
-class Delivery : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    notepad_ = std::make_unique<ChildProcess>(L"notepad.exe");
-    top_ = notepad_->FindWindowOfClass(L"Notepad");
-    edit_ = top_ ? ::FindWindowExW(top_, nullptr, L"Edit", nullptr) : nullptr;
-  }
-  static void TearDownTestSuite() { notepad_.reset(); }
-
-  void Start(const std::string& settings) {
-    ASSERT_NE(edit_, nullptr) << "Notepad did not start";
-    WriteBytes(SettingsFilePath(), settings);
-    ASSERT_TRUE(q_.StartAndWait());
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SetForegroundWindow(top_);
-    ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
-  }
-
-  static inline std::unique_ptr<ChildProcess> notepad_;
-  static inline HWND top_ = nullptr;
-  static inline HWND edit_ = nullptr;
-  SettingsFileGuard guard_;
-  Quilvex q_;
-};
+using Delivery = NotepadInFront;
 
 TEST_F(Delivery, ASlotOnCtrlVPastesOnceAndTheProgramGoesIdle) {
   Start(Settings(3, kCtrlV, "pasted once"));

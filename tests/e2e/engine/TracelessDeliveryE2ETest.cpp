@@ -4,19 +4,15 @@
 // slot bound to Ctrl+V pastes once and goes idle while a slow keyboard hook holds up every key.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
+#include "NotepadInFront.h"
 
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::test::ChildProcess;
 using quilvex::test::ClipboardDword;
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
@@ -28,17 +24,6 @@ constexpr int kCtrlV = 0x4000 | 'V';
 constexpr wchar_t kNoHistory[] = L"CanIncludeInClipboardHistory";
 constexpr wchar_t kNoCloud[] = L"CanUploadToCloudClipboard";
 
-// The processor time a process has used so far, in milliseconds.
-double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
-
 // The virtual keys the system reports down right now.
 std::vector<int> KeysDown() {
   std::vector<int> down;
@@ -49,72 +34,7 @@ std::vector<int> KeysDown() {
   return down;
 }
 
-// A low-level keyboard hook of another program that holds up every synthesized key event for a
-// while before it lets it go on, as a slow key remapper or remote-desktop client does.
-class SlowHook {
- public:
-  explicit SlowHook(DWORD delayMs) : delayMs_(delayMs) {
-    thread_ = std::thread([this] { Run(); });
-    WaitUntil([this] { return ready_.load(); });
-  }
-  ~SlowHook() {
-    ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  bool Hooked() const { return hooked_; }
-
- private:
-  static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
-    if (code == HC_ACTION && instance_ && (key->flags & LLKHF_INJECTED))
-      ::Sleep(instance_->delayMs_);
-    return ::CallNextHookEx(nullptr, code, wp, lp);
-  }
-  void Run() {
-    instance_ = this;
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    threadId_ = ::GetCurrentThreadId();
-    HHOOK hook = ::SetWindowsHookExW(WH_KEYBOARD_LL, Proc, ::GetModuleHandleW(nullptr), 0);
-    hooked_ = hook != nullptr;
-    ready_ = true;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
-      ::DispatchMessageW(&msg);
-    if (hook)
-      ::UnhookWindowsHookEx(hook);
-    instance_ = nullptr;
-  }
-  static inline SlowHook* instance_ = nullptr;
-  DWORD delayMs_;
-  std::thread thread_;
-  std::atomic<DWORD> threadId_{0};
-  std::atomic<bool> ready_{false}, hooked_{false};
-};
-
-class TracelessDelivery : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    notepad_ = std::make_unique<ChildProcess>(L"notepad.exe");
-    top_ = notepad_->FindWindowOfClass(L"Notepad");
-    edit_ = top_ ? ::FindWindowExW(top_, nullptr, L"Edit", nullptr) : nullptr;
-  }
-  static void TearDownTestSuite() { notepad_.reset(); }
-
-  void Start(const std::string& settings) {
-    ASSERT_NE(edit_, nullptr) << "Notepad did not start";
-    WriteBytes(SettingsFilePath(), settings);
-    ASSERT_TRUE(q_.StartAndWait());
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SetForegroundWindow(top_);
-    ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
-  }
-
-  static inline std::unique_ptr<ChildProcess> notepad_;
-  static inline HWND top_ = nullptr;
-  static inline HWND edit_ = nullptr;
-  SettingsFileGuard guard_;
-  Quilvex q_;
-};
+using TracelessDelivery = NotepadInFront;
 
 TEST_F(TracelessDelivery, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsLetItIn) {
   const struct {
@@ -163,8 +83,8 @@ TEST_F(TracelessDelivery, AHotkeyHeldLongStillPastesAndLeavesNoKeyDown) {
 TEST_F(TracelessDelivery, ACtrlVSlotPastesOnceWhileASlowHookHoldsUpTheKeys) {
   Start(OneSlotSettings(3, kCtrlV, "pasted once"));
   {
-    SlowHook hook(200);
-    ASSERT_TRUE(hook.Hooked());
+    quilvex::test::KeyRecorder slowHook(200);
+    ASSERT_TRUE(slowHook.Ready());
     PressCombination({VK_CONTROL}, 'V');
     EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted once"; }))
         << ::testing::PrintToString(ControlText(edit_));

@@ -174,10 +174,12 @@ inline void PressCombination(const std::vector<WORD>& modifiers, WORD key) {
 }
 
 // A low-level keyboard hook on a thread of its own (which runs the message loop the hook needs),
-// recording "down 11", "up 56", ... for every key event of the whole desktop.
+// recording "down 11", "up 56", ... for every key event of the whole desktop. Given a delay, it
+// also holds up every synthesized key event that long before letting it go on, as the slow hook
+// of a key remapper or a remote-desktop client does.
 class KeyRecorder {
  public:
-  KeyRecorder() {
+  explicit KeyRecorder(DWORD holdSynthesizedMs = 0) : holdMs_(holdSynthesizedMs) {
     thread_ = std::thread([this] { Run(); });
     WaitFor([this] { return ready_.load(); });
   }
@@ -202,8 +204,12 @@ class KeyRecorder {
       char line[32];
       const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
       wsprintfA(line, "%s %02X", up ? "up" : "down", static_cast<unsigned>(k->vkCode));
-      std::lock_guard<std::mutex> lock(instance_->mutex_);
-      instance_->events_.push_back(line);
+      {
+        std::lock_guard<std::mutex> lock(instance_->mutex_);
+        instance_->events_.push_back(line);
+      }
+      if (instance_->holdMs_ != 0 && (k->flags & LLKHF_INJECTED))
+        ::Sleep(instance_->holdMs_);
     }
     return ::CallNextHookEx(nullptr, code, wp, lp);
   }
@@ -222,6 +228,7 @@ class KeyRecorder {
     instance_ = nullptr;
   }
   static inline KeyRecorder* instance_ = nullptr;
+  DWORD holdMs_;
   std::thread thread_;
   std::atomic<DWORD> threadId_{0};
   std::atomic<bool> ready_{false};
