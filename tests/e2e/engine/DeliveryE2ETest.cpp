@@ -22,13 +22,7 @@ using quilvex::testing::BoxAnswerer;
 using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
-constexpr int kCtrlV = 0x4000 | 'V';
 constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;
-
-std::string Settings(int method, int hotKey, const std::string& text) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
-         "\r\n\r\n[String1]\r\nText=" + text + "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
-}
 
 void SetClipboard(const std::wstring& text) {
   ASSERT_TRUE(WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 2000));
@@ -70,24 +64,11 @@ class ClipboardHolder {
 using Delivery = NotepadInFront;
 
 TEST_F(Delivery, ASlotOnCtrlVPastesOnceAndTheProgramGoesIdle) {
-  Start(Settings(3, kCtrlV, "pasted once"));
-  PressCombination({VK_CONTROL}, 'V');
-  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted once"; }))
-      << ::testing::PrintToString(ControlText(edit_));
-  ::Sleep(1000);
-  EXPECT_EQ(ControlText(edit_), L"pasted once") << "delivered more than once";
-  const double before = CpuMs(q_.Process());
-  ::Sleep(1000);
-  const double used = CpuMs(q_.Process()) - before;
-  EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
-  // The slot's hotkey is registered again: a second press pastes a second time.
-  PressCombination({VK_CONTROL}, 'V');
-  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted oncepasted once"; }))
-      << ::testing::PrintToString(ControlText(edit_));
+  CheckCtrlVSlotPastesOnceAndGoesIdle(0);
 }
 
 TEST_F(Delivery, AClipboardHeldForAMomentIsWaitedFor) {
-  Start(Settings(2, kCtrlAltF11, "after the wait"));
+  Start(OneSlotSettings(2, kCtrlAltF11, "after the wait"));
   SetClipboard(L"previous");
   {
     ClipboardHolder holder(200);
@@ -101,7 +82,7 @@ TEST_F(Delivery, AClipboardHeldForAMomentIsWaitedFor) {
 }
 
 TEST_F(Delivery, AClipboardHeldForLongGivesTheErrorAndKeepsItsContent) {
-  Start(Settings(2, kCtrlAltF11, "never delivered"));
+  Start(OneSlotSettings(2, kCtrlAltF11, "never delivered"));
   SetClipboard(L"previous");
   {
     BoxAnswerer error(kErrorTitle, IDOK, 5000);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "WineHelpers.h"
@@ -42,6 +43,33 @@ class NotepadInFront : public ::testing::Test {
     ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     ::SetForegroundWindow(top_);
     ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
+  }
+
+  // Slot 1 on Ctrl+V itself, method 3: a press pastes once (the program's own Ctrl+V does not
+  // fire the slot again), the program goes idle, and the slot's hotkey works again after. With
+  // `holdSynthesizedMs`, a slow hook of another program holds up every synthesized key that long
+  // while the first press is handled.
+  void CheckCtrlVSlotPastesOnceAndGoesIdle(DWORD holdSynthesizedMs) {
+    Start(OneSlotSettings(3, 0x4000 | 'V', "pasted once"));
+    {
+      std::optional<test::KeyRecorder> slowHook;
+      if (holdSynthesizedMs != 0) {
+        slowHook.emplace(holdSynthesizedMs);
+        ASSERT_TRUE(slowHook->Ready());
+      }
+      test::PressCombination({VK_CONTROL}, 'V');
+      EXPECT_TRUE(WaitUntil([] { return test::ControlText(edit_) == L"pasted once"; }))
+          << ::testing::PrintToString(test::ControlText(edit_));
+      ::Sleep(1000 + 4 * holdSynthesizedMs);
+      EXPECT_EQ(test::ControlText(edit_), L"pasted once") << "delivered more than once";
+    }
+    const double before = CpuMs(q_.Process());
+    ::Sleep(1000);
+    const double used = CpuMs(q_.Process()) - before;
+    EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
+    test::PressCombination({VK_CONTROL}, 'V');
+    EXPECT_TRUE(WaitUntil([] { return test::ControlText(edit_) == L"pasted oncepasted once"; }))
+        << ::testing::PrintToString(test::ControlText(edit_));
   }
 
   static inline std::unique_ptr<test::ChildProcess> notepad_;

@@ -20,7 +20,6 @@ using quilvex::test::PressCombination;
 using quilvex::test::SendKey;
 
 constexpr int kCtrlAlt1 = 0x4000 | 0x8000 | '1';
-constexpr int kCtrlV = 0x4000 | 'V';
 constexpr wchar_t kNoHistory[] = L"CanIncludeInClipboardHistory";
 constexpr wchar_t kNoCloud[] = L"CanUploadToCloudClipboard";
 
@@ -81,24 +80,7 @@ TEST_F(TracelessDelivery, AHotkeyHeldLongStillPastesAndLeavesNoKeyDown) {
 }
 
 TEST_F(TracelessDelivery, ACtrlVSlotPastesOnceWhileASlowHookHoldsUpTheKeys) {
-  Start(OneSlotSettings(3, kCtrlV, "pasted once"));
-  {
-    quilvex::test::KeyRecorder slowHook(200);
-    ASSERT_TRUE(slowHook.Ready());
-    PressCombination({VK_CONTROL}, 'V');
-    EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted once"; }))
-        << ::testing::PrintToString(ControlText(edit_));
-    ::Sleep(1500);
-    EXPECT_EQ(ControlText(edit_), L"pasted once") << "delivered more than once";
-  }
-  const double before = CpuMs(q_.Process());
-  ::Sleep(1000);
-  const double used = CpuMs(q_.Process()) - before;
-  EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
-  // The slot's hotkey is registered again: a second press pastes a second time.
-  PressCombination({VK_CONTROL}, 'V');
-  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted oncepasted once"; }))
-      << ::testing::PrintToString(ControlText(edit_));
+  CheckCtrlVSlotPastesOnceAndGoesIdle(200);
 }
 
 }  // namespace
