@@ -118,12 +118,15 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     // to it would take the keys, paste again, and so on without end. Such registrations are
     // released while the keys go out and made again once the system has seen them.
     const std::vector<std::size_t> suspended = SuspendPasteKeys(settings);
+    insertion.GuardOwnKeys(!suspended.empty());
     try {
       insertion.PasteInFocus(text, method, history);
     } catch (...) {
+      insertion.GuardOwnKeys(false);
       ResumeSuspended(suspended, settings, insertion);
       throw;
     }
+    insertion.GuardOwnKeys(false);
     ResumeSuspended(suspended, settings, insertion);
     return;
   }

@@ -126,13 +126,19 @@ std::uint32_t ExtendedFlag(std::uint8_t vk) {
 }  // namespace
 
 void TextInsertion::PasteKeys() {
-  const bool watching = desktop_.StartKeyWatch();
+  ownKeysSent_ = 0;
+  WaitForModifierRelease();
+
+  // The keyboard is followed only when there is something to follow: modifiers still held, to
+  // be released and put back, or a hotkey released for these keys. A plain press costs no hook.
+  bool anyHeld = false;
+  for (const std::uint8_t vk : kSidedModifiers)
+    anyHeld = anyHeld || desktop_.IsHeldByUser(vk);
+  const bool watching = (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
   struct WatchGuard {
     IDesktop& desktop;
     ~WatchGuard() { desktop.StopKeyWatch(); }
   } watchGuard{desktop_};
-  ownKeysSent_ = 0;
-  WaitForModifierRelease();
 
   // What the user still holds. Alt, Shift or a Windows key down with the Ctrl+V would make it
   // another combination (Ctrl+Alt+V is AltGr+V on many layouts), so they are released for the

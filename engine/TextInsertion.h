@@ -75,6 +75,10 @@ class TextInsertion {
   // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
   void PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey);
 
+  // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
+  // hotkey of the same combination has been released for them (HotKeyTable).
+  void GuardOwnKeys(bool on) { guardingOwnKeys_ = on; }
+
   // Returns once the keys synthesized by the last Ctrl+V have passed the system's input queue.
   // PasteInFocus has followed them there already; only when the keyboard could not be followed
   // is the whole bound waited here.
@@ -102,6 +106,7 @@ class TextInsertion {
   // passing (or the bound spent waiting for them).
   std::uint32_t ownKeysSent_ = 0;
   bool ownKeysFollowed_ = true;
+  bool guardingOwnKeys_ = false;
 
   IDesktop& desktop_;
   int depth_ = 0;

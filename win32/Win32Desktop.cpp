@@ -90,13 +90,9 @@ struct HandleCloser {
 
 }  // namespace
 
-std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
-  // The limited right is granted for processes of higher integrity too, and is all a token
-  // query needs.
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process)
-    return std::nullopt;
-  HandleCloser processCloser{process};
+namespace {
+
+std::optional<std::uint32_t> IntegrityOf(HANDLE process) {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
     return std::nullopt;
@@ -113,6 +109,18 @@ std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
     return std::nullopt;
   return static_cast<std::uint32_t>(
       *::GetSidSubAuthority(sid, static_cast<DWORD>(*::GetSidSubAuthorityCount(sid) - 1)));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
+  // The limited right is granted for processes of higher integrity too, and is all a token
+  // query needs.
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process)
+    return std::nullopt;
+  HandleCloser processCloser{process};
+  return IntegrityOf(process);
 }
 
 void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory history) {
@@ -169,8 +177,8 @@ TargetProcess Win32Desktop::ForegroundProcess() {
     FILETIME created, exited, kernel, user;
     if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
       target.started = FileTimeValue(created);
+    target.integrity = IntegrityOf(process);
   }
-  target.integrity = ProcessIntegrity(id);
   return target;
 }
 
