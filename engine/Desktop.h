@@ -4,6 +4,7 @@
 // win32/Win32Desktop.h implements it for real; tests implement it with recording fakes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quilvex {
@@ -22,6 +23,39 @@ inline constexpr std::uint8_t kVkMenu = 0x12;  // Alt
 inline constexpr std::uint8_t kVkLWin = 0x5B;
 inline constexpr std::uint8_t kVkRWin = 0x5C;
 inline constexpr std::uint8_t kVkV = 0x56;
+inline constexpr std::uint8_t kVkLShift = 0xA0;
+inline constexpr std::uint8_t kVkRShift = 0xA1;
+inline constexpr std::uint8_t kVkLControl = 0xA2;
+inline constexpr std::uint8_t kVkRControl = 0xA3;
+inline constexpr std::uint8_t kVkLMenu = 0xA4;
+inline constexpr std::uint8_t kVkRMenu = 0xA5;
+// A virtual key that no layout assigns and no program acts on. Pressed between a modifier's
+// press and its release, it keeps a lone Alt from opening the menu bar and a lone Windows key
+// from opening the Start menu.
+inline constexpr std::uint8_t kVkUnassigned = 0xE8;
+
+// What became of a message sent to another program's window.
+enum class SendOutcome : std::uint8_t {
+  kHandled,   // the target handled it in time
+  kNoAnswer,  // it did not answer in time, or the window is gone
+  kRefused,   // the system refused it: "access denied", a target that runs with higher rights
+};
+
+// Whether a text put on the clipboard may go into the system's clipboard history (Win+V) and
+// the cloud clipboard that syncs it to the user's other devices.
+enum class ClipboardHistory : std::uint8_t {
+  kKeepOut,  // marked so that the system keeps it out of both
+  kAllow,
+};
+
+// The process of the window in front: which process it is (its id and its start time, since ids
+// are used again), and the integrity level of its token (the last part of the level's SID:
+// 0x1000 low, 0x2000 medium, 0x3000 high, 0x4000 system), when it can be read.
+struct TargetProcess {
+  std::uint32_t id = 0;  // 0: no window in front
+  std::uint64_t started = 0;
+  std::optional<std::uint32_t> integrity;
+};
 
 // How long one message to another program's window may keep this program waiting. A healthy
 // target handles WM_CHAR, WM_SETTEXT or WM_PASTE in a few milliseconds (5-15 ms measured
@@ -34,19 +68,25 @@ class IDesktop {
  public:
   virtual ~IDesktop() = default;
 
-  // Replaces the clipboard's content with `text` as CF_UNICODETEXT only. Throws Error
-  // ("Cannot open clipboard: <system text>" or "Out of system resources").
-  virtual void SetClipboardText(const std::u16string& text) = 0;
+  // Replaces the clipboard's content with `text` as CF_UNICODETEXT; with kKeepOut, marked with
+  // the registered formats that keep it out of the clipboard history and the cloud clipboard.
+  // Throws Error ("Cannot open clipboard: <system text>" or "Out of system resources").
+  virtual void SetClipboardText(const std::u16string& text, ClipboardHistory history) = 0;
 
   // The window with the keyboard focus in the thread of the foreground window; 0 when there is
   // no foreground window, no focus window, or the information cannot be had.
   virtual WindowHandle FocusWindow() = 0;
 
-  // Send one message to `target` and wait at most kSendTimeoutMs for it to be handled. True when
-  // the target handled it in time; false when it did not answer (or is gone).
-  virtual bool SendChar(WindowHandle target, char16_t unit) = 0;                  // WM_CHAR
-  virtual bool SendSetText(WindowHandle target, const std::u16string& text) = 0;  // WM_SETTEXT
-  virtual bool SendPaste(WindowHandle target) = 0;                                // WM_PASTE
+  // The process of the foreground window, with its integrity level where it can be read; and
+  // this program's own level.
+  virtual TargetProcess ForegroundProcess() = 0;
+  virtual std::optional<std::uint32_t> OwnIntegrity() = 0;
+
+  // Send one message to `target` and wait at most kSendTimeoutMs for it to be handled.
+  virtual SendOutcome SendChar(WindowHandle target, char16_t unit) = 0;  // WM_CHAR
+  virtual SendOutcome SendSetText(WindowHandle target,
+                                  const std::u16string& text) = 0;  // WM_SETTEXT
+  virtual SendOutcome SendPaste(WindowHandle target) = 0;           // WM_PASTE
 
   // Handles every message already waiting in this program's queue, then returns.
   virtual void ProcessMessages() = 0;
@@ -54,12 +94,24 @@ class IDesktop {
   // The scan code of a virtual key (MAPVK_VK_TO_VSC).
   virtual std::uint32_t MapVirtualKey(std::uint16_t vk) = 0;
 
-  // One synthesized key event in the system's input stream.
+  // One synthesized key event in the system's input stream, marked as this program's own.
   virtual void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
 
   // Whether the key is down right now (asynchronous key state, not this thread's view).
   virtual bool IsKeyDown(std::uint8_t vk) = 0;
-  // A millisecond clock and a pause, for waiting on the keyboard with a bound.
+
+  // Following the keyboard while synthesized keys go out. StartKeyWatch takes the modifier keys
+  // (kSidedModifiers) down now as the user's and from then on sees every key event as it passes
+  // the system's input queue: the user's change what the user holds, this program's own are
+  // counted. False when the keyboard cannot be followed; then IsHeldByUser is IsKeyDown and
+  // OwnKeysSeen stays 0.
+  virtual bool StartKeyWatch() = 0;
+  virtual void StopKeyWatch() = 0;
+  virtual bool IsHeldByUser(std::uint8_t vk) = 0;
+  virtual std::uint32_t OwnKeysSeen() = 0;
+
+  // A millisecond clock and a pause, for waiting on the keyboard with a bound. The key watch goes
+  // on seeing keys during the pause.
   virtual std::uint64_t NowMs() = 0;
   virtual void SleepMs(std::uint32_t ms) = 0;
 };

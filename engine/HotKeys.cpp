@@ -108,20 +108,25 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     // messages through between characters).
     const std::u16string text = settings.Slot(static_cast<int>(i)).text;
     const int method = settings.method;
+    const ClipboardHistory history =
+        settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
     if (method != kPasteKeysMethod) {
-      insertion.PasteInFocus(text, method);
+      insertion.PasteInFocus(text, method, history);
       return;
     }
     // The synthesized Ctrl+V must reach the program in front, not a hotkey of ours: a slot bound
     // to it would take the keys, paste again, and so on without end. Such registrations are
     // released while the keys go out and made again once the system has seen them.
     const std::vector<std::size_t> suspended = SuspendPasteKeys(settings);
+    insertion.GuardOwnKeys(!suspended.empty());
     try {
-      insertion.PasteInFocus(text, method);
+      insertion.PasteInFocus(text, method, history);
     } catch (...) {
+      insertion.GuardOwnKeys(false);
       ResumeSuspended(suspended, settings, insertion);
       throw;
     }
+    insertion.GuardOwnKeys(false);
     ResumeSuspended(suspended, settings, insertion);
     return;
   }

@@ -27,6 +27,10 @@ struct Settings {
   int method = kDefaultMethod;                   // index of the method list; see engine/Slots.h
   std::array<SlotValue, SlotCount + 1> slots{};  // indexed by slot number 1..SlotCount; 0 unused
   std::int32_t language = kBuiltInLanguage;
+  // Whether the snippets put on the clipboard may go into the system's clipboard history and the
+  // cloud clipboard. Off unless the user turns it on by hand in the settings file; the program
+  // reads it and never writes it.
+  bool clipboardHistory = false;
 
   static bool IsSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
   SlotValue& Slot(int slot) { return slots.at(static_cast<std::size_t>(slot)); }

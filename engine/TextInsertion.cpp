@@ -1,5 +1,7 @@
 #include "engine/TextInsertion.h"
 
+#include <vector>
+
 namespace quilvex {
 
 namespace {
@@ -30,7 +32,7 @@ std::u16string ExpandLineBreaks(std::u16string_view text) {
   return out;
 }
 
-void TextInsertion::PasteInFocus(const std::u16string& s, int methd) {
+void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHistory history) {
   // Method 0 lets the message loop run between characters, so a hotkey can start an insertion
   // inside this one. Past the bound the new insertion is dropped as a whole, clipboard included.
   if (depth_ >= kMaxInsertionNesting)
@@ -46,62 +48,183 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd) {
 
   // The text is fixed now: insertions nested through the message loop must not change it.
   const std::u16string text = s;  // NOLINT(performance-unnecessary-copy-initialization)
-  desktop_.SetClipboardText(ExpandLineBreaks(text));
+  desktop_.SetClipboardText(ExpandLineBreaks(text), history);
   if (text.empty())
     return;
 
-  if (methd < 3) {
+  if (methd >= 0 && methd <= kPasteKeysMethod) {
+    const TargetProcess target = desktop_.ForegroundProcess();
+    if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity()))
+      TellProtected();
+    if (methd == kPasteKeysMethod) {
+      PasteKeys();
+      return;
+    }
     const WindowHandle focus = desktop_.FocusWindow();
     if (focus == 0 || focus == unresponsive_)
       return;
-    bool answered = true;
     switch (methd) {
       case 0:
-        TypeCharacters(text, focus);
+        TypeCharacters(text, focus, target);
         break;
       case 1:
-        answered = desktop_.SendSetText(focus, text);
+        Sent(desktop_.SendSetText(focus, text), focus, target);
         break;
-      case 2:
-        answered = desktop_.SendPaste(focus);
-        break;
-      default:  // a negative index: the focus was looked up, nothing is sent
+      default:
+        Sent(desktop_.SendPaste(focus), focus, target);
         break;
     }
-    if (!answered)
-      unresponsive_ = focus;
-  } else if (methd == kPasteKeysMethod) {
-    WaitForModifierRelease();
-    PostKeyEx32(kVkV, ssCtrl, false);
+  } else if (methd < 0) {
+    desktop_.FocusWindow();  // looked up, and nothing is sent
   }
 }
 
-void TextInsertion::TypeCharacters(const std::u16string& s, WindowHandle focus) {
+void TextInsertion::TellProtected() {
+  if (onProtectedTarget_)
+    onProtectedTarget_();
+}
+
+bool TextInsertion::Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target) {
+  if (outcome == SendOutcome::kHandled)
+    return true;
+  // A window that did not answer, or that the system keeps us from, gets nothing more from
+  // this insertion and the ones around it.
+  unresponsive_ = focus;
+  if (outcome == SendOutcome::kRefused && protectedNotice_.AfterRefusal(target))
+    TellProtected();
+  return false;
+}
+
+void TextInsertion::TypeCharacters(const std::u16string& s, WindowHandle focus,
+                                   const TargetProcess& target) {
   const std::size_t n = s.size();
   for (std::size_t i = 0; i < n; ++i) {
     // A nested insertion may have found this window unresponsive meanwhile.
     if (unresponsive_ == focus)
       return;
-    if (!desktop_.SendChar(focus, s[i])) {
-      unresponsive_ = focus;
+    if (!Sent(desktop_.SendChar(focus, s[i]), focus, target))
       return;
-    }
     desktop_.ProcessMessages();
   }
 }
 
+namespace {
+
+bool IsCtrl(std::uint8_t vk) {
+  return vk == kVkLControl || vk == kVkRControl;
+}
+bool OpensAMenu(std::uint8_t vk) {
+  return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
+}
+// The right-hand Ctrl and Alt and both Windows keys are extended keys.
+std::uint32_t ExtendedFlag(std::uint8_t vk) {
+  return vk == kVkRControl || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin
+             ? kKeyEventExtendedKey
+             : 0;
+}
+
+}  // namespace
+
+void TextInsertion::PasteKeys() {
+  ownKeysSent_ = 0;
+  WaitForModifierRelease();
+
+  // The keyboard is followed only when there is something to follow: modifiers still held, to
+  // be released and put back, or a hotkey released for these keys. A plain press costs no hook.
+  bool anyHeld = false;
+  for (const std::uint8_t vk : kSidedModifiers)
+    anyHeld = anyHeld || desktop_.IsHeldByUser(vk);
+  const bool watching = (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
+  struct WatchGuard {
+    IDesktop& desktop;
+    ~WatchGuard() { desktop.StopKeyWatch(); }
+  } watchGuard{desktop_};
+
+  // What the user still holds. Alt, Shift or a Windows key down with the Ctrl+V would make it
+  // another combination (Ctrl+Alt+V is AltGr+V on many layouts), so they are released for the
+  // target first, as typing programs do; a Ctrl held is what the sequence presses anyway.
+  std::vector<std::uint8_t> released;
+  for (const std::uint8_t vk : kSidedModifiers) {
+    if (!IsCtrl(vk) && desktop_.IsHeldByUser(vk))
+      released.push_back(vk);
+  }
+  bool menuKeys = false;
+  for (const std::uint8_t vk : released)
+    menuKeys = menuKeys || OpensAMenu(vk);
+  // A lone Alt or Windows key released opens the menu bar or the Start menu.
+  if (menuKeys)
+    TapUnassignedKey();
+  for (const std::uint8_t vk : released)
+    KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
+
+  PostKeyEx32(kVkV, ssCtrl, false);
+
+  // Once the keys have passed, every key the user let go of before them has been seen as well.
+  const std::uint64_t start = desktop_.NowMs();
+  const auto ownKeysPassed = [&] {
+    while (watching && desktop_.OwnKeysSeen() < ownKeysSent_) {
+      if (desktop_.NowMs() - start >= kOwnKeysPassWaitMs)
+        return false;
+      desktop_.SleepMs(1);
+    }
+    return watching;
+  };
+  ownKeysPassed();
+
+  // The sequence's Ctrl up released the left Ctrl as well. Keys the user still holds go down
+  // again, so that the system's key state matches the keyboard and the held combination's
+  // auto-repeat still reaches the hotkey; keys let go meanwhile stay up.
+  released.push_back(kVkLControl);
+  std::vector<std::uint8_t> putBack;
+  for (const std::uint8_t vk : released) {
+    if (desktop_.IsHeldByUser(vk))
+      putBack.push_back(vk);
+  }
+  bool putBackMenuKey = false;
+  for (const std::uint8_t vk : putBack) {
+    KeyEvent(vk, ExtendedFlag(vk));
+    putBackMenuKey = putBackMenuKey || OpensAMenu(vk);
+  }
+  // The user lets go of an Alt put back without pressing another key after it.
+  if (putBackMenuKey)
+    TapUnassignedKey();
+  // A key let go while it was being put back may have gone up before it went down again: it is
+  // released once more (a second key up where it was up already changes nothing).
+  if (!putBack.empty() && ownKeysPassed()) {
+    bool sent = false;
+    for (const std::uint8_t vk : putBack) {
+      if (!desktop_.IsHeldByUser(vk)) {
+        KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
+        sent = true;
+      }
+    }
+    if (sent)
+      ownKeysPassed();
+  }
+  // The keys were followed until they passed the input queue (or the bound ran out): a hotkey
+  // released for them can be registered again.
+  ownKeysFollowed_ = watching;
+}
+
+void TextInsertion::TapUnassignedKey() {
+  KeyEvent(kVkUnassigned, 0);
+  KeyEvent(kVkUnassigned, kKeyEventKeyUp);
+}
+
 void TextInsertion::WaitForModifierRelease() {
-  // A Ctrl+V synthesized while the user still holds Alt (or Shift, or a Windows key) from the
-  // hotkey becomes another combination and pastes nothing. Ctrl held does no harm: it is what
-  // the sequence presses anyway, and it is left as it is.
+  // The user usually lets go of the hotkey within a moment; a Ctrl+V made then needs no keys
+  // released and put back. Ctrl held does no harm and is not waited for.
   const auto anyHeld = [this] {
-    return desktop_.IsKeyDown(kVkMenu) || desktop_.IsKeyDown(kVkShift) ||
-           desktop_.IsKeyDown(kVkLWin) || desktop_.IsKeyDown(kVkRWin);
+    for (const std::uint8_t vk : kSidedModifiers) {
+      if (!IsCtrl(vk) && desktop_.IsHeldByUser(vk))
+        return true;
+    }
+    return false;
   };
   const std::uint64_t start = desktop_.NowMs();
   while (anyHeld()) {
     if (desktop_.NowMs() - start >= kModifierReleaseWaitMs)
-      return;  // still held: send anyway rather than wait without end
+      return;  // still held: released around the Ctrl+V instead
     desktop_.SleepMs(kModifierPollMs);
   }
 }
@@ -110,6 +233,7 @@ void TextInsertion::KeyEvent(std::uint16_t vk, std::uint32_t flags) {
   const std::uint32_t scan = desktop_.MapVirtualKey(vk);
   desktop_.KeybdEvent(static_cast<std::uint8_t>(vk & 0xFF), static_cast<std::uint8_t>(scan & 0xFF),
                       flags);
+  ++ownKeysSent_;
 }
 
 void TextInsertion::PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey) {

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "engine/Desktop.h"
+#include "engine/ProtectedTarget.h"
 #include "engine/ShortCut.h"
 
 namespace quilvex {
@@ -35,11 +37,17 @@ inline constexpr std::uint32_t kModifierPollMs = 10;
 // The method that delivers by a synthesized Ctrl+V.
 inline constexpr int kPasteKeysMethod = 3;
 
-// How long synthesized keys are given to pass through the system before a hotkey of the same
-// combination is registered again. Windows handles injected input on a thread of its own, a
-// moment after keybd_event returns (well under a millisecond when idle; this leaves room for a
-// busy system). Wine matches hotkeys while the input is queued, before the call returns.
-inline constexpr std::uint32_t kSynthesizedKeysPassMs = 30;
+// The longest wait for this program's own synthesized keys to pass the system's input queue
+// before a hotkey of the same combination is registered again. They pass in well under a
+// millisecond on an idle system; a slow low-level keyboard hook of another program (a key
+// remapper, a remote-desktop client) holds every key up to its time limit, and half a second
+// outlasts such a hook without keeping the user waiting for long.
+inline constexpr std::uint32_t kOwnKeysPassWaitMs = 500;
+
+// The modifier keys, side by side, in the order in which keys still held are put back: the
+// Windows keys and Alt first, so that the Ctrl put back after them cannot turn into a lone Alt.
+inline constexpr std::array<std::uint8_t, 8> kSidedModifiers = {
+    kVkLWin, kVkRWin, kVkLMenu, kVkRMenu, kVkLShift, kVkRShift, kVkLControl, kVkRControl};
 
 // The clipboard copy of a slot's text: every LineBreakToken, in any letter case, becomes CR LF,
 // searched left to right and never again inside what was put in.
@@ -52,22 +60,53 @@ class TextInsertion {
   // Puts `s` (tokens expanded) on the clipboard and delivers it by method `methd` (0-3; any
   // other index only sets the clipboard, a negative one after looking up the focus). Throws
   // Error when the clipboard cannot be written; then nothing is delivered. After one message
-  // that the target did not handle in time, the rest of the insertion is sent nowhere.
-  void PasteInFocus(const std::u16string& s, int methd);
+  // that the target did not handle in time, or that the system refused, the rest of the
+  // insertion is sent nowhere. With method 3, modifiers the user still holds from the hotkey
+  // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it.
+  void PasteInFocus(const std::u16string& s, int methd,
+                    ClipboardHistory history = ClipboardHistory::kKeepOut);
+
+  // Called when the program in front is protected from this one (see ProtectedTargetNotice),
+  // once per target process, before the delivery that cannot reach it.
+  void SetProtectedTargetHandler(std::function<void()> handler) {
+    onProtectedTarget_ = std::move(handler);
+  }
 
   // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
   void PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey);
 
-  // Waits until keys synthesized so far have passed through the system (kSynthesizedKeysPassMs).
-  void LetSynthesizedKeysPass() { desktop_.SleepMs(kSynthesizedKeysPassMs); }
+  // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
+  // hotkey of the same combination has been released for them (HotKeyTable).
+  void GuardOwnKeys(bool on) { guardingOwnKeys_ = on; }
+
+  // Returns once the keys synthesized by the last Ctrl+V have passed the system's input queue.
+  // PasteInFocus has followed them there already; only when the keyboard could not be followed
+  // is the whole bound waited here.
+  void LetSynthesizedKeysPass() {
+    if (!ownKeysFollowed_)
+      desktop_.SleepMs(kOwnKeysPassWaitMs);
+  }
 
   // How many PasteInFocus calls are running (more than one when nested through method 0).
   int Depth() const { return depth_; }
 
  private:
-  void TypeCharacters(const std::u16string& s, WindowHandle focus);
+  void TypeCharacters(const std::u16string& s, WindowHandle focus, const TargetProcess& target);
+  // Notes what became of a message to `focus`; false when nothing more is to be sent to it.
+  bool Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target);
+  void TellProtected();
+  void PasteKeys();
   void WaitForModifierRelease();
   void KeyEvent(std::uint16_t vk, std::uint32_t flags);
+  void TapUnassignedKey();
+
+  ProtectedTargetNotice protectedNotice_;
+  std::function<void()> onProtectedTarget_;
+  // Key events sent since the key watch started, and whether the last Ctrl+V's keys were seen
+  // passing (or the bound spent waiting for them).
+  std::uint32_t ownKeysSent_ = 0;
+  bool ownKeysFollowed_ = true;
+  bool guardingOwnKeys_ = false;
 
   IDesktop& desktop_;
   int depth_ = 0;

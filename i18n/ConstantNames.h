@@ -11,7 +11,11 @@ namespace quilvex {
 inline constexpr std::u16string_view kConstConfClear = u"Sconfclear";  // question before Clear
 inline constexpr std::u16string_view kConstConfLoad = u"Sconfload";    // before Cancel changes
 inline constexpr std::u16string_view kConstErClear = u"Serclear";      // prefix of a Clear error
-inline constexpr std::u16string_view kConstHotkey = u"Shotkey";        // row label, then ":"
+// The balloon when the program in front runs with higher rights (as administrator) and Windows
+// keeps the insertion out of it: its title and its text.
+inline constexpr std::u16string_view kConstElevatedTitle = u"Selevtitle";
+inline constexpr std::u16string_view kConstElevatedText = u"Selevtext";
+inline constexpr std::u16string_view kConstHotkey = u"Shotkey";  // row label, then ":"
 // The notes beside a row's hotkey box: a plain key that every other program loses, a combination
 // another program holds, and one a lower row has ("%d" = that row's slot number).
 inline constexpr std::u16string_view kConstHotKeyBare = u"Shkbare";
@@ -25,9 +29,9 @@ inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close 
 inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
 
 // In ascending ordinal order, as the constants stream holds them.
-inline constexpr std::array<std::u16string_view, 13> kConstantNames = {
-    kConstConfClear,  kConstConfLoad,    kConstErClear, kConstHotKeyBare, kConstHotKeyBusy,
-    kConstHotKeySame, kConstHotkey,      kConstInfo1,   kConstInfo2,      kConstInfo3,
-    kConstInfo4,      kConstSaveChanges, kConstString};
+inline constexpr std::array<std::u16string_view, 15> kConstantNames = {
+    kConstConfClear,  kConstConfLoad,   kConstElevatedText, kConstElevatedTitle, kConstErClear,
+    kConstHotKeyBare, kConstHotKeyBusy, kConstHotKeySame,   kConstHotkey,        kConstInfo1,
+    kConstInfo2,      kConstInfo3,      kConstInfo4,        kConstSaveChanges,   kConstString};
 
 }  // namespace quilvex

@@ -15,6 +15,8 @@ constexpr std::u16string_view kExactTextKey = u"ExactText";
 constexpr std::u16string_view kHotkeyKey = u"Hotkey";
 constexpr std::u16string_view kParamsSection = u"Params";
 constexpr std::u16string_view kLanguageKey = u"LanguageID";
+// Set by hand to a number other than 0, it lets the snippets into the clipboard history.
+constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 
 constexpr char16_t kQuote = u'"';
 
@@ -104,6 +106,7 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   }
   // A missing key keeps the language that is current now.
   value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
+  value.clipboardHistory = doc.ReadInteger(kParamsSection, kClipboardHistoryKey, 0) != 0;
   return value;
 }
 

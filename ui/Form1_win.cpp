@@ -93,6 +93,7 @@ TForm1::TForm1(const FormParts& parts)
 }
 
 TForm1::~TForm1() {
+  insertion_.SetProtectedTargetHandler(nullptr);
   // The tray icon goes with the window (the system drops the hotkeys registered
   // on it).
   DestroyNow();
@@ -180,6 +181,13 @@ void TForm1::CreateTray() {
   trayIcon_->SetBalloon(Text(kPropBalloonTitle), Text(kPropBalloonHint));
   taskbarCreated_ = TrayIcon::TaskbarCreatedMessage();
   trayIcon_->Add();
+  // A press whose text Windows keeps out of the program in front would look dead: the balloon
+  // says why, and that the text waits on the clipboard.
+  insertion_.SetProtectedTargetHandler([this] {
+    if (trayIcon_)
+      trayIcon_->ShowBalloon(Constant(kConstElevatedTitle), Constant(kConstElevatedText),
+                             TrayIcon::BalloonIcon::kWarning);
+  });
 }
 
 // The settings window's controls, made the first time it opens: the tool bar, ScrollBox1 with

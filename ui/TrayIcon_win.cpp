@@ -101,13 +101,18 @@ void TrayIcon::SetBalloon(const std::u16string& title, const std::u16string& tex
 }
 
 bool TrayIcon::ShowBalloonHint() {
+  return ShowBalloon(balloonTitle_, balloonText_, BalloonIcon::kInfo);
+}
+
+bool TrayIcon::ShowBalloon(const std::u16string& title, const std::u16string& text,
+                           BalloonIcon icon) {
   if (!added_) {
     return false;
   }
   NOTIFYICONDATAW data = BaseData(NIF_INFO);
-  CopyField(data.szInfoTitle, balloonTitle_, kMaxBalloonTitle);
-  CopyField(data.szInfo, balloonText_, kMaxBalloonText);
-  data.dwInfoFlags = NIIF_INFO;
+  CopyField(data.szInfoTitle, title, kMaxBalloonTitle);
+  CopyField(data.szInfo, text, kMaxBalloonText);
+  data.dwInfoFlags = icon == BalloonIcon::kWarning ? NIIF_WARNING : NIIF_INFO;
   data.uTimeout = kBalloonTimeout;  // the system clamps it to its own limits
   return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }

@@ -49,6 +49,11 @@ class TrayIcon {
   // Pops up the balloon (NIF_INFO, NIIF_INFO, 10000 ms) with the current title and text.
   bool ShowBalloonHint();
 
+  // Pops up a balloon with the given title, text and icon, for 10000 ms; the texts are cut to
+  // what the notification area takes.
+  enum class BalloonIcon { kInfo, kWarning };
+  bool ShowBalloon(const std::u16string& title, const std::u16string& text, BalloonIcon icon);
+
   // Reloads the icon for the owner's current DPI (WM_DPICHANGED) and updates it when shown.
   void UpdateDpi();
 

@@ -1,6 +1,7 @@
 #include "win32/Win32Desktop.h"
 
 #include "base/Error.h"
+#include "engine/TextInsertion.h"
 #include "win32/Text.h"
 
 #include <cstring>
@@ -23,18 +24,106 @@ struct ClipboardSession {
   ~ClipboardSession() { ::CloseClipboard(); }
 };
 
-bool SendBounded(WindowHandle target, UINT message, WPARAM wParam, LPARAM lParam) {
+SendOutcome SendBounded(WindowHandle target, UINT message, WPARAM wParam, LPARAM lParam) {
   // SMTO_NORMAL keeps this thread answering messages sent to it meanwhile (a target that sends
   // back to us cannot deadlock); SMTO_ABORTIFHUNG gives up at once on a window the system
   // already knows to be hung.
   DWORD_PTR result = 0;
-  return ::SendMessageTimeoutW(reinterpret_cast<HWND>(target), message, wParam, lParam,
-                               SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) != 0;
+  ::SetLastError(ERROR_SUCCESS);
+  if (::SendMessageTimeoutW(reinterpret_cast<HWND>(target), message, wParam, lParam,
+                            SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) != 0)
+    return SendOutcome::kHandled;
+  // User Interface Privilege Isolation refuses most messages to a window of a process with a
+  // higher integrity level.
+  return ::GetLastError() == ERROR_ACCESS_DENIED ? SendOutcome::kRefused : SendOutcome::kNoAnswer;
+}
+
+// Puts a registered format holding the DWORD `value` on the open clipboard.
+void SetClipboardDword(const wchar_t* formatName, DWORD value) {
+  const UINT format = ::RegisterClipboardFormatW(formatName);
+  if (format == 0)
+    return;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof value);
+  if (!block)
+    throw Error(u"Out of system resources");
+  void* memory = ::GlobalLock(block);
+  if (!memory) {
+    ::GlobalFree(block);
+    throw Error(u"Out of system resources");
+  }
+  std::memcpy(memory, &value, sizeof value);
+  ::GlobalUnlock(block);
+  if (!::SetClipboardData(format, block)) {
+    ::GlobalFree(block);
+    throw Error(u"Out of system resources");
+  }
+}
+
+// The side of a modifier that a hook reports by its generic key (Wine does; Windows reports the
+// side): the extended flag tells the right Ctrl and Alt, the scan code the right Shift.
+std::uint8_t SidedKey(const KBDLLHOOKSTRUCT& key) {
+  const bool extended = (key.flags & LLKHF_EXTENDED) != 0;
+  switch (key.vkCode) {
+    case VK_CONTROL:
+      return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU:
+      return extended ? VK_RMENU : VK_LMENU;
+    case VK_SHIFT:
+      return key.scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    default:
+      return static_cast<std::uint8_t>(key.vkCode);
+  }
+}
+
+std::uint64_t FileTimeValue(const FILETIME& t) {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// Closes a handle on every path out.
+struct HandleCloser {
+  HANDLE handle;
+  ~HandleCloser() {
+    if (handle)
+      ::CloseHandle(handle);
+  }
+};
+
+}  // namespace
+
+namespace {
+
+std::optional<std::uint32_t> IntegrityOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
+    return std::nullopt;
+  HandleCloser tokenCloser{token};
+  // TOKEN_MANDATORY_LABEL and its SID: a mandatory-label SID has one sub-authority.
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char
+      buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size))
+    return std::nullopt;
+  const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer);
+  PSID sid = label->Label.Sid;
+  if (!sid || !::IsValidSid(sid) || *::GetSidSubAuthorityCount(sid) == 0)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(
+      *::GetSidSubAuthority(sid, static_cast<DWORD>(*::GetSidSubAuthorityCount(sid) - 1)));
 }
 
 }  // namespace
 
-void Win32Desktop::SetClipboardText(const std::u16string& text) {
+std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
+  // The limited right is granted for processes of higher integrity too, and is all a token
+  // query needs.
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process)
+    return std::nullopt;
+  HandleCloser processCloser{process};
+  return IntegrityOf(process);
+}
+
+void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory history) {
   // The new content is made ready before the clipboard is opened: whatever fails on the way
   // leaves the user's clipboard as it was.
   const SIZE_T bytes = text.size() * sizeof(char16_t) + sizeof(char16_t);
@@ -70,6 +159,33 @@ void Win32Desktop::SetClipboardText(const std::u16string& text) {
   if (!::SetClipboardData(CF_UNICODETEXT, block))
     throw Error(u"Out of system resources");
   owner.block = nullptr;
+  if (history == ClipboardHistory::kKeepOut) {
+    SetClipboardDword(kNoHistoryFormat, 0);
+    SetClipboardDword(kNoCloudFormat, 0);
+  }
+}
+
+TargetProcess Win32Desktop::ForegroundProcess() {
+  TargetProcess target;
+  HWND foreground = ::GetForegroundWindow();
+  DWORD id = 0;
+  if (!foreground || !::GetWindowThreadProcessId(foreground, &id) || id == 0)
+    return target;
+  target.id = id;
+  if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {
+    HandleCloser closer{process};
+    FILETIME created, exited, kernel, user;
+    if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
+      target.started = FileTimeValue(created);
+    target.integrity = IntegrityOf(process);
+  }
+  return target;
+}
+
+std::optional<std::uint32_t> Win32Desktop::OwnIntegrity() {
+  if (!ownIntegrity_)
+    ownIntegrity_ = ProcessIntegrity(::GetCurrentProcessId());
+  return *ownIntegrity_;
 }
 
 WindowHandle Win32Desktop::FocusWindow() {
@@ -85,15 +201,15 @@ WindowHandle Win32Desktop::FocusWindow() {
   return reinterpret_cast<WindowHandle>(info.hwndFocus);
 }
 
-bool Win32Desktop::SendChar(WindowHandle target, char16_t unit) {
+SendOutcome Win32Desktop::SendChar(WindowHandle target, char16_t unit) {
   return SendBounded(target, WM_CHAR, static_cast<WPARAM>(static_cast<std::uint16_t>(unit)), 0);
 }
 
-bool Win32Desktop::SendSetText(WindowHandle target, const std::u16string& text) {
+SendOutcome Win32Desktop::SendSetText(WindowHandle target, const std::u16string& text) {
   return SendBounded(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::W(text)));
 }
 
-bool Win32Desktop::SendPaste(WindowHandle target) {
+SendOutcome Win32Desktop::SendPaste(WindowHandle target) {
   return SendBounded(target, WM_PASTE, 0, 0);
 }
 
@@ -115,11 +231,63 @@ std::uint32_t Win32Desktop::MapVirtualKey(std::uint16_t vk) {
 }
 
 void Win32Desktop::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
-  ::keybd_event(vk, scan, flags, 0);
+  ::keybd_event(vk, scan, flags, kOwnKeyMark);
 }
 
 bool Win32Desktop::IsKeyDown(std::uint8_t vk) {
   return (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+bool Win32Desktop::StartKeyWatch() {
+  StopKeyWatch();
+  if (watching_ != nullptr)
+    return false;  // another desktop object follows the keyboard
+  ownSeen_ = 0;
+  watching_ = this;
+  hook_ = ::SetWindowsHookExW(WH_KEYBOARD_LL, WatchProc, ::GetModuleHandleW(nullptr), 0);
+  if (!hook_) {
+    watching_ = nullptr;
+    return false;
+  }
+  // The modifiers down now are the user's. The hook is set first: an event it has missed is in
+  // the key state already, and the hook reports only what comes after (its calls wait for this
+  // thread to take messages).
+  userDown_.fill(false);
+  for (const std::uint8_t vk : kSidedModifiers)
+    userDown_[vk] = IsKeyDown(vk);
+  return true;
+}
+
+void Win32Desktop::StopKeyWatch() {
+  if (hook_) {
+    ::UnhookWindowsHookEx(hook_);
+    hook_ = nullptr;
+  }
+  if (watching_ == this)
+    watching_ = nullptr;
+}
+
+LRESULT CALLBACK Win32Desktop::WatchProc(int code, WPARAM wParam, LPARAM lParam) {
+  // The system calls the hook on this thread while it waits for messages (during SleepMs and
+  // the key events, which Wine sends only once the hooks have seen them), and only counts here.
+  if (code == HC_ACTION && watching_ != nullptr) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (key->dwExtraInfo == kOwnKeyMark)
+      ++watching_->ownSeen_;
+    else if (key->vkCode < 256)
+      watching_->userDown_[SidedKey(*key)] = (key->flags & LLKHF_UP) == 0;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool Win32Desktop::IsHeldByUser(std::uint8_t vk) {
+  if (!hook_)
+    return IsKeyDown(vk);
+  return userDown_[vk];
+}
+
+std::uint32_t Win32Desktop::OwnKeysSeen() {
+  return ownSeen_;
 }
 
 std::uint64_t Win32Desktop::NowMs() {
@@ -127,7 +295,18 @@ std::uint64_t Win32Desktop::NowMs() {
 }
 
 void Win32Desktop::SleepMs(std::uint32_t ms) {
-  ::Sleep(ms);
+  // Messages sent to this thread (the key watch's hook calls among them) are handled while it
+  // waits; posted messages wait for the message loop. A hook that is not answered holds up
+  // every key of the desktop.
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  for (;;) {
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= end)
+      return;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
+  }
 }
 
 }  // namespace quilvex::win32

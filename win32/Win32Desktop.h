@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "engine/Desktop.h"
 
 namespace quilvex::win32 {
@@ -14,6 +18,20 @@ namespace quilvex::win32 {
 inline constexpr unsigned kClipboardOpenWaitMs = 500;
 inline constexpr unsigned kClipboardOpenStepMs = 10;
 
+// The extra information that marks the key events this program synthesizes, so that a
+// low-level keyboard hook tells them from the user's.
+inline constexpr ULONG_PTR kOwnKeyMark = 0x51564C58;  // "QVLX"
+
+// The registered clipboard formats by which Windows 10 and later keep a clipboard text out of
+// the clipboard history and the cloud clipboard, each a DWORD 0 (as password managers mark
+// their clipboard data). Older systems do not know them and ignore them.
+inline constexpr wchar_t kNoHistoryFormat[] = L"CanIncludeInClipboardHistory";
+inline constexpr wchar_t kNoCloudFormat[] = L"CanUploadToCloudClipboard";
+
+// The integrity level of a process's token (the last sub-authority of its level SID:
+// SECURITY_MANDATORY_MEDIUM_RID and so on); none when the process or its token cannot be read.
+std::optional<std::uint32_t> ProcessIntegrity(DWORD processId);
+
 class Win32Desktop : public IDesktop {
  public:
   // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window,
@@ -21,20 +39,39 @@ class Win32Desktop : public IDesktop {
   explicit Win32Desktop(HWND clipboardOwner = nullptr) : owner_(clipboardOwner) {}
   void SetOwner(HWND clipboardOwner) { owner_ = clipboardOwner; }
 
-  void SetClipboardText(const std::u16string& text) override;
+  ~Win32Desktop() override { StopKeyWatch(); }
+  Win32Desktop(const Win32Desktop&) = delete;
+  Win32Desktop& operator=(const Win32Desktop&) = delete;
+
+  void SetClipboardText(const std::u16string& text, ClipboardHistory history) override;
   WindowHandle FocusWindow() override;
-  bool SendChar(WindowHandle target, char16_t unit) override;
-  bool SendSetText(WindowHandle target, const std::u16string& text) override;
-  bool SendPaste(WindowHandle target) override;
+  TargetProcess ForegroundProcess() override;
+  std::optional<std::uint32_t> OwnIntegrity() override;
+  SendOutcome SendChar(WindowHandle target, char16_t unit) override;
+  SendOutcome SendSetText(WindowHandle target, const std::u16string& text) override;
+  SendOutcome SendPaste(WindowHandle target) override;
   void ProcessMessages() override;
   std::uint32_t MapVirtualKey(std::uint16_t vk) override;
   void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
   bool IsKeyDown(std::uint8_t vk) override;
+  bool StartKeyWatch() override;
+  void StopKeyWatch() override;
+  bool IsHeldByUser(std::uint8_t vk) override;
+  std::uint32_t OwnKeysSeen() override;
   std::uint64_t NowMs() override;
   void SleepMs(std::uint32_t ms) override;
 
  private:
+  static LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam);
+
   HWND owner_;
+  std::optional<std::optional<std::uint32_t>> ownIntegrity_;  // read on first use
+  // The low-level keyboard hook while the keyboard is followed; its procedure finds this
+  // object through watching_ (one desktop follows the keyboard at a time).
+  HHOOK hook_ = nullptr;
+  static inline Win32Desktop* watching_ = nullptr;
+  std::array<bool, 256> userDown_{};
+  std::uint32_t ownSeen_ = 0;
 };
 
 }  // namespace quilvex::win32

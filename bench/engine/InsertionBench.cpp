@@ -4,6 +4,8 @@
 //
 //   . build/win/wine-env.sh && wine build/win/bench/engine/bench_engine.exe [runs]
 //
+// With "latency" as its first argument it measures from outside instead (LatencyFromOutside.cpp).
+//
 // The target is bench_engine_target.exe (a multi-line Edit in another process, in front). Every
 // run checks that the text arrived there; a run whose text did not arrive, or whose system
 // calls failed, is counted as a failure and not timed.
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "MinimalInsert.h"
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
 #include "base/Error.h"
@@ -29,9 +32,9 @@ using namespace quilvex::test;
 
 namespace {
 
-const std::u16string kText = u"Hello{\\n}World, 0123456789";  // 26 UTF-16 units
-const std::wstring kRaw = L"Hello{\\n}World, 0123456789";
-const std::wstring kExpanded = L"Hello\r\nWorld, 0123456789";
+using minimal::kExpanded;
+using minimal::kRaw;
+using minimal::kText;
 
 // The settings: slot 1 holds the text under Ctrl+Alt+F12; the method is set per measurement.
 Settings OneSlot() {
@@ -39,75 +42,6 @@ Settings OneSlot() {
   value.method = 0;
   value.Slot(1) = {kText, static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt)};
   return value;
-}
-
-// The same calls the engine makes, in the same order, with nothing around them. Returns whether
-// every one of them succeeded.
-bool MinimalInsert(HWND owner, int method) {
-  if (!::OpenClipboard(owner))
-    return false;
-  bool ok = ::EmptyClipboard() != FALSE;
-  const SIZE_T bytes = (kExpanded.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  void* memory = block ? ::GlobalLock(block) : nullptr;
-  if (memory) {
-    std::memcpy(memory, kExpanded.c_str(), bytes);
-    ::GlobalUnlock(block);
-    if (!::SetClipboardData(CF_UNICODETEXT, block)) {
-      ::GlobalFree(block);
-      ok = false;
-    }
-  } else {
-    if (block)
-      ::GlobalFree(block);
-    ok = false;
-  }
-  ok = ::CloseClipboard() && ok;
-  DWORD_PTR result = 0;
-  const UINT flags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
-  if (method < 3) {
-    HWND fg = ::GetForegroundWindow();
-    GUITHREADINFO info{};
-    info.cbSize = 72;
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(fg, nullptr), &info);
-    HWND focus = info.hwndFocus;
-    if (!focus)
-      return false;
-    if (method == 0) {
-      for (wchar_t c : kRaw) {
-        ok = ::SendMessageTimeoutW(focus, WM_CHAR, c, 0, flags, 1000, &result) && ok;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          ::TranslateMessage(&msg);
-          ::DispatchMessageW(&msg);
-        }
-      }
-    } else if (method == 1) {
-      ok = ::SendMessageTimeoutW(focus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRaw.c_str()),
-                                 flags, 1000, &result) &&
-           ok;
-    } else {
-      ok = ::SendMessageTimeoutW(focus, WM_PASTE, 0, 0, flags, 1000, &result) && ok;
-    }
-  } else {
-    // The engine's wait: until Alt, Shift and the Windows keys are up, polled as it polls.
-    const auto anyHeld = [] {
-      for (int vk : {VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN}) {
-        if (::GetAsyncKeyState(vk) & 0x8000)
-          return true;
-      }
-      return false;
-    };
-    const ULONGLONG start = ::GetTickCount64();
-    while (anyHeld() && ::GetTickCount64() - start < kModifierReleaseWaitMs)
-      ::Sleep(kModifierPollMs);
-    ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), 0, 0);
-    ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), 0, 0);
-    ::keybd_event('V', static_cast<BYTE>(::MapVirtualKeyW('V', 0)), KEYEVENTF_KEYUP, 0);
-    ::keybd_event(VK_CONTROL, static_cast<BYTE>(::MapVirtualKeyW(VK_CONTROL, 0)), KEYEVENTF_KEYUP,
-                  0);
-  }
-  return ok;
 }
 
 struct Bench {
@@ -131,7 +65,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     ::QueryPerformanceCounter(&start);
     g.failed = false;
     if (g.minimal) {
-      g.failed = !MinimalInsert(w, g.slots.method);
+      g.failed = !minimal::Insert(w, g.slots.method);
     } else {
       try {
         g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
@@ -161,7 +95,11 @@ double Mean(const std::vector<double>& v) {
 
 }  // namespace
 
+int RunLatency(int argc, wchar_t** argv);
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc > 1 && std::wstring(argv[1]) == L"latency")
+    return RunLatency(argc - 2, argv + 2);
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
   ::QueryPerformanceFrequency(&g.frequency);
 

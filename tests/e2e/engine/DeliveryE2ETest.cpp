@@ -5,12 +5,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/shell/NotepadSuite.h"
+#include "NotepadInFront.h"
 #include "tests/win32/shell/BoxWatcher.h"
 
 namespace quilvex::e2e {
@@ -19,18 +18,11 @@ namespace {
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
 using quilvex::test::PressCombination;
-using quilvex::test::ProcessCpuMs;
 using quilvex::testing::BoxAnswerer;
 using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
-constexpr int kCtrlV = 0x4000 | 'V';
 constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;
-
-std::string Settings(int method, int hotKey, const std::string& text) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
-         "\r\n\r\n[String1]\r\nText=" + text + "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
-}
 
 void SetClipboard(const std::wstring& text) {
   ASSERT_TRUE(WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 2000));
@@ -69,38 +61,14 @@ class ClipboardHolder {
   std::atomic<bool> opened_{false}, ready_{false}, done_{false};
 };
 
-class Delivery : public NotepadSuite {
- protected:
-  void Start(const std::string& settings) {
-    ASSERT_NE(edit_, nullptr) << "Notepad did not start";
-    WriteBytes(SettingsFilePath(), settings);
-    ASSERT_TRUE(q_.StartAndWait());
-    ASSERT_TRUE(EmptyInFront());
-  }
-
-  SettingsFileGuard guard_;
-  Quilvex q_;
-};
+using Delivery = NotepadInFront;
 
 TEST_F(Delivery, ASlotOnCtrlVPastesOnceAndTheProgramGoesIdle) {
-  Start(Settings(3, kCtrlV, "pasted once"));
-  PressCombination({VK_CONTROL}, 'V');
-  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted once"; }))
-      << ::testing::PrintToString(ControlText(edit_));
-  ::Sleep(1000);
-  EXPECT_EQ(ControlText(edit_), L"pasted once") << "delivered more than once";
-  const double before = ProcessCpuMs(q_.Process());
-  ::Sleep(1000);
-  const double used = ProcessCpuMs(q_.Process()) - before;
-  EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
-  // The slot's hotkey is registered again: a second press pastes a second time.
-  PressCombination({VK_CONTROL}, 'V');
-  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"pasted oncepasted once"; }))
-      << ::testing::PrintToString(ControlText(edit_));
+  CheckCtrlVSlotPastesOnceAndGoesIdle(0);
 }
 
 TEST_F(Delivery, AClipboardHeldForAMomentIsWaitedFor) {
-  Start(Settings(2, kCtrlAltF11, "after the wait"));
+  Start(OneSlotSettings(2, kCtrlAltF11, "after the wait"));
   SetClipboard(L"previous");
   {
     ClipboardHolder holder(200);
@@ -114,7 +82,7 @@ TEST_F(Delivery, AClipboardHeldForAMomentIsWaitedFor) {
 }
 
 TEST_F(Delivery, AClipboardHeldForLongGivesTheErrorAndKeepsItsContent) {
-  Start(Settings(2, kCtrlAltF11, "never delivered"));
+  Start(OneSlotSettings(2, kCtrlAltF11, "never delivered"));
   SetClipboard(L"previous");
   {
     BoxAnswerer error(kErrorTitle, IDOK, 5000);

@@ -418,4 +418,16 @@ inline bool HotKeyFree(UINT modifiers, UINT vk) {
   return true;
 }
 
+// A settings file with one slot: the method, slot 1's text and shortcut code, and any lines
+// for [Params].
+inline std::string OneSlotSettings(int method, int hotKey, const std::string& text,
+                                   const std::string& params = "") {
+  std::string file = "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
+                     "\r\n\r\n[String1]\r\nText=" + text + "\r\nHotkey=" + std::to_string(hotKey) +
+                     "\r\n\r\n";
+  if (!params.empty())
+    file += "[Params]\r\n" + params + "\r\n";
+  return file;
+}
+
 }  // namespace quilvex::e2e

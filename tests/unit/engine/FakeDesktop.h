@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,31 +28,64 @@ class FakeDesktop : public IDesktop {
   std::u16string clipboardError;
   // Run inside ProcessMessages (a message waiting in the queue, such as a further hotkey).
   std::function<void()> onProcessMessages;
-  // Keys physically held, and the time at which they are let go.
+  // Keys the user holds (the sided virtual keys), and the time at which the user lets them go.
   std::set<std::uint8_t> held;
   std::uint64_t releaseAtMs = 0;
   std::uint64_t now = 0;
   bool logKeyState = false;
+  // Whether the key watch works, and whether it sees this program's keys pass (a hook of
+  // another program may hold them up for longer than the wait).
+  bool watchWorks = true;
+  bool ownKeysPass = true;
+  bool watching = false;
+  std::uint32_t ownSeen = 0;
 
-  void SetClipboardText(const std::u16string& text) override {
+  // The system's view of the keyboard, as the target sees it: the keys down, the Ctrl+V
+  // presses by the modifiers down with them ("Ctrl" alone is a clean paste), and how often a
+  // lone Alt or Windows key was released (which opens the menu bar or the Start menu).
+  std::set<std::uint8_t> systemDown;
+  std::vector<std::string> vPresses;
+  int menusOpened = 0;
+
+  // The process in front, this program's integrity level, and what the sends answer.
+  TargetProcess target{0x77, 1000, 0x2000};
+  std::optional<std::uint32_t> own = 0x2000;
+  SendOutcome sendOutcome = SendOutcome::kHandled;
+
+  // The user holds `keys` until `releaseAt`; the system sees them down.
+  void Hold(std::set<std::uint8_t> keys, std::uint64_t releaseAt) {
+    held = std::move(keys);
+    releaseAtMs = releaseAt;
+    systemDown = held;
+    // The hotkey's own key went to the hotkey, not to the target: for the target an Alt or
+    // Windows key held is still alone, unless Ctrl is down with it.
+    for (const std::uint8_t k : held)
+      armed_[k] = IsMenuKey(k) && !CtrlDown();
+  }
+
+  void SetClipboardText(const std::u16string& text, ClipboardHistory history) override {
     if (!clipboardError.empty()) {
       log.push_back("Clipboard failed");
       throw Error(clipboardError);
     }
     clipboard = text;
+    clipboardHistory = history;
     log.push_back("Clipboard " + EncodeUtf8(text));
   }
+  ClipboardHistory clipboardHistory = ClipboardHistory::kAllow;
+  TargetProcess ForegroundProcess() override { return target; }
+  std::optional<std::uint32_t> OwnIntegrity() override { return own; }
   WindowHandle FocusWindow() override {
     log.push_back("Focus");
     return focus;
   }
-  bool SendChar(WindowHandle target, char16_t unit) override {
-    return Sent(target, "Char " + Hex(unit));
+  SendOutcome SendChar(WindowHandle to, char16_t unit) override {
+    return Sent(to, "Char " + Hex(unit));
   }
-  bool SendSetText(WindowHandle target, const std::u16string& text) override {
-    return Sent(target, "SetText " + EncodeUtf8(text));
+  SendOutcome SendSetText(WindowHandle to, const std::u16string& text) override {
+    return Sent(to, "SetText " + EncodeUtf8(text));
   }
-  bool SendPaste(WindowHandle target) override { return Sent(target, "Paste"); }
+  SendOutcome SendPaste(WindowHandle to) override { return Sent(to, "Paste"); }
   void ProcessMessages() override {
     log.push_back("Process");
     if (onProcessMessages)
@@ -62,16 +97,44 @@ class FakeDesktop : public IDesktop {
   }
   void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
     log.push_back("Key " + Hex(vk) + " " + Hex(scan) + " " + std::to_string(flags));
+    // The generic keys stand for the left ones.
+    const std::uint8_t key = vk == kVkControl ? kVkLControl
+                             : vk == kVkShift ? kVkLShift
+                             : vk == kVkMenu  ? kVkLMenu
+                                              : vk;
+    if (flags & kKeyEventKeyUp)
+      SystemUp(key);
+    else
+      SystemDown(key);
+    if (watching && ownKeysPass)
+      ++ownSeen;
   }
   bool IsKeyDown(std::uint8_t vk) override {
     if (logKeyState)
       log.push_back("IsKeyDown " + Hex(vk));
     return held.count(vk) != 0 && now < releaseAtMs;
   }
+  bool StartKeyWatch() override {
+    watching = watchWorks;
+    return watching;
+  }
+  void StopKeyWatch() override { watching = false; }
+  bool IsHeldByUser(std::uint8_t vk) override { return IsKeyDown(vk); }
+  std::uint32_t OwnKeysSeen() override { return ownSeen; }
   std::uint64_t NowMs() override { return now; }
   void SleepMs(std::uint32_t ms) override {
     log.push_back("Sleep " + std::to_string(ms));
+    const bool wasHeld = now < releaseAtMs;
     now += ms;
+    if (wasHeld && now >= releaseAtMs)
+      LetGo();
+  }
+
+  // The user lets go of every key still held: what the system then shows is the keyboard.
+  void LetGo() {
+    for (const std::uint8_t k : held)
+      SystemUp(k);
+    held.clear();
   }
 
   // The log without the Sleep lines of a wait (the key-state polls, logged only while
@@ -92,19 +155,53 @@ class FakeDesktop : public IDesktop {
   }
 
  private:
-  bool Sent(WindowHandle target, std::string line) {
-    const std::string to = " -> " + Hex(static_cast<unsigned>(target));
-    if (unresponsive.count(target)) {
+  bool CtrlDown() const { return systemDown.count(kVkLControl) || systemDown.count(kVkRControl); }
+  static bool IsMenuKey(std::uint8_t k) {
+    return k == kVkLMenu || k == kVkRMenu || k == kVkLWin || k == kVkRWin;
+  }
+  void SystemDown(std::uint8_t k) {
+    if (k == kVkV) {
+      std::set<std::string> names;
+      for (const std::uint8_t m : systemDown)
+        names.insert(IsMenuKey(m)                           ? "Alt/Win"
+                     : m == kVkLShift || m == kVkRShift     ? "Shift"
+                     : m == kVkLControl || m == kVkRControl ? "Ctrl"
+                                                            : Hex(m));
+      std::string with;
+      for (const std::string& n : names)
+        with += (with.empty() ? "" : "+") + n;
+      vPresses.push_back(with);
+    }
+    // Any other key pressed after an Alt or Windows key keeps its release from opening a menu.
+    for (auto& [key, armed] : armed_)
+      armed = armed && key == k;
+    if (IsMenuKey(k) && !systemDown.count(k))
+      armed_[k] = !CtrlDown();  // with Ctrl, Alt makes no system key and opens no menu
+    systemDown.insert(k);
+  }
+  void SystemUp(std::uint8_t k) {
+    if (systemDown.erase(k) && IsMenuKey(k) && armed_[k])
+      ++menusOpened;
+    armed_[k] = false;
+  }
+  SendOutcome Sent(WindowHandle to, std::string line) {
+    const std::string arrow = " -> " + Hex(static_cast<unsigned>(to));
+    if (unresponsive.count(to)) {
       if (answeredBeforeHang > 0) {
         --answeredBeforeHang;
       } else {
-        log.push_back(line + to + " (timed out)");
-        return false;
+        log.push_back(line + arrow + " (timed out)");
+        return SendOutcome::kNoAnswer;
       }
     }
-    log.push_back(line + to);
-    return true;
+    if (sendOutcome == SendOutcome::kRefused) {
+      log.push_back(line + arrow + " (refused)");
+      return SendOutcome::kRefused;
+    }
+    log.push_back(line + arrow);
+    return SendOutcome::kHandled;
   }
+  std::map<std::uint8_t, bool> armed_;
 };
 
 }  // namespace quilvex::test

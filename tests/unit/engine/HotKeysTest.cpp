@@ -89,9 +89,11 @@ struct SlotTable {
   std::map<int, ShortCut> hotkeys;
   std::map<int, std::u16string> texts;
   int method = 1;
+  bool clipboardHistory = false;
 
   Settings Value() const {
     Settings value;
+    value.clipboardHistory = clipboardHistory;
     value.method = method;
     for (const auto& [slot, code] : hotkeys)
       value.Slot(slot).hotKey = code;
@@ -165,6 +167,26 @@ TEST_F(HotKeyPasses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
   slots.method = 2;
   Press(0xC032);
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard edited", "Focus", "Paste -> 500"));
+}
+
+// The settings file's switch decides whether the text on the clipboard is kept out of the
+// clipboard history, whatever the method.
+TEST_F(HotKeyPasses, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsLetItIn) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"secret"}};
+  table.RegisterHotKeys(slots.Value());
+  for (int method : {0, 1, 2, 3, 4}) {
+    for (bool allowed : {false, true}) {
+      SCOPED_TRACE(std::to_string(method) + (allowed ? " allowed" : " kept out"));
+      slots.method = method;
+      slots.clipboardHistory = allowed;
+      desktop.clipboardHistory = allowed ? ClipboardHistory::kKeepOut : ClipboardHistory::kAllow;
+      Press(0xC031);
+      EXPECT_EQ(desktop.clipboard, u"secret");
+      EXPECT_EQ(desktop.clipboardHistory,
+                allowed ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut);
+    }
+  }
 }
 
 TEST_F(HotKeyPasses, UnknownOrSystemIdentifiersDoNothing) {

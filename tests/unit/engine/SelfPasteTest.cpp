@@ -29,6 +29,7 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   void DeleteAtom(std::uint16_t) override {}
   bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
     calls.push_back("Register " + std::to_string(id));
+    registeredAtMs.push_back(slept);
     for (const auto& [other, combo] : live) {
       if (other != id && combo == HotKeyCombo{key, modifiers})
         return false;
@@ -42,14 +43,19 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   }
 
   // IDesktop
-  void SetClipboardText(const std::u16string&) override {}
+  void SetClipboardText(const std::u16string&, ClipboardHistory) override {}
   WindowHandle FocusWindow() override { return 0x500; }
-  bool SendChar(WindowHandle, char16_t) override { return true; }
-  bool SendSetText(WindowHandle, const std::u16string&) override { return true; }
-  bool SendPaste(WindowHandle) override { return true; }
+  TargetProcess ForegroundProcess() override { return {}; }
+  std::optional<std::uint32_t> OwnIntegrity() override { return std::nullopt; }
+  SendOutcome SendChar(WindowHandle, char16_t) override { return SendOutcome::kHandled; }
+  SendOutcome SendSetText(WindowHandle, const std::u16string&) override {
+    return SendOutcome::kHandled;
+  }
+  SendOutcome SendPaste(WindowHandle) override { return SendOutcome::kHandled; }
   void ProcessMessages() override {}
   std::uint32_t MapVirtualKey(std::uint16_t vk) override { return vk; }
   void KeybdEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags) override {
+    ++keysSent;
     if (flags & kKeyEventKeyUp) {
       down.erase(vk);
       return;
@@ -74,6 +80,15 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
       ++pastesDelivered;
   }
   bool IsKeyDown(std::uint8_t) override { return false; }
+  bool StartKeyWatch() override { return watchWorks; }
+  void StopKeyWatch() override {}
+  bool IsHeldByUser(std::uint8_t) override { return false; }
+  // The watch sees the keys sent so far once the input queue has passed them.
+  std::uint32_t OwnKeysSeen() override { return slept >= ownKeysPassAtMs ? keysSent : 0; }
+  bool watchWorks = false;
+  std::uint64_t ownKeysPassAtMs = 0;
+  std::uint32_t keysSent = 0;
+  std::vector<std::uint64_t> registeredAtMs;
   std::uint64_t NowMs() override { return slept; }
   void SleepMs(std::uint32_t ms) override {
     calls.push_back("Sleep");
@@ -168,6 +183,43 @@ TEST_P(SelfPaste, SynthesizedKeysNeverTriggerOwnHotKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelfPaste, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The Ctrl+V slot is registered again once the program's own keys have passed the input queue
+// (a slow hook of another program may hold them up), at most after the bound; without a way to
+// follow the keys, after the whole bound.
+TEST(SelfPasteGuard, RegistersAgainOnceTheOwnKeysHavePassed) {
+  struct Case {
+    const char* what;
+    bool watchWorks;
+    std::uint64_t keysPassAtMs;
+    std::uint64_t registeredAtMs;
+  };
+  const Case cases[] = {
+      {"keys pass at once", true, 0, 0},
+      {"a hook holds them for 200 ms", true, 200, 200},
+      {"they never show", true, 1000000, kOwnKeysPassWaitMs},
+      {"the keyboard cannot be followed", false, 0, kOwnKeysPassWaitMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    system.watchWorks = c.watchWorks;
+    system.ownKeysPassAtMs = c.keysPassAtMs;
+    Slots slots;
+    slots.codes = {{1, kCtrlV}};
+    HotKeyTable table(system);
+    TextInsertion insertion(system);
+    table.RegisterHotKeys(slots);
+    system.registeredAtMs.clear();
+    table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(1)), slots, insertion);
+    EXPECT_EQ(system.pastesDelivered, 1);
+    EXPECT_TRUE(system.hotKeysFired.empty());
+    ASSERT_EQ(system.registeredAtMs.size(), 1u);
+    EXPECT_GE(system.registeredAtMs[0], c.registeredAtMs);
+    EXPECT_LE(system.registeredAtMs[0], c.registeredAtMs + 1);
+    EXPECT_TRUE(table.IsRegistered(1));
+  }
+}
 
 // Without the release, the same system shows the fault: the paste is taken by the slot's own
 // hotkey (and would paste again, without end).

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FakeDesktop.h"
 #include "engine/TextInsertion.h"
 
@@ -143,46 +145,84 @@ TEST(PostKeyEx32, NoModifiersJustTheKey) {
 }
 
 // A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go (Alt,
-// Shift or a Windows key), for a bounded time; Ctrl, still held, is not waited for. Whatever the
-// wait, exactly the four key events go out after it.
+// Shift or a Windows key, either side), for a bounded time. Let go in time, exactly the four key
+// events go out after the wait.
 TEST(PasteInFocus, CtrlVWaitsForTheModifiersThatWouldSpoilIt) {
   struct Case {
     const char* what;
     std::uint8_t held;
-    std::uint64_t releaseAtMs;
-    std::uint64_t waitedAtLeast;
-    std::uint64_t waitedAtMost;
   };
   const Case cases[] = {
-      {"Alt", kVkMenu, 45, 45, 45 + kModifierPollMs},
-      {"Shift", kVkShift, 45, 45, 45 + kModifierPollMs},
-      {"left Windows key", kVkLWin, 45, 45, 45 + kModifierPollMs},
-      {"right Windows key", kVkRWin, 45, 45, 45 + kModifierPollMs},
-      {"Alt held for a minute", kVkMenu, 60000, kModifierReleaseWaitMs,
-       kModifierReleaseWaitMs + kModifierPollMs},
-      {"Ctrl held for a minute", kVkControl, 60000, 0, 0},
+      {"left Alt", kVkLMenu},     {"right Alt", kVkRMenu},       {"left Shift", kVkLShift},
+      {"right Shift", kVkRShift}, {"left Windows key", kVkLWin}, {"right Windows key", kVkRWin},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeDesktop desktop;
-    desktop.held = {c.held};
-    desktop.releaseAtMs = c.releaseAtMs;
+    desktop.Hold({c.held}, 45);
     TextInsertion insertion(desktop);
     insertion.PasteInFocus(u"x", 3);
-    EXPECT_GE(desktop.now, c.waitedAtLeast);
-    EXPECT_LE(desktop.now, c.waitedAtMost);
+    EXPECT_GE(desktop.now, 45u);
+    EXPECT_LE(desktop.now, 45u + kModifierPollMs);
     EXPECT_THAT(desktop.Events(),
                 ElementsAre("Clipboard x", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0",
                             "Map 56", "Key 56 56 2", "Map 11", "Key 11 11 2"));
+    EXPECT_TRUE(desktop.systemDown.empty());
   }
+}
+
+// Keys still held after the wait are released for the target around the Ctrl+V and put back
+// after it. The target then sees a plain Ctrl+V, no lone Alt or Windows key opens a menu (neither
+// the release nor the user's own later release of a key put back), and the system's key state
+// is the keyboard's: the keys the user holds are down, no other.
+TEST(PasteInFocus, HeldKeysNeverTurnThePasteIntoAnotherShortcut) {
+  struct Case {
+    const char* what;
+    std::set<std::uint8_t> held;
+    std::uint64_t releaseAtMs;
+  };
+  const Case cases[] = {
+      {"Ctrl+Alt", {kVkLControl, kVkLMenu}, 60000},
+      {"AltGr (right Alt with left Ctrl)", {kVkLControl, kVkRMenu}, 60000},
+      {"Shift+Windows key", {kVkLShift, kVkLWin}, 60000},
+      {"right Windows key alone", {kVkRWin}, 60000},
+      {"right Ctrl and right Shift", {kVkRControl, kVkRShift}, 60000},
+      {"Ctrl alone", {kVkLControl}, 60000},
+      {"Ctrl+Alt let go during the wait", {kVkLControl, kVkLMenu}, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    desktop.Hold(c.held, c.releaseAtMs);
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", 3);
+    EXPECT_THAT(desktop.vPresses, ElementsAre("Ctrl"));
+    EXPECT_EQ(desktop.systemDown, desktop.held);
+    desktop.LetGo();
+    EXPECT_TRUE(desktop.systemDown.empty());
+    EXPECT_EQ(desktop.menusOpened, 0);
+  }
+}
+
+// The fixture shows both faults: a Ctrl+V sent while Alt is down is another combination, and a
+// lone Alt let go opens the menu bar.
+TEST(PasteInFocusFixture, SeesAltWithThePasteAndALoneAltReleased) {
+  FakeDesktop desktop;
+  desktop.Hold({kVkLMenu}, 60000);
+  TextInsertion insertion(desktop);
+  insertion.PostKeyEx32(kVkV, ssCtrl, false);
+  EXPECT_THAT(desktop.vPresses, ElementsAre("Alt/Win+Ctrl"));
+  FakeDesktop alone;
+  alone.Hold({kVkLMenu}, 60000);
+  alone.LetGo();
+  EXPECT_EQ(alone.menusOpened, 1);
 }
 
 TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
   for (int method : {0, 1, 2}) {
     SCOPED_TRACE(method);
     FakeDesktop desktop;
-    desktop.held = {kVkMenu};
-    desktop.releaseAtMs = 60000;
+    desktop.Hold({kVkLMenu}, 60000);
     TextInsertion insertion(desktop);
     insertion.PasteInFocus(u"x", method);
     EXPECT_EQ(desktop.now, 0u);

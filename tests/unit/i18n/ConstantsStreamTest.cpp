@@ -24,8 +24,8 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, BuiltInConstantsStream());
 
-  // The fixed head: version 3, flag 1, count 13 (little-endian).
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x0D\x00\x00\x00", 6));
+  // The fixed head: version 3, flag 1, count 15 (little-endian).
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x0F\x00\x00\x00", 6));
 
   const ConstantsStream stream = ReadConstantsStream(bytes);
   EXPECT_EQ(stream.version, 3);
@@ -33,6 +33,10 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   const std::vector<NamedText> expected = {
       {u"Sconfclear", u"Clear entered data?"},
       {u"Sconfload", u"Load the latest saved copy?"},
+      {u"Selevtext",
+       u"Windows does not let TQ Quilvex type into it. The text is on the clipboard: press Ctrl+V "
+       u"there to paste it."},
+      {u"Selevtitle", u"The program in front runs as administrator"},
       {u"Serclear", u"An error occurred while data cleaning"},
       {u"Shkbare", u"Takes this key from every program"},
       {u"Shkbusy", u"Used by another program"},

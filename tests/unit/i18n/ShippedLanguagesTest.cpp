@@ -72,6 +72,13 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
       const bool formatted = c.name == kConstInfo1 || c.name == kConstHotKeySame;
       EXPECT_EQ(Count(c.text, u"%"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
       EXPECT_EQ(Count(c.text, u"%d"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
+      // The protected-target balloon: what the notification area shows of a title and a text.
+      if (c.name == kConstElevatedTitle) {
+        EXPECT_LE(c.text.size(), 63u);
+      }
+      if (c.name == kConstElevatedText) {
+        EXPECT_LE(c.text.size(), 255u);
+      }
     }
     EXPECT_EQ(names, std::set<std::u16string_view>(kConstantNames.begin(), kConstantNames.end()));
   }

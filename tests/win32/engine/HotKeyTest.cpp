@@ -70,7 +70,7 @@ class GlobalHotKeys : public ::testing::Test {
   // Puts a marker on the clipboard, presses Ctrl+Alt+<key>, and gives what the clipboard then
   // holds once the hotkey message has been handled (or the marker when none came).
   std::wstring PressCtrlAlt(WORD key) {
-    desktop_->SetClipboardText(u"(marker)");
+    desktop_->SetClipboardText(u"(marker)", ClipboardHistory::kKeepOut);
     const int before = hotkeyMessages_;
     PressCombination({VK_CONTROL, VK_MENU}, key);
     WaitFor([&] { return hotkeyMessages_ > before; }, 1500);

@@ -85,6 +85,40 @@ TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
   ::CloseClipboard();
 }
 
+// Marked, the text carries the two formats that keep it out of the clipboard history and the
+// cloud clipboard, each a DWORD 0; let in, the clipboard holds the text alone. The text is the
+// same either way, so Ctrl+V by hand pastes it.
+TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
+  desktop_->SetClipboardText(u"secret", ClipboardHistory::kKeepOut);
+  EXPECT_EQ(ClipboardText(), L"secret");
+  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::optional<DWORD>(0));
+  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::optional<DWORD>(0));
+  desktop_->SetClipboardText(u"shared", ClipboardHistory::kAllow);
+  EXPECT_EQ(ClipboardText(), L"shared");
+  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::nullopt);
+  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::nullopt);
+}
+
+// The integrity level of a process's token: our own is a real level, a process we start shares
+// our token's level, and so does the program in front here; no process has none.
+TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
+  const std::optional<std::uint32_t> own = win32::ProcessIntegrity(::GetCurrentProcessId());
+  ASSERT_TRUE(own.has_value());
+  EXPECT_GE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_LOW_RID));
+  EXPECT_LE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_SYSTEM_RID));
+  EXPECT_EQ(*own % 0x1000, 0u) << std::hex << *own;
+  EXPECT_EQ(desktop_->OwnIntegrity(), own);
+  EXPECT_EQ(win32::ProcessIntegrity(target_->Id()), own);
+
+  const TargetProcess front = desktop_->ForegroundProcess();
+  EXPECT_EQ(front.id, target_->Id());
+  EXPECT_NE(front.started, 0u);
+  EXPECT_EQ(front.integrity, own);
+
+  // Process ids are multiples of four: 1 is no process.
+  EXPECT_EQ(win32::ProcessIntegrity(1), std::nullopt);
+}
+
 // Another program has the clipboard open (in the middle of its own copy or paste): the system
 // refuses it to us, and the message gives the system's reason. Once the other program lets go,
 // the clipboard works again.
@@ -93,7 +127,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
       << "the target could not open the clipboard";
   std::optional<std::u16string> message;
   try {
-    desktop_->SetClipboardText(u"x");
+    desktop_->SetClipboardText(u"x", ClipboardHistory::kKeepOut);
   } catch (const Error& e) {
     message = e.Message();
   }
@@ -106,7 +140,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
   ASSERT_FALSE(reason.empty());
   EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
 
-  desktop_->SetClipboardText(u"free again");
+  desktop_->SetClipboardText(u"free again", ClipboardHistory::kKeepOut);
   EXPECT_EQ(ClipboardText(), L"free again");
 }
 
@@ -164,9 +198,9 @@ TEST_F(Insertion, MethodThreeSynthesizesExactlyCtrlV) {
 }
 
 // Alt still held from a Ctrl+Alt hotkey: the Ctrl+V waits until it is let go, then pastes.
-// Ctrl, still held as well, is not waited for and left to the user. (The hotkey's own key, F9
-// here, goes down and up before: an Alt pressed and released alone would open the target's
-// window menu instead.)
+// Ctrl, still held as well, is not waited for; the sequence's Ctrl up releases it, and it is put
+// back if the user still holds it then. (The hotkey's own key, F9 here, goes down and up before:
+// an Alt pressed and released alone would open the target's window menu instead.)
 TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   KeyRecorder keys;
   ASSERT_TRUE(keys.Ready());
@@ -195,9 +229,18 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   user.join();
   ASSERT_TRUE(userDone) << "the clipboard or the Ctrl+V never came";
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 10; }));
-  EXPECT_THAT(keys.Events(), ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12",
-                                         "down 11", "down 56", "up 56", "up 11", "up 11"));
+  const std::vector<std::string> events = keys.Events();
+  EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 9),
+              ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12", "down 11", "down 56",
+                          "up 56", "up 11"));
+  // The user's Ctrl up, after the Ctrl put back or without it; or, let go while it was put back,
+  // released once more.
+  EXPECT_THAT(std::vector<std::string>(events.begin() + 9, events.end()),
+              AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11"),
+                    ElementsAre("up 11", "down A2", "up A2")));
   EXPECT_TRUE(WaitFor([&] { return EditText() == L"pasted"; })) << "nothing was pasted";
+  EXPECT_FALSE(::GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_FALSE(::GetAsyncKeyState(VK_MENU) & 0x8000);
 }
 
 // The target's thread stops answering: the insertion gives up after one bounded wait instead

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,25 @@ inline void SetClipboardText(const std::wstring& text) {
   ::CloseClipboard();
 }
 
+// The DWORD that the clipboard holds in the registered format `name`; none when it holds no
+// such format.
+inline std::optional<DWORD> ClipboardDword(const wchar_t* name) {
+  std::optional<DWORD> value;
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  const UINT format = ::RegisterClipboardFormatW(name);
+  if (HANDLE data = format ? ::GetClipboardData(format) : nullptr) {
+    if (::GlobalSize(data) >= sizeof(DWORD)) {
+      if (auto* p = static_cast<const DWORD*>(::GlobalLock(data))) {
+        value = *p;
+        ::GlobalUnlock(data);
+      }
+    }
+  }
+  ::CloseClipboard();
+  return value;
+}
+
 inline void SendKey(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -191,10 +211,12 @@ inline void PressCombination(const std::vector<WORD>& modifiers, WORD key) {
 }
 
 // A low-level keyboard hook on a thread of its own (which runs the message loop the hook needs),
-// recording "down 11", "up 56", ... for every key event of the whole desktop.
+// recording "down 11", "up 56", ... for every key event of the whole desktop. Given a delay, it
+// also holds up every synthesized key event that long before letting it go on, as the slow hook
+// of a key remapper or a remote-desktop client does.
 class KeyRecorder {
  public:
-  KeyRecorder() {
+  explicit KeyRecorder(DWORD holdSynthesizedMs = 0) : holdMs_(holdSynthesizedMs) {
     thread_ = std::thread([this] { Run(); });
     WaitFor([this] { return ready_.load(); });
   }
@@ -219,8 +241,12 @@ class KeyRecorder {
       char line[32];
       const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
       wsprintfA(line, "%s %02X", up ? "up" : "down", static_cast<unsigned>(k->vkCode));
-      std::lock_guard<std::mutex> lock(instance_->mutex_);
-      instance_->events_.push_back(line);
+      {
+        std::lock_guard<std::mutex> lock(instance_->mutex_);
+        instance_->events_.push_back(line);
+      }
+      if (instance_->holdMs_ != 0 && (k->flags & LLKHF_INJECTED))
+        ::Sleep(instance_->holdMs_);
     }
     return ::CallNextHookEx(nullptr, code, wp, lp);
   }
@@ -239,6 +265,7 @@ class KeyRecorder {
     instance_ = nullptr;
   }
   static inline KeyRecorder* instance_ = nullptr;
+  DWORD holdMs_;
   std::thread thread_;
   std::atomic<DWORD> threadId_{0};
   std::atomic<bool> ready_{false};

@@ -1,0 +1,34 @@
+#pragma once
+// Windows keeps a program from typing into, or sending most messages to, a program that runs with
+// higher rights (an elevated one, started "as administrator"): synthesized keys and WM_CHAR are
+// dropped without a word, WM_SETTEXT and WM_PASTE are refused with "access denied". The insertion
+// then seems dead. This decides when to tell the user: once per target process, when its
+// integrity level is above the program's own, or when a send to it was refused.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "engine/Desktop.h"
+
+namespace quilvex {
+
+class ProtectedTargetNotice {
+ public:
+  // Before a delivery to `target`: true (tell the user now) when both levels are known, the
+  // target's is higher, and this target process has not been told of yet.
+  bool BeforeDelivery(const TargetProcess& target, std::optional<std::uint32_t> own);
+
+  // After a send to `target` was refused: true when this target process has not been told of
+  // yet, whatever the levels said.
+  bool AfterRefusal(const TargetProcess& target);
+
+ private:
+  bool FirstTime(const TargetProcess& target);
+
+  // The processes told of: id and start time.
+  std::set<std::pair<std::uint32_t, std::uint64_t>> told_;
+};
+
+}  // namespace quilvex
