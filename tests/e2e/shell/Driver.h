@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -344,12 +345,22 @@ class Quilvex {
   }
 
   // Clicks into a control of the window and waits until it has the focus. The window is brought
-  // to the front first, so that the click goes to the control and not to the activation.
+  // to the front first, so that the click goes to the control and not to the activation. Wine
+  // still loses such a click now and then right after the window was shown (seen in about one
+  // run in three of the shell suite on a fresh build): a click that put the focus nowhere is
+  // made again, as a user would, and the second try is written to the test's output.
   bool Focus(HWND control) const {
     if (!Activate())
       return false;
-    ClickAt(control);
-    return WaitUntil([&] { return FocusOf(form_) == control; });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0)
+        std::fprintf(stderr, "note: click %d into a control, the earlier one put no focus there\n",
+                     attempt + 1);
+      ClickAt(control);
+      if (WaitUntil([&] { return FocusOf(form_) == control; }, 1500))
+        return true;
+    }
+    return false;
   }
 
   // The window brought to the front, as the task bar brings it, and active.

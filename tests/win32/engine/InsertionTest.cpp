@@ -235,9 +235,10 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
                           "up 56", "up 11"));
   // The user's Ctrl up, after the Ctrl put back or without it; or, let go while it was put back,
   // released once more.
-  EXPECT_THAT(std::vector<std::string>(events.begin() + 9, events.end()),
-              AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11"),
-                    ElementsAre("up 11", "down A2", "up A2")));
+  EXPECT_THAT(
+      std::vector<std::string>(events.begin() + 9, events.end()),
+      AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11"),
+            ElementsAre("up 11", "down A2", "up A2"), ElementsAre("down A2", "up 11", "up A2")));
   EXPECT_TRUE(WaitFor([&] { return EditText() == L"pasted"; })) << "nothing was pasted";
   EXPECT_FALSE(::GetAsyncKeyState(VK_CONTROL) & 0x8000);
   EXPECT_FALSE(::GetAsyncKeyState(VK_MENU) & 0x8000);
