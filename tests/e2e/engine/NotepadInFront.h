@@ -6,43 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "WineHelpers.h"
 #include "tests/e2e/shell/Driver.h"
+#include "tests/e2e/shell/NotepadSuite.h"
 
 namespace quilvex::e2e {
 
-// The processor time a process has used so far, in milliseconds.
-inline double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
-
-class NotepadInFront : public ::testing::Test {
+class NotepadInFront : public NotepadSuite {
  protected:
-  static void SetUpTestSuite() {
-    notepad_ = std::make_unique<test::ChildProcess>(L"notepad.exe");
-    top_ = notepad_->FindWindowOfClass(L"Notepad");
-    edit_ = top_ ? ::FindWindowExW(top_, nullptr, L"Edit", nullptr) : nullptr;
-  }
-  static void TearDownTestSuite() { notepad_.reset(); }
-
   // Writes the settings file, starts quilvex.exe and puts the empty Notepad in front.
   void Start(const std::string& settings) {
     ASSERT_NE(edit_, nullptr) << "Notepad did not start";
     WriteBytes(SettingsFilePath(), settings);
     ASSERT_TRUE(q_.StartAndWait());
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SetForegroundWindow(top_);
-    ASSERT_TRUE(WaitUntil([] { return ::GetForegroundWindow() == top_; }));
+    ASSERT_TRUE(EmptyInFront());
   }
 
   // Slot 1 on Ctrl+V itself, method 3: a press pastes once (the program's own Ctrl+V does not
@@ -63,18 +43,15 @@ class NotepadInFront : public ::testing::Test {
       ::Sleep(1000 + 4 * holdSynthesizedMs);
       EXPECT_EQ(test::ControlText(edit_), L"pasted once") << "delivered more than once";
     }
-    const double before = CpuMs(q_.Process());
+    const double before = test::ProcessCpuMs(q_.Process());
     ::Sleep(1000);
-    const double used = CpuMs(q_.Process()) - before;
+    const double used = test::ProcessCpuMs(q_.Process()) - before;
     EXPECT_LT(used, 50.0) << "the program still works: " << used << " ms of processor time in 1 s";
     test::PressCombination({VK_CONTROL}, 'V');
     EXPECT_TRUE(WaitUntil([] { return test::ControlText(edit_) == L"pasted oncepasted once"; }))
         << ::testing::PrintToString(test::ControlText(edit_));
   }
 
-  static inline std::unique_ptr<test::ChildProcess> notepad_;
-  static inline HWND top_ = nullptr;
-  static inline HWND edit_ = nullptr;
   SettingsFileGuard guard_;
   Quilvex q_;
 };
