@@ -50,12 +50,6 @@ std::u16string LanguageManager::Constant(std::u16string_view name) const {
   return c ? c->current : std::u16string();
 }
 
-std::u16string LanguageManager::BuiltInProperty(int id) const {
-  if (const auto* p = FindTranslatableProperty(id))
-    return std::u16string(p->builtInText);
-  return {};
-}
-
 namespace {
 
 // The LANGID of a file from its parameter lines alone. They come first, so the file is read from
@@ -152,7 +146,8 @@ void LanguageManager::SetCurrentLanguage(std::int32_t lcid, IFileSystem& fs,
   }
   for (const auto& p : kTranslatableProperties) {
     auto it = file.properties.find(p.id);
-    target.ApplyProperty(p.id, it != file.properties.end() ? it->second : BuiltInProperty(p.id));
+    target.ApplyProperty(p.id,
+                         it != file.properties.end() ? it->second : std::u16string(p.builtInText));
   }
 }
 

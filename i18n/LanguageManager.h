@@ -38,10 +38,6 @@ class LanguageManager {
   // The current text of a constant, found by name without regard to case; "" when unknown.
   std::u16string Constant(std::u16string_view name) const;
 
-  // The built-in text of a property: its design text in i18n/Properties.h ("" for an unknown
-  // ID).
-  std::u16string BuiltInProperty(int id) const;
-
   // Enters the language files of `folder` that match `mask` into the language list, in listing
   // order: a file whose LANGID is missing, 0 or not a number is no language; 1033 is recognised
   // and adds nothing; an LCID already listed keeps its place and takes the later file. Only the

@@ -29,37 +29,35 @@ inline constexpr int kPropDonateCaption = 48;    // Donate1.Caption
 
 struct TranslatableProperty {
   int id;
-  std::string_view component;  // the component's name in the window definition
-  std::string_view property;   // Caption, Items, Hint, BalloonHint or BalloonTitle
   std::u16string_view builtInText;
 };
 
 // Every translatable property, in the order the window definition lists them; a language switch
 // sets them in this order.
 inline constexpr std::array<TranslatableProperty, 17> kTranslatableProperties = {{
-    {kPropFormCaption, "Form1", "Caption", u"TQ Quilvex"},
-    {kPropGroupBox1Caption, "GroupBox1", "Caption", u"The method of inserting text:"},
-    {kPropWebsiteCaption, "N4", "Caption", u"Program website"},
-    {kPropAboutCaption, "N3", "Caption", u"About program"},
-    {kPropAutoRunCaption, "N5", "Caption", u"Starting with Windows"},
-    {kPropToolBar1Caption, "ToolBar1", "Caption", u"ToolBar1"},
-    {kPropSaveCaption, "ToolButton2", "Caption", u"Save"},
-    {kPropClearCaption, "ToolButton1", "Caption", u"Clear"},
-    {kPropCancelCaption, "ToolButton3", "Caption", u"Cancel changes"},
-    {kPropMethodItems, "Method", "Items",
+    {kPropFormCaption, u"TQ Quilvex"},
+    {kPropGroupBox1Caption, u"The method of inserting text:"},
+    {kPropWebsiteCaption, u"Program website"},
+    {kPropAboutCaption, u"About program"},
+    {kPropAutoRunCaption, u"Starting with Windows"},
+    {kPropToolBar1Caption, u"ToolBar1"},
+    {kPropSaveCaption, u"Save"},
+    {kPropClearCaption, u"Clear"},
+    {kPropCancelCaption, u"Cancel changes"},
+    {kPropMethodItems,
      u"Method 1: character by character emulation keystrokes\r\n"
      u"Method 2: Sending \"WM_SETTEXT\" message\r\n"
      u"Method 3: sending  \"WM_PASTE\" message (paste using the clipboard)\r\n"
      u"Method 4: emulation of pressing the keyboard shortcut \"Ctrl + V\" (recommended)"},
-    {kPropBalloonHint, "TrayIcon1", "BalloonHint",
+    {kPropBalloonHint,
      u"Double-click on the program icon in the system tray or select \"Options\" in context menu "
      u"for setting the fast insertion options."},
-    {kPropBalloonTitle, "TrayIcon1", "BalloonTitle", u"TQ Quilvex"},
-    {kPropTrayHint, "TrayIcon1", "Hint", u"TQ Quilvex"},
-    {kPropOptionsCaption, "mSettings", "Caption", u"Options"},
-    {kPropExitCaption, "mExit", "Caption", u"Exit"},
-    {kPropLanguageCaption, "mLanguage", "Caption", u"Language"},
-    {kPropDonateCaption, "Donate1", "Caption", u"Donate"},
+    {kPropBalloonTitle, u"TQ Quilvex"},
+    {kPropTrayHint, u"TQ Quilvex"},
+    {kPropOptionsCaption, u"Options"},
+    {kPropExitCaption, u"Exit"},
+    {kPropLanguageCaption, u"Language"},
+    {kPropDonateCaption, u"Donate"},
 }};
 
 // The table row of an ID, or nullptr when the ID is not a translatable property.
@@ -69,6 +67,12 @@ constexpr const TranslatableProperty* FindTranslatableProperty(int id) {
       return &p;
   }
   return nullptr;
+}
+
+// The built-in text of a property ("" for an ID that is not a translatable property).
+constexpr std::u16string_view BuiltInPropertyText(int id) {
+  const TranslatableProperty* p = FindTranslatableProperty(id);
+  return p ? p->builtInText : std::u16string_view();
 }
 
 }  // namespace quilvex

@@ -108,11 +108,6 @@ struct MemoryDC {
   static Type Invalid() noexcept { return nullptr; }
   static void Close(Type h) noexcept { ::DeleteDC(h); }
 };
-struct Global {
-  using Type = HGLOBAL;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { ::GlobalFree(h); }
-};
 }  // namespace traits
 
 using UniqueWindow = UniqueHandle<traits::Window>;
@@ -124,7 +119,6 @@ using UniqueImageList = UniqueHandle<traits::ImageList>;
 using UniqueKernelHandle = UniqueHandle<traits::Kernel>;
 using UniqueMutex = UniqueHandle<traits::Kernel>;
 using UniqueRegKey = UniqueHandle<traits::RegKey>;
-using UniqueGlobal = UniqueHandle<traits::Global>;
 using UniqueFile = UniqueHandle<traits::File>;
 using UniqueFind = UniqueHandle<traits::Find>;
 using UniqueChangeNotification = UniqueHandle<traits::ChangeNotification>;

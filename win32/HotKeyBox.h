@@ -11,9 +11,6 @@ namespace quilvex::win32 {
 // Registers the hotkey control class (InitCommonControlsEx, ICC_HOTKEY_CLASS); cheap to repeat.
 void EnsureHotKeyBoxClass();
 
-// Creates a hotkey box as a child control, with its rules set and its code 0.
-HWND CreateHotKeyBox(HWND parent, int controlId, int x, int y, int width, int height);
-
 // The box's input rules: a key alone or with Shift alone is invalid, and nothing is put in its
 // place (no modifier is ever added to what the user types).
 void HotKeyBoxSetRules(HWND box);

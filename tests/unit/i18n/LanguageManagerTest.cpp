@@ -331,9 +331,9 @@ TEST(LanguageManagerConstants, AMalformedStreamKeepsTheConstantsThereWere) {
 }
 
 TEST(LanguageManagerProperties, BuiltInTextsAreTheDesignTexts) {
-  LanguageManager m;
-  EXPECT_EQ(m.BuiltInProperty(kPropExitCaption), u"Exit");
-  EXPECT_EQ(m.BuiltInProperty(2), u"");
+  EXPECT_EQ(BuiltInPropertyText(kPropExitCaption), u"Exit");
+  EXPECT_EQ(BuiltInPropertyText(kPropDonateCaption), u"Donate");  // the table's last row
+  EXPECT_EQ(BuiltInPropertyText(2), u"");                         // an ID between two properties
 }
 
 }  // namespace

@@ -17,8 +17,12 @@ class HotKeyBox : public ::testing::Test {
     parent_ = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
-    box_ = win32::CreateHotKeyBox(parent_, 100, 0, 0, 150, 22);
+    // Made as the settings window makes a row's box: the control, then its rules.
+    win32::EnsureHotKeyBoxClass();
+    box_ = ::CreateWindowExW(0, HOTKEY_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 150,
+                             22, parent_, nullptr, nullptr, nullptr);
     ASSERT_NE(box_, nullptr);
+    win32::HotKeyBoxSetRules(box_);
   }
   void TearDown() override { ::DestroyWindow(parent_); }
   HWND parent_ = nullptr;
