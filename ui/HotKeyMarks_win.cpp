@@ -4,6 +4,7 @@
 
 #include "ui/FormIds.h"
 #include "win32/CommonControls.h"
+#include "win32/SystemLibrary.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -17,13 +18,10 @@ win32::UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
   // LoadIconWithScaleDown draws the small size from the icon's large image, which keeps a
   // 10-pixel sign sharp; it is in comctl32 6 only, so it is looked up where the program runs.
   using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-  if (HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll")) {
-    if (auto fn = reinterpret_cast<ScaleDown>(
-            reinterpret_cast<void*>(::GetProcAddress(comctl, "LoadIconWithScaleDown")))) {
-      HICON icon = nullptr;
-      if (SUCCEEDED(fn(nullptr, id, size, size, &icon)) && icon)
-        return win32::UniqueIcon(icon);
-    }
+  if (auto fn = win32::LoadedModuleProc<ScaleDown>(L"comctl32.dll", "LoadIconWithScaleDown")) {
+    HICON icon = nullptr;
+    if (SUCCEEDED(fn(nullptr, id, size, size, &icon)) && icon)
+      return win32::UniqueIcon(icon);
   }
   // The shared system icon is never destroyed: the sign is a copy of it at the size.
   HICON shared = static_cast<HICON>(::LoadImageW(nullptr, id, IMAGE_ICON, 0, 0, LR_SHARED));

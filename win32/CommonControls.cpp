@@ -18,7 +18,7 @@ struct Functions {
 
 template <typename F>
 void Find(HMODULE module, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+  fn = ModuleProc<F>(module, name);
 }
 
 // The functions, looked up once on first use. The library comes from the system folder; the

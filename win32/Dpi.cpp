@@ -8,13 +8,6 @@ namespace quilvex::win32 {
 
 namespace {
 
-template <typename F>
-F User32Proc(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
-                : nullptr;
-}
-
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
@@ -29,25 +22,26 @@ UINT DeviceDpi() {
 }  // namespace
 
 UINT SystemDpi() {
-  static const auto fn = User32Proc<GetDpiForSystemFn>("GetDpiForSystem");
+  static const auto fn = LoadedModuleProc<GetDpiForSystemFn>(L"user32.dll", "GetDpiForSystem");
   const UINT dpi = fn ? fn() : DeviceDpi();
   return dpi ? dpi : kDefaultDpi;
 }
 
 UINT WindowDpi(HWND window) {
-  static const auto fn = User32Proc<GetDpiForWindowFn>("GetDpiForWindow");
+  static const auto fn = LoadedModuleProc<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
   const UINT dpi = fn && window ? fn(window) : 0;
   return dpi ? dpi : SystemDpi();
 }
 
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
-  static const auto fn = User32Proc<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  static const auto fn =
+      LoadedModuleProc<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (!fn || !fn(&rect, style, FALSE, exStyle, dpi))
     ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
 int SystemMetricForDpi(int index, UINT dpi) {
-  static const auto fn = User32Proc<MetricsForDpiFn>("GetSystemMetricsForDpi");
+  static const auto fn = LoadedModuleProc<MetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
   if (fn)
     return fn(index, dpi);
   return ScaleForDpi(::GetSystemMetrics(index), static_cast<int>(dpi),

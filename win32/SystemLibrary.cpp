@@ -8,18 +8,12 @@ namespace {
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 
-// kernel32 is always loaded, and it is a known DLL: looking it up by name is safe.
-template <typename F>
-F Kernel32Proc(const char* name) {
-  HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-  return kernel32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(kernel32, name)))
-                  : nullptr;
-}
-
 }  // namespace
 
 void RestrictDllSearch() {
-  const auto setDefault = Kernel32Proc<SetDefaultDllDirectoriesFn>("SetDefaultDllDirectories");
+  // kernel32 is always loaded, and it is a known DLL: looking it up by name is safe.
+  const auto setDefault =
+      LoadedModuleProc<SetDefaultDllDirectoriesFn>(L"kernel32.dll", "SetDefaultDllDirectories");
   if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
     return;
   ::SetDllDirectoryW(L"");

@@ -17,6 +17,13 @@ std::u16string SystemErrorText(DWORD code) {
   return text;
 }
 
+std::u16string SystemErrorReason(DWORD code) {
+  std::u16string text = SystemErrorText(code);
+  while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
+    text.pop_back();
+  return text;
+}
+
 std::u16string WindowText(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   if (length <= 0)

@@ -28,6 +28,10 @@ inline std::u16string U16(std::wstring_view s) {
 // period and CR LF); empty when the system has none.
 std::u16string SystemErrorText(DWORD code);
 
+// The system's text for an error code with trailing blanks, line breaks and periods removed, so
+// that it reads as the end of a sentence of ours ("Cannot open file \"...\". <reason>.").
+std::u16string SystemErrorReason(DWORD code);
+
 // The window's text (WM_GETTEXT), any length.
 std::u16string WindowText(HWND window);
 

@@ -10,15 +10,6 @@ namespace quilvex::win32 {
 
 namespace {
 
-// The system's text for an error, without the trailing period and line end, so that it reads
-// as the end of a sentence of ours.
-std::u16string ErrorReason(DWORD code) {
-  std::u16string text = win32::SystemErrorText(code);
-  while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
-    text.pop_back();
-  return text;
-}
-
 // Closes the clipboard on every path out of SetClipboardText.
 struct ClipboardSession {
   ~ClipboardSession() { ::CloseClipboard(); }
@@ -150,7 +141,7 @@ void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory
   while (!::OpenClipboard(owner_)) {
     const DWORD error = ::GetLastError();
     if (::GetTickCount64() - start >= kClipboardOpenWaitMs)
-      throw Error(u"Cannot open clipboard: " + ErrorReason(error));
+      throw Error(u"Cannot open clipboard: " + SystemErrorReason(error));
     ::Sleep(kClipboardOpenStepMs);
   }
   ClipboardSession session;

@@ -47,7 +47,7 @@ std::u16string FinalPath(const std::u16string& full) {
 }
 
 [[noreturn]] void Fail(std::u16string_view what, const std::u16string& fullPath, DWORD code) {
-  throw Error(std::u16string(what) + u" \"" + fullPath + u"\". " + FileErrorReason(code));
+  throw Error(std::u16string(what) + u" \"" + fullPath + u"\". " + SystemErrorReason(code));
 }
 
 // Backup, synchronisation and antivirus programs open files for a moment without sharing them;
@@ -90,13 +90,6 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::u16string FileErrorReason(DWORD code) {
-  std::u16string text = win32::SystemErrorText(code);
-  while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
-    text.pop_back();
-  return text;
-}
 
 std::u16string FromFinalPathName(const std::u16string& name) {
   constexpr std::u16string_view kUnc = u"\\\\?\\UNC\\";

@@ -39,10 +39,6 @@ std::u16string TemporaryWritePath(const std::u16string& path);
 // becomes "\\server\...").
 std::u16string FromFinalPathName(const std::u16string& name);
 
-// The system's text for an error code with trailing blanks, line breaks and periods removed, as the
-// file messages show it.
-std::u16string FileErrorReason(DWORD code);
-
 // The system's locale-aware upper-casing: the case mapping by which settings names are compared.
 std::u16string SystemUpperCase(std::u16string_view text);
 

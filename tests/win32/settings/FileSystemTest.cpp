@@ -41,7 +41,7 @@ class Win32FileSystemTest : public ::testing::Test {
 
 TEST_F(Win32FileSystemTest, TheReasonLosesItsTrailingPeriodAndLineBreak) {
   const std::u16string raw = win32::SystemErrorText(ERROR_ACCESS_DENIED);
-  const std::u16string reason = win32::FileErrorReason(ERROR_ACCESS_DENIED);
+  const std::u16string reason = win32::SystemErrorReason(ERROR_ACCESS_DENIED);
   ASSERT_FALSE(reason.empty());
   EXPECT_NE(reason.back(), u'.');
   EXPECT_GT(reason.back(), u' ');
@@ -99,7 +99,7 @@ TEST_F(Win32FileSystemTest, APathThatCannotBeLookedAtIsNoMissingFile) {
   ASSERT_NE(code, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   ASSERT_NE(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(ErrorOf([&] { fs.FileExists(refused); }),
-            u"Cannot open file \"" + refused + u"\". " + win32::FileErrorReason(code));
+            u"Cannot open file \"" + refused + u"\". " + win32::SystemErrorReason(code));
   SettingsFile settings(fs, refused, win32::SystemUpperCase);
   EXPECT_THROW(settings.Load(1033), Error);
   // Not found, for the file or for its folder, is no error.
@@ -145,20 +145,21 @@ TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) 
   ASSERT_TRUE(::CreateDirectoryW(win32::W(win32::TemporaryWritePath(file)), nullptr));
   EXPECT_EQ(
       ErrorOf([&] { fs.WriteFile(file, "new"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
+      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetFile(file), kOld);
 }
 
 TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
-  EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }),
-            u"Cannot open file \"" + file + u"\". " + win32::FileErrorReason(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(
+      ErrorOf([&] { fs.ReadFile(file); }),
+      u"Cannot open file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AMissingFolderCannotBeWritten) {
   const std::u16string missing = folder.Path() + u"no such folder\\quilvex.ini";
-  EXPECT_EQ(
-      ErrorOf([&] { fs.WriteFile(missing, kOld); }),
-      u"Cannot create file \"" + missing + u"\". " + win32::FileErrorReason(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(missing, kOld); }),
+            u"Cannot create file \"" + missing + u"\". " +
+                win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -169,14 +170,14 @@ TEST_F(Win32FileSystemTest, TheMessagesCarryTheFullPath) {
   const std::u16string message = ErrorOf([&] { fs.WriteFile(u"missing\\quilvex.ini", kOld); });
   ::SetCurrentDirectoryW(current);
   EXPECT_EQ(message, u"Cannot create file \"" + folder.Path() + u"missing\\quilvex.ini\". " +
-                         win32::FileErrorReason(ERROR_PATH_NOT_FOUND));
+                         win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   PutFile(file, kOld);
   HelperProcess holder(L"hold", file);
   ASSERT_TRUE(holder.Started());
-  const std::u16string reason = win32::FileErrorReason(ERROR_SHARING_VIOLATION);
+  const std::u16string reason = win32::SystemErrorReason(ERROR_SHARING_VIOLATION);
   EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }), u"Cannot open file \"" + file + u"\". " + reason);
   EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
             u"Cannot create file \"" + file + u"\". " + reason);
@@ -191,7 +192,7 @@ TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
   EXPECT_EQ(fs.ReadFile(file), kOld);
   EXPECT_EQ(
       ErrorOf([&] { fs.WriteFile(file, "new content"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
+      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetFile(file), kOld);
   EXPECT_EQ(folder.Names(), OnlyTheFile());
   EXPECT_EQ(::GetFileAttributesW(win32::W(file)) & FILE_ATTRIBUTE_READONLY,
@@ -202,7 +203,7 @@ TEST_F(Win32FileSystemTest, AFolderInPlaceOfTheFileIsNotReplaced) {
   ASSERT_TRUE(::CreateDirectoryW(win32::W(file), nullptr));
   EXPECT_EQ(
       ErrorOf([&] { fs.WriteFile(file, "x"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::FileErrorReason(ERROR_ACCESS_DENIED));
+      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(folder.Names(), OnlyTheFile());
 }
 
