@@ -4,7 +4,6 @@
 
 #include "ui/FormIds.h"
 #include "win32/CommonControls.h"
-#include "win32/SystemLibrary.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -15,14 +14,9 @@ constexpr UINT_PTR kMarkSubclassId = 0x4D4B;  // "MK"
 
 // The system's icon `id` (IDI_WARNING, IDI_INFORMATION) at size x size, owned by the caller.
 win32::UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
-  // LoadIconWithScaleDown draws the small size from the icon's large image, which keeps a
-  // 10-pixel sign sharp; it is in comctl32 6 only, so it is looked up where the program runs.
-  using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-  if (auto fn = win32::LoadedModuleProc<ScaleDown>(L"comctl32.dll", "LoadIconWithScaleDown")) {
-    HICON icon = nullptr;
-    if (SUCCEEDED(fn(nullptr, id, size, size, &icon)) && icon)
-      return win32::UniqueIcon(icon);
-  }
+  // Drawn from the icon's large image, a 10-pixel sign stays sharp.
+  if (HICON icon = win32::LoadSystemIconScaledDown(id, size))
+    return win32::UniqueIcon(icon);
   // The shared system icon is never destroyed: the sign is a copy of it at the size.
   HICON shared = static_cast<HICON>(::LoadImageW(nullptr, id, IMAGE_ICON, 0, 0, LR_SHARED));
   if (!shared)

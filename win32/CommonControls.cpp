@@ -14,6 +14,7 @@ struct Functions {
   HIMAGELIST(WINAPI* imageListCreate)(int, int, UINT, int, int) = nullptr;
   BOOL(WINAPI* imageListDestroy)(HIMAGELIST) = nullptr;
   int(WINAPI* imageListReplaceIcon)(HIMAGELIST, int, HICON) = nullptr;
+  HRESULT(WINAPI* loadIconWithScaleDown)(HINSTANCE, PCWSTR, int, int, HICON*) = nullptr;
 };
 
 template <typename F>
@@ -34,6 +35,7 @@ const Functions& Comctl32() {
       Find(module, "ImageList_Create", f.imageListCreate);
       Find(module, "ImageList_Destroy", f.imageListDestroy);
       Find(module, "ImageList_ReplaceIcon", f.imageListReplaceIcon);
+      Find(module, "LoadIconWithScaleDown", f.loadIconWithScaleDown);
     }
     return f;
   }();
@@ -81,6 +83,14 @@ void DestroyImageList(HIMAGELIST list) {
 int AddIconToImageList(HIMAGELIST list, HICON icon) {
   const Functions& f = Comctl32();
   return f.imageListReplaceIcon ? f.imageListReplaceIcon(list, -1, icon) : -1;
+}
+
+HICON LoadSystemIconScaledDown(const wchar_t* id, int size) {
+  const Functions& f = Comctl32();
+  HICON icon = nullptr;
+  if (!f.loadIconWithScaleDown || FAILED(f.loadIconWithScaleDown(nullptr, id, size, size, &icon)))
+    return nullptr;
+  return icon;
 }
 
 }  // namespace quilvex::win32

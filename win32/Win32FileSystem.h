@@ -15,7 +15,9 @@ class Win32FileSystem : public IFileSystem {
   // Throws Error("Cannot open file \"<full path>\". <reason>") for any failure to look at the
   // path other than "not found".
   bool FileExists(const std::u16string& path) override;
-  // Opened for reading while others may read it but not write it. Throws
+  // Opened for reading while others may go on reading, writing, renaming or deleting it (the
+  // program never keeps a file from another program); a file another program holds without
+  // sharing it is tried again for about a second. Throws
   // Error("Cannot open file \"<full path>\". <reason>").
   std::string ReadFile(const std::u16string& path) override;
   std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) override;
