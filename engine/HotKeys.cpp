@@ -27,10 +27,10 @@ int LowerSlotWithSameCombination(const SlotCodes& codes, std::size_t slot) {
 void HotKeyTable::ReleaseSlot(std::size_t slot) {
   // The entry is cleared before the system is called, so that a failure half-way can never
   // lead to the same registration or atom reference being given back twice.
-  const std::int32_t id = HotKeyIds[slot];
+  const std::int32_t id = hotKeyIds_[slot];
   const bool wasRegistered = registered_[slot];
   registered_[slot] = false;
-  HotKeyIds[slot] = 0;
+  hotKeyIds_[slot] = 0;
   if (wasRegistered)
     host_.Unregister(id);
   if (id != 0)
@@ -43,7 +43,7 @@ void HotKeyTable::RegisterHotKeys(const Settings& settings) {
   UnregisterHotKeys();
   passCodes_.fill(0);
   outcomes_.fill({});
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
       const int slot = static_cast<int>(i);
       const ShortCut code = settings.Slot(slot).hotKey;
@@ -54,9 +54,9 @@ void HotKeyTable::RegisterHotKeys(const Settings& settings) {
       const std::uint16_t atom = host_.AddAtom(HotKeyAtomName(slot));
       if (atom == 0)
         continue;  // no identifier: nothing held, nothing to register
-      HotKeyIds[i] = atom;
+      hotKeyIds_[i] = atom;
       const HotKeyCombo combo = ShortCutToHotKey(code);
-      registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
+      registered_[i] = host_.Register(hotKeyIds_[i], combo.modifiers, combo.key);
       if (registered_[i])
         outcomes_[i] = {HotKeyOutcome::kRegistered, 0};
       else if (const int lower = LowerSlotWithSameCombination(passCodes_, i))
@@ -69,7 +69,7 @@ void HotKeyTable::RegisterHotKeys(const Settings& settings) {
 
 bool HotKeyTable::WouldRegister(ShortCut code) {
   const HotKeyCombo combo = ShortCutToHotKey(code);
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     if (registered_[i] && ShortCutToHotKey(passCodes_[i]) == combo)
       return true;
   }
@@ -90,7 +90,7 @@ SlotOutcome HotKeyTable::CheckHotKey(const SlotCodes& codes, int slot) {
 }
 
 void HotKeyTable::UnregisterHotKeys() {
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
       ReleaseSlot(i);
     } catch (...) {
@@ -100,17 +100,17 @@ void HotKeyTable::UnregisterHotKeys() {
 }
 
 void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion) {
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     if (!registered_[i] ||
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(HotKeyIds[i])) != id)
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(hotKeyIds_[i])) != id)
       continue;
     // A copy: the settings may change while the insertion waits for the target (method 0 lets
     // messages through between characters).
     const std::u16string text = settings.Slot(static_cast<int>(i)).text;
-    const int method = settings.method;
+    const InsertionMethod method = settings.method;
     const ClipboardHistory history =
         settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
-    if (method != kPasteKeysMethod) {
+    if (method != InsertionMethod::kPasteKeys) {
       insertion.PasteInFocus(text, method, history);
       return;
     }
@@ -134,7 +134,7 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
 
 std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings) {
   std::vector<std::size_t> suspended;
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(SlotCount); ++i) {
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
       if (!registered_[i])
         continue;
@@ -143,7 +143,7 @@ std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings)
       if (combo.key != kVkV || !(combo.modifiers & kModControl))
         continue;
       registered_[i] = false;
-      host_.Unregister(HotKeyIds[i]);
+      host_.Unregister(hotKeyIds_[i]);
       suspended.push_back(i);
     } catch (...) {
       // One slot's failure never stops the pass.
@@ -160,7 +160,7 @@ void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended,
   for (const std::size_t i : suspended) {
     try {
       const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
-      registered_[i] = host_.Register(HotKeyIds[i], combo.modifiers, combo.key);
+      registered_[i] = host_.Register(hotKeyIds_[i], combo.modifiers, combo.key);
     } catch (...) {
       // One slot's failure never stops the pass.
     }

@@ -43,8 +43,8 @@ struct SlotOutcome {
   friend bool operator==(const SlotOutcome&, const SlotOutcome&) = default;
 };
 
-// The shortcut codes of all slots, indexed by slot number 1..SlotCount (entry 0 unused).
-using SlotCodes = std::array<ShortCut, SlotCount + 1>;
+// The shortcut codes of all slots, indexed by slot number 1..kSlotCount (entry 0 unused).
+using SlotCodes = std::array<ShortCut, kSlotCount + 1>;
 
 // A combination without Ctrl or Alt (a plain key, or Shift and a key): it works, but while it is
 // registered that key reaches no other program.
@@ -58,8 +58,8 @@ class HotKeyTable {
  public:
   explicit HotKeyTable(IHotKeyHost& host) : host_(host) {}
 
-  // For each slot 1..SlotCount with a nonzero code: takes the atom of its name, keeps it in
-  // HotKeyIds and registers the combination under it. A slot still holding an atom from an
+  // For each slot 1..kSlotCount with a nonzero code: takes the atom of its name, keeps it in
+  // hotKeyIds_ and registers the combination under it. A slot still holding an atom from an
   // earlier pass gives it back first. Each slot is its own guarded block.
   void RegisterHotKeys(const Settings& settings);
 
@@ -74,10 +74,10 @@ class HotKeyTable {
   // own keys never trigger its own hotkeys.
   void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion);
 
-  // Entry `slot` (1..SlotCount) of HotKeyIds: the atom the slot holds, 0 when it holds none
-  // (and for a number outside 1..SlotCount).
+  // Entry `slot` (1..kSlotCount) of hotKeyIds_: the atom the slot holds, 0 when it holds none
+  // (and for a number outside 1..kSlotCount).
   std::int32_t HotKeyId(int slot) const {
-    return InRange(slot) ? HotKeyIds[static_cast<std::size_t>(slot)] : 0;
+    return InRange(slot) ? hotKeyIds_[static_cast<std::size_t>(slot)] : 0;
   }
   // Whether the slot's combination is registered with the system right now.
   bool IsRegistered(int slot) const {
@@ -100,21 +100,21 @@ class HotKeyTable {
   SlotOutcome CheckHotKey(const SlotCodes& codes, int slot);
 
  private:
-  static bool InRange(int slot) { return slot >= 1 && slot <= SlotCount; }
+  static bool InRange(int slot) { return slot >= 1 && slot <= kSlotCount; }
   void ReleaseSlot(std::size_t slot);
   std::vector<std::size_t> SuspendPasteKeys(const Settings& settings);
   void ResumeSuspended(const std::vector<std::size_t>& suspended, const Settings& settings,
                        TextInsertion& insertion);
 
   IHotKeyHost& host_;
-  // Indexed by slot number 1..SlotCount (entry 0 unused). An entry is nonzero exactly while the
+  // Indexed by slot number 1..kSlotCount (entry 0 unused). An entry is nonzero exactly while the
   // program holds a reference to that slot's atom, so a release never gives back an atom twice
   // and a lookup never matches an atom the system may since have handed to another name.
-  std::array<std::int32_t, SlotCount + 1> HotKeyIds{};
-  std::array<bool, SlotCount + 1> registered_{};
+  std::array<std::int32_t, kSlotCount + 1> hotKeyIds_{};
+  std::array<bool, kSlotCount + 1> registered_{};
   // The last registration pass: the code it read for each slot, and what became of it.
   SlotCodes passCodes_{};
-  std::array<SlotOutcome, SlotCount + 1> outcomes_{};
+  std::array<SlotOutcome, kSlotCount + 1> outcomes_{};
 };
 
 }  // namespace quilvex

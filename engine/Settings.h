@@ -24,15 +24,15 @@ struct SlotValue {
 };
 
 struct Settings {
-  int method = kDefaultMethod;                   // index of the method list; see engine/Slots.h
-  std::array<SlotValue, SlotCount + 1> slots{};  // indexed by slot number 1..SlotCount; 0 unused
+  InsertionMethod method = kDefaultMethod;        // see engine/Slots.h
+  std::array<SlotValue, kSlotCount + 1> slots{};  // indexed by slot number 1..kSlotCount; 0 unused
   std::int32_t language = kBuiltInLanguage;
   // Whether the snippets put on the clipboard may go into the system's clipboard history and the
   // cloud clipboard. Off unless the user turns it on by hand in the settings file; the program
   // reads it and never writes it.
   bool clipboardHistory = false;
 
-  static bool IsSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
+  static bool IsSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
   SlotValue& Slot(int slot) { return slots.at(static_cast<std::size_t>(slot)); }
   const SlotValue& Slot(int slot) const { return slots.at(static_cast<std::size_t>(slot)); }
 

@@ -5,22 +5,22 @@ namespace quilvex {
 KeyAndShift ShortCutToKey(ShortCut code) {
   ShiftState shift = 0;
   if (code & kShortCutShift)
-    shift |= ssShift;
+    shift |= kShift;
   if (code & kShortCutCtrl)
-    shift |= ssCtrl;
+    shift |= kCtrl;
   if (code & kShortCutAlt)
-    shift |= ssAlt;
+    shift |= kAlt;
   return {static_cast<std::uint16_t>(code & kShortCutKeyMask), shift};
 }
 
 HotKeyCombo ShortCutToHotKey(ShortCut code) {
   const KeyAndShift split = ShortCutToKey(code);
   std::uint32_t modifiers = 0;
-  if (split.shift & ssShift)
+  if (split.shift & kShift)
     modifiers |= kModShift;
-  if (split.shift & ssAlt)
+  if (split.shift & kAlt)
     modifiers |= kModAlt;
-  if (split.shift & ssCtrl)
+  if (split.shift & kCtrl)
     modifiers |= kModControl;
   return {split.key, modifiers};
 }
@@ -29,11 +29,11 @@ std::uint16_t HotKeyBoxValueFromShortCut(std::int64_t code) {
   // Only the low 16 bits of the value count (a negative or oversized settings value included).
   const KeyAndShift split = ShortCutToKey(static_cast<ShortCut>(static_cast<std::uint64_t>(code)));
   std::uint8_t flags = 0;
-  if (split.shift & ssShift)
+  if (split.shift & kShift)
     flags |= kHotKeyFShift;
-  if (split.shift & ssCtrl)
+  if (split.shift & kCtrl)
     flags |= kHotKeyFControl;
-  if (split.shift & ssAlt)
+  if (split.shift & kAlt)
     flags |= kHotKeyFAlt;
   // The control holds one key byte: bits 8-12 of the key part have no place there.
   return static_cast<std::uint16_t>((flags << 8) | (split.key & 0xFF));

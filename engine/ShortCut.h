@@ -9,8 +9,8 @@
 
 namespace quilvex {
 
-// The modifier set of a shortcut code (ssShift, ssAlt, ssCtrl may be OR-ed together).
-enum ShiftStateElement : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+// The modifier set of a shortcut code (kShift, kAlt, kCtrl may be OR-ed together).
+enum ShiftStateElement : std::uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 using ShiftState = std::uint8_t;
 
 // RegisterHotKey's modifier flags.

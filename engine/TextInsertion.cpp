@@ -7,7 +7,7 @@ namespace quilvex {
 namespace {
 
 bool TokenAt(std::u16string_view text, std::size_t i) {
-  if (text.size() - i < LineBreakToken.size())
+  if (text.size() - i < kLineBreakToken.size())
     return false;
   // The token's only letter is the n; braces and backslash have no case.
   return text[i] == u'{' && text[i + 1] == u'\\' && (text[i + 2] == u'n' || text[i + 2] == u'N') &&
@@ -23,7 +23,7 @@ std::u16string ExpandLineBreaks(std::u16string_view text) {
   while (i < text.size()) {
     if (TokenAt(text, i)) {
       out += u"\r\n";
-      i += LineBreakToken.size();
+      i += kLineBreakToken.size();
     } else {
       out += text[i];
       ++i;
@@ -32,7 +32,8 @@ std::u16string ExpandLineBreaks(std::u16string_view text) {
   return out;
 }
 
-void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHistory history) {
+void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method,
+                                 ClipboardHistory history) {
   // Method 0 lets the message loop run between characters, so a hotkey can start an insertion
   // inside this one. Past the bound the new insertion is dropped as a whole, clipboard included.
   if (depth_ >= kMaxInsertionNesting)
@@ -52,29 +53,30 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHi
   if (text.empty())
     return;
 
-  if (methd >= 0 && methd <= kPasteKeysMethod) {
+  const int number = static_cast<int>(method);
+  if (number >= 0 && number < kMethodCount) {
     const TargetProcess target = desktop_.ForegroundProcess();
     if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity()))
       TellProtected();
-    if (methd == kPasteKeysMethod) {
+    if (method == InsertionMethod::kPasteKeys) {
       PasteKeys();
       return;
     }
     const WindowHandle focus = desktop_.FocusWindow();
     if (focus == 0 || focus == unresponsive_)
       return;
-    switch (methd) {
-      case 0:
+    switch (method) {
+      case InsertionMethod::kTypeCharacters:
         TypeCharacters(text, focus, target);
         break;
-      case 1:
+      case InsertionMethod::kReplaceText:
         Sent(desktop_.SendSetText(focus, text), focus, target);
         break;
       default:
         Sent(desktop_.SendPaste(focus), focus, target);
         break;
     }
-  } else if (methd < 0) {
+  } else if (number < 0) {
     desktop_.FocusWindow();  // looked up, and nothing is sent
   }
 }
@@ -157,7 +159,7 @@ void TextInsertion::PasteKeys() {
   for (const std::uint8_t vk : released)
     KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
 
-  PostKeyEx32(kVkV, ssCtrl, false);
+  PressKeyWithModifiers(kVkV, kCtrl, false);
 
   // Once the keys have passed, every key the user let go of before them has been seen as well.
   const std::uint64_t start = desktop_.NowMs();
@@ -236,15 +238,15 @@ void TextInsertion::KeyEvent(std::uint16_t vk, std::uint32_t flags) {
   ++ownKeysSent_;
 }
 
-void TextInsertion::PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey) {
-  for (const auto& [element, vk] : ModifierKeyTable) {
+void TextInsertion::PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey) {
+  for (const auto& [element, vk] : kModifierKeys) {
     if (shift & element)
       KeyEvent(vk, 0);
   }
-  const std::uint32_t extended = specialkey ? kKeyEventExtendedKey : 0;
+  const std::uint32_t extended = extendedKey ? kKeyEventExtendedKey : 0;
   KeyEvent(key, extended);
   KeyEvent(key, kKeyEventKeyUp | extended);
-  for (auto it = ModifierKeyTable.rbegin(); it != ModifierKeyTable.rend(); ++it) {
+  for (auto it = kModifierKeys.rbegin(); it != kModifierKeys.rend(); ++it) {
     if (shift & it->first)
       KeyEvent(it->second, kKeyEventKeyUp);
   }

@@ -17,10 +17,10 @@
 namespace quilvex {
 
 // Pressed first to last, released last to first.
-inline constexpr std::array<std::pair<ShiftStateElement, std::uint8_t>, 3> ModifierKeyTable = {{
-    {ssCtrl, kVkControl},
-    {ssShift, kVkShift},
-    {ssAlt, kVkMenu},
+inline constexpr std::array<std::pair<ShiftStateElement, std::uint8_t>, 3> kModifierKeys = {{
+    {kCtrl, kVkControl},
+    {kShift, kVkShift},
+    {kAlt, kVkMenu},
 }};
 
 // Insertions nested through method 0's message loop deeper than this are dropped. A held hotkey
@@ -34,9 +34,6 @@ inline constexpr int kMaxInsertionNesting = 8;
 inline constexpr std::uint32_t kModifierReleaseWaitMs = 1000;
 inline constexpr std::uint32_t kModifierPollMs = 10;
 
-// The method that delivers by a synthesized Ctrl+V.
-inline constexpr int kPasteKeysMethod = 3;
-
 // The longest wait for this program's own synthesized keys to pass the system's input queue
 // before a hotkey of the same combination is registered again. They pass in well under a
 // millisecond on an idle system; a slow low-level keyboard hook of another program (a key
@@ -49,7 +46,7 @@ inline constexpr std::uint32_t kOwnKeysPassWaitMs = 500;
 inline constexpr std::array<std::uint8_t, 8> kSidedModifiers = {
     kVkLWin, kVkRWin, kVkLMenu, kVkRMenu, kVkLShift, kVkRShift, kVkLControl, kVkRControl};
 
-// The clipboard copy of a slot's text: every LineBreakToken, in any letter case, becomes CR LF,
+// The clipboard copy of a slot's text: every kLineBreakToken, in any letter case, becomes CR LF,
 // searched left to right and never again inside what was put in.
 std::u16string ExpandLineBreaks(std::u16string_view text);
 
@@ -57,13 +54,13 @@ class TextInsertion {
  public:
   explicit TextInsertion(IDesktop& desktop) : desktop_(desktop) {}
 
-  // Puts `s` (tokens expanded) on the clipboard and delivers it by method `methd` (0-3; any
-  // other index only sets the clipboard, a negative one after looking up the focus). Throws
+  // Puts `s` (tokens expanded) on the clipboard and delivers it by `method` (any value outside the
+  // four only sets the clipboard, a negative one after looking up the focus). Throws
   // Error when the clipboard cannot be written; then nothing is delivered. After one message
   // that the target did not handle in time, or that the system refused, the rest of the
-  // insertion is sent nowhere. With method 3, modifiers the user still holds from the hotkey
+  // insertion is sent nowhere. With kPasteKeys, modifiers the user still holds from the hotkey
   // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it.
-  void PasteInFocus(const std::u16string& s, int methd,
+  void PasteInFocus(const std::u16string& s, InsertionMethod method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut);
 
   // Called when the program in front is protected from this one (see ProtectedTargetNotice),
@@ -73,7 +70,7 @@ class TextInsertion {
   }
 
   // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
-  void PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey);
+  void PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
 
   // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
   // hotkey of the same combination has been released for them (HotKeyTable).

@@ -21,7 +21,7 @@ inline constexpr std::u16string_view kConstHotkey = u"Shotkey";  // row label, t
 inline constexpr std::u16string_view kConstHotKeyBare = u"Shkbare";
 inline constexpr std::u16string_view kConstHotKeyBusy = u"Shkbusy";
 inline constexpr std::u16string_view kConstHotKeySame = u"Shkdup";
-inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";  // About; "%d" = SlotCount
+inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";  // About; "%d" = kSlotCount
 inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";  // About
 inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
 inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path

@@ -10,8 +10,8 @@
 # processors (QUILVEX_TIDY_JOBS to choose). A file that passed is recorded in the build tree
 # (tidy-passed/) with a digest of all that went into its check: its compile command, the contents
 # of the project files the build's dependency log says it includes (itself among them), the
-# size and time of the system headers it includes, .clang-tidy, this script with its arguments
-# and the clang-tidy version. A file whose digest is what was recorded is not checked again. A
+# size and time of the system headers it includes, every .clang-tidy of the tree, this script
+# with its arguments and the clang-tidy version. A file whose digest is what was recorded is not checked again. A
 # file the dependency log does not know (never built, or changed since its last build) is always
 # checked, and a fresh build tree has no records: there every file is checked. QUILVEX_TIDY_ALL=1
 # checks every file whatever was recorded.
@@ -40,11 +40,18 @@ records="$buildAbs/tidy-passed/$part"
 mkdir -p "$records"
 jobs=${QUILVEX_TIDY_JOBS:-$(nproc)}
 
-# What is the same for every file of this run.
+# What is the same for every file of this run. Every .clang-tidy of the tree counts (a folder's
+# own file changes what is checked there), by its name and its contents: a change to any of them
+# has every file checked again.
 common=$( {
   clang-tidy --version
   printf '%s\n' "$part" "${args[@]}"
-  cat .clang-tidy "$0"
+  find . -path ./build -prune -o -name .clang-tidy -type f -print | LC_ALL=C sort |
+    while IFS= read -r config; do
+      echo "$config"
+      cat "$config"
+    done
+  cat "$0"
 } | sha1sum | cut -d' ' -f1)
 
 # "file<TAB>digest" for every file; the digest is empty where the build tree cannot tell what the

@@ -89,10 +89,11 @@ void SettingsFile::Write(const IniDocument& doc) {
 
 Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLanguage) {
   Settings value;
-  value.method = doc.ReadInteger(kSettingsSection, kMethodKey, kDefaultMethod);
-  if (value.method < 0 || value.method >= kMethodCount)
-    value.method = kDefaultMethod;
-  for (int slot = 1; slot <= SlotCount; ++slot) {
+  const std::int32_t method =
+      doc.ReadInteger(kSettingsSection, kMethodKey, static_cast<int>(kDefaultMethod));
+  value.method =
+      method >= 0 && method < kMethodCount ? static_cast<InsertionMethod>(method) : kDefaultMethod;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
     const std::u16string section = SlotSection(slot);
     SlotValue& s = value.Slot(slot);
     s.text = doc.ReadString(section, kTextKey, {});
@@ -121,8 +122,8 @@ Settings SettingsFile::Save(const Settings& value, const SettingsParts& parts, O
     return named || (others == OtherFields::kFileOrValue && !Holds(doc, section, key));
   };
   if (writes(parts.method, kSettingsSection, kMethodKey))
-    doc.WriteInteger(kSettingsSection, kMethodKey, value.method);
-  for (int slot = 1; slot <= SlotCount; ++slot) {
+    doc.WriteInteger(kSettingsSection, kMethodKey, static_cast<int>(value.method));
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
     const auto n = static_cast<std::size_t>(slot);
     const std::u16string section = SlotSection(slot);
     const SlotValue& s = value.Slot(slot);

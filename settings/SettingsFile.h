@@ -28,8 +28,8 @@ inline constexpr std::u16string_view kDataFolderName = u"TQ Quilvex";
 // Fields of a settings value, each named or not: the fields a save writes from the value.
 struct SettingsParts {
   bool method = true;
-  std::array<bool, SlotCount + 1> text = AllSlots();    // indexed by slot number
-  std::array<bool, SlotCount + 1> hotKey = AllSlots();  // indexed by slot number
+  std::array<bool, kSlotCount + 1> text = AllSlots();    // indexed by slot number
+  std::array<bool, kSlotCount + 1> hotKey = AllSlots();  // indexed by slot number
   bool language = true;
 
   static SettingsParts All() { return {}; }
@@ -49,8 +49,8 @@ struct SettingsParts {
   friend bool operator==(const SettingsParts&, const SettingsParts&) = default;
 
  private:
-  static std::array<bool, SlotCount + 1> AllSlots() {
-    std::array<bool, SlotCount + 1> all{};
+  static std::array<bool, kSlotCount + 1> AllSlots() {
+    std::array<bool, kSlotCount + 1> all{};
     all.fill(true);
     return all;
   }

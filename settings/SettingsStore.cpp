@@ -29,7 +29,7 @@ void SettingsStore::EditSlotHotKey(int slot, ShortCut code) {
   changed_ = true;
 }
 
-void SettingsStore::EditMethod(int method) {
+void SettingsStore::EditMethod(InsertionMethod method) {
   value_.method = method;
   edits_.method = true;
   changed_ = true;
@@ -71,7 +71,7 @@ void SettingsStore::Save() {
 }
 
 void SettingsStore::Clear() {
-  for (int slot = 1; slot <= SlotCount; ++slot) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
     value_.Slot(slot) = {};
     edits_.SetSlot(slot);
   }
@@ -98,7 +98,7 @@ bool SettingsStore::TakeFileChange(std::int32_t currentLanguage) {
   Settings next = value_;
   if (!edits_.method)
     next.method = held.method;
-  for (int slot = 1; slot <= SlotCount; ++slot) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
     const auto n = static_cast<std::size_t>(slot);
     if (!edits_.text[n])
       next.Slot(slot).text = held.Slot(slot).text;

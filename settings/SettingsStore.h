@@ -29,7 +29,7 @@ class SettingsStore {
   // disk does not take it away.
   void EditSlotText(int slot, std::u16string text);
   void EditSlotHotKey(int slot, ShortCut code);
-  void EditMethod(int method);
+  void EditMethod(InsertionMethod method);
 
   // The current language. Not an edit of the window: a choice is saved on its own
   // (SaveLanguage); until then it counts as the user's, like the other fields.

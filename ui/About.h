@@ -21,7 +21,7 @@ struct AboutTexts {
   std::u16string spinfo3;
   std::u16string spinfo4;
   std::u16string settingsFile;  // full path of the settings file, shown unchanged
-  int slotCount = 0;            // SlotCount
+  int slotCount = 0;            // kSlotCount
 };
 
 // The About box's text: line breaks are single CR characters; only Spinfo1 is read as a format

@@ -203,17 +203,17 @@ void TForm1::CreateViews() {
   Layout();
   rows_.CreateRows(dpi_, font_.Get(), RowStringText(), RowHotkeyText(), store_.Value());
   // Each row's mark, showing what it was last told (the last registration pass).
-  for (int i = 1; i <= SlotCount; ++i)
+  for (int i = 1; i <= kSlotCount; ++i)
     hotKeyMarks_.Create(i, rows_.Frame(i), HotKeyMarkRect(dpi_), dpi_);
   // The rows were made showing the value; the method and the edit state.
-  method_.Select(store_.Value().method);
+  method_.Select(static_cast<int>(store_.Value().method));
   toolBar_.ShowEditState(store_.Changed());
 }
 
 // What the views show of the settings: the method, every row, the edit state.
 void TForm1::ShowValue() {
   const Settings& value = store_.Value();
-  method_.Select(value.method);
+  method_.Select(static_cast<int>(value.method));
   rows_.Show(value);
   toolBar_.ShowEditState(store_.Changed());
 }
@@ -380,7 +380,7 @@ void TForm1::RowEdited(int slot, bool hotKey) {
 
 // The user chose a method.
 void TForm1::MethodChange() {
-  store_.EditMethod(method_.Selected());
+  store_.EditMethod(static_cast<InsertionMethod>(method_.Selected()));
   Edit1Change();
 }
 
@@ -473,7 +473,7 @@ void TForm1::N3Click() {
   texts.spinfo3 = Constant(kConstInfo3);
   texts.spinfo4 = Constant(kConstInfo4);
   texts.settingsFile = store_.Path();
-  texts.slotCount = SlotCount;
+  texts.slotCount = kSlotCount;
   ShowMessage(AboutText(texts));
 }
 
@@ -577,15 +577,15 @@ void TForm1::RegisterHotKeys() {
 }
 
 void TForm1::ShowHotKeyOutcomes() {
-  for (int i = 1; i <= SlotCount; ++i)
+  for (int i = 1; i <= kSlotCount; ++i)
     hotKeyMarks_.Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey);
 }
 
 void TForm1::CheckHotKeyMarks() {
   SlotCodes codes{};
-  for (int i = 1; i <= SlotCount; ++i)
+  for (int i = 1; i <= kSlotCount; ++i)
     codes[static_cast<size_t>(i)] = store_.Value().Slot(i).hotKey;
-  for (int i = 1; i <= SlotCount; ++i)
+  for (int i = 1; i <= kSlotCount; ++i)
     hotKeyMarks_.Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)]);
 }
 
@@ -649,7 +649,7 @@ void TForm1::UpdateLanguageTexts() {
   // The rows' texts: relabelled when the constants give other texts than the rows show.
   rows_.Relabel(RowStringText(), RowHotkeyText());
   // A new method list has no item selected.
-  method_.Select(store_.Value().method);
+  method_.Select(static_cast<int>(store_.Value().method));
   hotKeyMarks_.SetTexts(
       {Constant(kConstHotKeyBusy), Constant(kConstHotKeySame), Constant(kConstHotKeyBare)});
 }

@@ -26,7 +26,7 @@ win32::UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
 
 int SlotOfMark(HWND window) {
   const int slot = ::GetDlgCtrlID(window) - form_ids::RowHotKeyMark(0);
-  return slot >= 1 && slot <= SlotCount ? slot : 0;
+  return slot >= 1 && slot <= kSlotCount ? slot : 0;
 }
 
 }  // namespace

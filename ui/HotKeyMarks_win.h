@@ -53,7 +53,7 @@ class HotKeyMarks {
     HotKeyMark mark;
   };
   static std::size_t Index(int slot) {
-    return slot >= 1 && slot <= SlotCount ? static_cast<std::size_t>(slot) : 0;
+    return slot >= 1 && slot <= kSlotCount ? static_cast<std::size_t>(slot) : 0;
   }
   void Apply(Row& row);
   void MakeWindow(Row& row);
@@ -62,7 +62,7 @@ class HotKeyMarks {
   void Paint(HWND window, HDC dc) const;
   static LRESULT CALLBACK MarkProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
-  std::array<Row, SlotCount + 1> rows_{};  // indexed by slot number (entry 0 unused)
+  std::array<Row, kSlotCount + 1> rows_{};  // indexed by slot number (entry 0 unused)
   HotKeyMarkTexts texts_;
   HWND toolTip_ = nullptr;  // owned by the main window, destroyed with it or here
   layout::Rect rect_;       // where every mark stands in its frame

@@ -112,7 +112,7 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
     bool& showing;
     ~EndShowing() { showing = false; }
   } endShowing{showing_};
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     RowControls& row = rows_[static_cast<std::size_t>(i)];
     row.rows = this;
     row.slot = i;
@@ -161,7 +161,7 @@ void SlotRows::SetFont(HFONT font) {
   if (!Created())
     return;
   const WPARAM f = reinterpret_cast<WPARAM>(font);
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
     for (HWND h : {row.frame, row.edit, row.label, row.hotKey})
       ::SendMessageW(h, WM_SETFONT, f, FALSE);
@@ -190,7 +190,7 @@ void SlotRows::Layout(int dpi, const layout::Rect& box) {
   const int dy = box_.Position();
   const layout::Rect edit = layout::RowEdit(dpi);
   const layout::Rect hot = layout::RowHotKey(dpi);
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
     Place(row.frame, layout::RowFrame(i, dpi), dy);
     Place(row.edit, edit);
@@ -204,7 +204,7 @@ void SlotRows::Relabel(const std::u16string& stringText, const std::u16string& h
     return;
   stringText_ = stringText;
   hotkeyText_ = hotkeyText;
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
     ::SetWindowTextW(row.frame, W(RowCaption(stringText, i)));
     ::SetWindowTextW(row.label, W(hotkeyText));
@@ -216,7 +216,7 @@ void SlotRows::Show(const Settings& value) {
   if (!Created())
     return;
   showing_ = true;
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
     // A row that shows its value already is left alone: the user may be typing in it (a change
     // of the file on disk shows while the window is open), and its caret stays where it is.
@@ -267,9 +267,9 @@ bool SlotRows::OnCommand(WORD id, WORD code, HWND control) {
 void SlotRows::edtKeyPress(HWND sender, wchar_t& key) {
   if (key != L'\r')
     return;
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     if (Row(i).edit == sender) {
-      const std::u16string token(LineBreakToken);
+      const std::u16string token(kLineBreakToken);
       ::SendMessageW(sender, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(token)));
       return;
     }

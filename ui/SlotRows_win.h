@@ -36,7 +36,7 @@ class SlotRows {
 
   // Makes ScrollBox1 in the window `form`, empty.
   void CreateBox(HWND form, int id);
-  // Makes the rows 1..SlotCount in the box, in their places at the density, with the row caption
+  // Makes the rows 1..kSlotCount in the box, in their places at the density, with the row caption
   // "<stringText> <n>" and the label text `hotkeyText`; the text boxes and hotkey boxes show the
   // slots of `value`.
   void CreateRows(int dpi, HFONT font, const std::u16string& stringText,
@@ -97,7 +97,7 @@ class SlotRows {
 
   Owner& owner_;
   win32::ScrollBox box_;
-  std::array<RowControls, SlotCount + 1> rows_{};  // indexed by slot number; 0 unused
+  std::array<RowControls, kSlotCount + 1> rows_{};  // indexed by slot number; 0 unused
   HWND form_ = nullptr;
   HFONT font_ = nullptr;  // owned by the window
   int dpi_ = 96;

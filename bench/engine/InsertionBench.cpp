@@ -39,7 +39,7 @@ using minimal::kText;
 // The settings: slot 1 holds the text under Ctrl+Alt+F12; the method is set per measurement.
 Settings OneSlot() {
   Settings value;
-  value.method = 0;
+  value.method = InsertionMethod::kTypeCharacters;
   value.Slot(1) = {kText, static_cast<ShortCut>(VK_F12 | kShortCutCtrl | kShortCutAlt)};
   return value;
 }
@@ -65,7 +65,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     ::QueryPerformanceCounter(&start);
     g.failed = false;
     if (g.minimal) {
-      g.failed = !minimal::Insert(w, g.slots.method);
+      g.failed = !minimal::Insert(w, static_cast<int>(g.slots.method));
     } else {
       try {
         g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
@@ -136,7 +136,7 @@ int wmain(int argc, wchar_t** argv) {
               "engine mean", "minimal mean", "eng.fail", "min.fail");
   int allFailures = 0;
   for (int method = 0; method < 4; ++method) {
-    g.slots.method = method;
+    g.slots.method = static_cast<InsertionMethod>(method);
     // What the Edit holds once the text has arrived: the raw text when typed or set, the text
     // with its line breaks when pasted.
     const std::wstring& arrived = method < 2 ? kRaw : kExpanded;

@@ -23,7 +23,7 @@ using namespace quilvex;
 // The settings with the given codes.
 Settings WithCodes(const SlotCodes& codes) {
   Settings value;
-  for (int slot = 1; slot <= SlotCount; ++slot)
+  for (int slot = 1; slot <= kSlotCount; ++slot)
     value.Slot(slot).hotKey = codes[static_cast<std::size_t>(slot)];
   return value;
 }
@@ -54,31 +54,31 @@ int wmain() {
                                    kShortCutCtrl | kShortCutAlt, kShortCutAlt | kShortCutShift};
   SlotCodes distinct{};
   SlotCodes shared{};
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const int k = (i - 1) % kKeys;
     const ShortCut key = static_cast<ShortCut>(k < 26 ? 'A' + k : 0x7C + (k - 26));
     distinct[static_cast<std::size_t>(i)] =
         static_cast<ShortCut>(modifierSets[(i - 1) / kKeys] | key);
   }
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     shared[static_cast<std::size_t>(i)] = i % 2 ? distinct[static_cast<std::size_t>(i)]
                                                 : distinct[static_cast<std::size_t>(i % 10 + 1)];
   }
   // The worst case is measured only if it is one: 100 different combinations, every one free.
   const std::set<ShortCut> different(distinct.begin() + 1, distinct.end());
-  if (different.size() != static_cast<std::size_t>(SlotCount)) {
+  if (different.size() != static_cast<std::size_t>(kSlotCount)) {
     std::fprintf(stderr, "only %zu distinct combinations\n", different.size());
     return 1;
   }
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     if (table.CheckHotKey(distinct, i).outcome != HotKeyOutcome::kRegistered) {
       std::fprintf(stderr, "row %d: its combination is not free here\n", i);
       return 1;
     }
   }
-  UINT mods[SlotCount + 1] = {};
-  UINT keys[SlotCount + 1] = {};
-  for (int i = 1; i <= SlotCount; ++i) {
+  UINT mods[kSlotCount + 1] = {};
+  UINT keys[kSlotCount + 1] = {};
+  for (int i = 1; i <= kSlotCount; ++i) {
     const ShortCut code = distinct[static_cast<std::size_t>(i)];
     mods[i] = ((code & kShortCutCtrl) ? MOD_CONTROL : 0U) | ((code & kShortCutAlt) ? MOD_ALT : 0U) |
               ((code & kShortCutShift) ? MOD_SHIFT : 0U);
@@ -86,11 +86,11 @@ int wmain() {
   }
 
   auto checkAll = [&](const SlotCodes& codes) {
-    for (int i = 1; i <= SlotCount; ++i)
+    for (int i = 1; i <= kSlotCount; ++i)
       table.CheckHotKey(codes, i);
   };
   const double bare = MedianMicroseconds(200, [&] {
-    for (int i = 1; i <= SlotCount; ++i) {
+    for (int i = 1; i <= kSlotCount; ++i) {
       ::RegisterHotKey(owner, 0xB000, mods[i], keys[i]);
       ::UnregisterHotKey(owner, 0xB000);
     }

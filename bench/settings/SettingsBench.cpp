@@ -126,7 +126,7 @@ std::string MakeFile(int scale) {
   IniDocument doc;
   doc.WriteInteger(u"Settings", u"Method", 3);
   const std::u16string text = SlotText(scale);
-  for (int n = 1; n <= SlotCount; ++n) {
+  for (int n = 1; n <= kSlotCount; ++n) {
     const std::u16string section = SlotSectionName(n);
     for (int k = 0; k < 100 * scale; ++k)
       doc.WriteString(section, u"Note" + IntToText(k), u"foreign value " + IntToText(n * k));
@@ -145,9 +145,9 @@ std::string MakeFile(int scale) {
 // What a load of the file at `scale` must give.
 void CheckLoaded(const Settings& value, int scale) {
   const std::u16string text = SlotText(scale);
-  if (value.method != 3 || value.language != 1033)
+  if (value.method != InsertionMethod::kPasteKeys || value.language != 1033)
     Wrong(scale, "the load lost the method or the language");
-  for (int n = 1; n <= SlotCount; ++n) {
+  for (int n = 1; n <= kSlotCount; ++n) {
     if (value.Slot(n).text != text || value.Slot(n).hotKey != SlotCode(n))
       Wrong(scale, "the load lost a slot");
   }
@@ -158,7 +158,7 @@ void CheckLoaded(const Settings& value, int scale) {
 void CheckSaved(const std::string& bytes, const Settings& value, int scale) {
   IniDocument doc;
   doc.LoadBytes(bytes);
-  for (int n = 1; n <= SlotCount; ++n) {
+  for (int n = 1; n <= kSlotCount; ++n) {
     const std::u16string section = SlotSectionName(n);
     if (doc.ReadString(section, u"Text", u"") != value.Slot(n).text ||
         doc.ReadInteger(section, u"Hotkey", 0) != value.Slot(n).hotKey)
@@ -209,7 +209,7 @@ void Measure(int runs, const std::vector<std::string>& files, const std::string&
       f.loads.push_back(Seconds([&] { value = settings.Load(1033); }));
       CheckLoaded(value, scales[i]);
       // Every slot changed, so the save replaces 100 texts among the foreign keys.
-      for (int n = 1; n <= SlotCount; ++n)
+      for (int n = 1; n <= kSlotCount; ++n)
         value.Slot(n).text[0] = static_cast<char16_t>(u'A' + (n + run) % 26);
       f.saves.push_back(Seconds([&] { settings.Save(value); }));
       CheckSaved(DiskFileSystem::PlainRead(path), value, scales[i]);

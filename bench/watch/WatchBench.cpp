@@ -77,7 +77,7 @@ int wmain() {
   quilvex::win32::Win32FileSystem fs;
   quilvex::SettingsStore store(fs);
   store.SetPath(U16(path));
-  for (int n = 1; n <= quilvex::SlotCount; ++n) {
+  for (int n = 1; n <= quilvex::kSlotCount; ++n) {
     store.EditSlotText(n, u"snippet number " + quilvex::IntToText(n) + u", of ordinary length");
     store.EditSlotHotKey(n, static_cast<quilvex::ShortCut>(0xC030 + n % 10));
   }

@@ -22,7 +22,7 @@ namespace {
 // The settings: slot 1 holds the command line's combination and text.
 Settings CommandLineSettings(int method, ShortCut code, std::u16string text) {
   Settings value;
-  value.method = method;
+  value.method = static_cast<InsertionMethod>(method);
   value.Slot(1) = {std::move(text), code};
   return value;
 }

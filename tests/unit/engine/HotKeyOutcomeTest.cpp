@@ -56,7 +56,7 @@ struct CodeSlots {
   SlotCodes codes{};
   operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
     Settings value;
-    for (int slot = 1; slot <= SlotCount; ++slot)
+    for (int slot = 1; slot <= kSlotCount; ++slot)
       value.Slot(slot).hotKey = codes[static_cast<std::size_t>(slot)];
     return value;
   }
@@ -102,7 +102,7 @@ TEST_F(Outcomes, TheRegistrationPassRecordsWhatBecameOfEachSlot) {
     EXPECT_EQ(table.IsRegistered(r.slot), r.want == kRegistered);
   }
   EXPECT_EQ(table.Outcome(0), kNone);
-  EXPECT_EQ(table.Outcome(SlotCount + 1), kNone);
+  EXPECT_EQ(table.Outcome(kSlotCount + 1), kNone);
 }
 
 TEST_F(Outcomes, ReleaseKeepsTheOutcomeAndTheNextPassReplacesIt) {
@@ -165,7 +165,7 @@ TEST_F(Outcomes, TheCheckWhileEditingFollowsTheRowsAsTheyStandNow) {
   EXPECT_EQ(table.CheckHotKey(codes, 9), kRegistered);
   EXPECT_EQ(table.CheckHotKey(codes, 3), kNone);  // a cleared row
   EXPECT_EQ(table.CheckHotKey(codes, 0), kNone);
-  EXPECT_EQ(table.CheckHotKey(codes, SlotCount + 1), kNone);
+  EXPECT_EQ(table.CheckHotKey(codes, kSlotCount + 1), kNone);
   codes[2] = kCtrlAlt | '8';  // the lower row moves away: the higher one now has it
   EXPECT_EQ(table.CheckHotKey(codes, 4), kRegistered);
   EXPECT_TRUE(host.ours.empty());

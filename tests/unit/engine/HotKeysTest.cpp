@@ -88,7 +88,7 @@ class FakeHost : public IHotKeyHost {
 struct SlotTable {
   std::map<int, ShortCut> hotkeys;
   std::map<int, std::u16string> texts;
-  int method = 1;
+  InsertionMethod method = InsertionMethod::kReplaceText;
   bool clipboardHistory = false;
 
   Settings Value() const {
@@ -139,7 +139,7 @@ TEST_F(HotKeyPasses, RegistersEachSlotWithACodeUnderItsOwnAtom) {
   EXPECT_EQ(HotKeyAtomName(100), u"TQHotKey100");
   EXPECT_EQ(table.HotKeyId(2), 0);  // code 0: no atom, no registration
   EXPECT_EQ(table.HotKeyId(0), 0);
-  EXPECT_FALSE(table.IsRegistered(SlotCount + 1));
+  EXPECT_FALSE(table.IsRegistered(kSlotCount + 1));
   EXPECT_EQ(host.addCalls, 3);
   // A code without modifiers registers the bare key; Shift with key 0 is a hotkey too.
   EXPECT_EQ(host.registrations.at(table.HotKeyId(100)), (HotKeyCombo{0x70, 0}));
@@ -164,7 +164,7 @@ TEST_F(HotKeyPasses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
   slots.texts = {{1, u"one"}, {2, u"two"}};
   table.RegisterHotKeys(slots.Value());
   slots.texts[2] = u"edited";  // the value is read when the message arrives
-  slots.method = 2;
+  slots.method = InsertionMethod::kPasteMessage;
   Press(0xC032);
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard edited", "Focus", "Paste -> 500"));
 }
@@ -178,7 +178,7 @@ TEST_F(HotKeyPasses, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsLetItI
   for (int method : {0, 1, 2, 3, 4}) {
     for (bool allowed : {false, true}) {
       SCOPED_TRACE(std::to_string(method) + (allowed ? " allowed" : " kept out"));
-      slots.method = method;
+      slots.method = static_cast<InsertionMethod>(method);
       slots.clipboardHistory = allowed;
       desktop.clipboardHistory = allowed ? ClipboardHistory::kKeepOut : ClipboardHistory::kAllow;
       Press(0xC031);
@@ -305,7 +305,7 @@ TEST_F(HotKeyPasses, ClipboardErrorReachesTheCaller) {
 TEST_F(HotKeyPasses, HotKeyNestedInsideMethodZero) {
   slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
   slots.texts = {{1, u"ab"}, {2, u"Z"}};
-  slots.method = 0;
+  slots.method = InsertionMethod::kTypeCharacters;
   table.RegisterHotKeys(slots.Value());
   bool pressed = false;
   desktop.onProcessMessages = [&] {

@@ -63,32 +63,32 @@ struct Delivery : ::testing::Test {
 // clipboard either way); told once for the process, whatever the method.
 TEST_F(Delivery, AnElevatedTargetIsToldOfBeforeTheDeliveryOnce) {
   desktop.target = {0x77, 1000, kHigh};
-  insertion.PasteInFocus(u"ab", 1);
+  insertion.PasteInFocus(u"ab", InsertionMethod::kReplaceText);
   EXPECT_THAT(desktop.Events(),
               ::testing::ElementsAre("Clipboard ab", "Told", "Focus", "SetText ab -> 500"));
   for (int method : {0, 2, 3})
-    insertion.PasteInFocus(u"ab", method);
+    insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(method));
   EXPECT_EQ(told, 1);
   desktop.target = {0x78, 1000, kHigh};
-  insertion.PasteInFocus(u"ab", 3);
+  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
   EXPECT_EQ(told, 2) << "another elevated process";
 }
 
 TEST_F(Delivery, NothingDeliveredNothingTold) {
   desktop.target = {0x77, 1000, kHigh};
-  insertion.PasteInFocus(u"", 1);    // an empty slot
-  insertion.PasteInFocus(u"ab", 4);  // no method
-  insertion.PasteInFocus(u"ab", -1);
+  insertion.PasteInFocus(u"", InsertionMethod::kReplaceText);      // an empty slot
+  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(4));  // no method
+  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(-1));
   EXPECT_EQ(told, 0);
 }
 
 // A refused message ends the insertion's sends to that window and tells the user, once.
 TEST_F(Delivery, ARefusedSendIsToldOfAndEndsTheSends) {
   desktop.sendOutcome = SendOutcome::kRefused;
-  insertion.PasteInFocus(u"abc", 0);
+  insertion.PasteInFocus(u"abc", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(desktop.Events(),
               ::testing::ElementsAre("Clipboard abc", "Focus", "Char 61 -> 500 (refused)", "Told"));
-  insertion.PasteInFocus(u"abc", 2);
+  insertion.PasteInFocus(u"abc", InsertionMethod::kPasteMessage);
   EXPECT_EQ(told, 1);
 }
 

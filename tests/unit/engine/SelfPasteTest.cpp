@@ -99,7 +99,7 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
 // The settings: slot n holds "text n" and the case's code.
 struct Slots {
   std::map<int, ShortCut> codes;
-  int method = kPasteKeysMethod;
+  InsertionMethod method = InsertionMethod::kPasteKeys;
   operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
     Settings value;
     value.method = method;
@@ -119,27 +119,32 @@ struct Case {
   const char* name;
   std::map<int, ShortCut> codes;
   int pressed;  // the slot whose hotkey the user pressed
-  int method;
+  InsertionMethod method;
   int pastes;                  // Ctrl+V that reached the program in front
   std::vector<int> suspended;  // slots released while the keys went out
 };
 
 const Case kCases[] = {
-    {"ASlotOnCtrlVPastesIntoTheTarget", {{1, kCtrlV}}, 1, kPasteKeysMethod, 1, {1}},
+    {"ASlotOnCtrlVPastesIntoTheTarget", {{1, kCtrlV}}, 1, InsertionMethod::kPasteKeys, 1, {1}},
     {"AnotherSlotsPasteIsNotTakenByCtrlV",
      {{1, kCtrlV}, {2, kCtrlAltF11}},
      2,
-     kPasteKeysMethod,
+     InsertionMethod::kPasteKeys,
      1,
      {1}},
     {"CtrlVWithAnotherModifierIsReleasedToo",
      {{1, kCtrlShiftV}, {2, kCtrlAltF11}},
      2,
-     kPasteKeysMethod,
+     InsertionMethod::kPasteKeys,
      1,
      {1}},
-    {"NoSlotOnCtrlVReleasesNothing", {{2, kCtrlAltF11}}, 2, kPasteKeysMethod, 1, {}},
-    {"OtherMethodsSendNoKeysAndReleaseNothing", {{1, kCtrlV}}, 1, 2, 0, {}},
+    {"NoSlotOnCtrlVReleasesNothing", {{2, kCtrlAltF11}}, 2, InsertionMethod::kPasteKeys, 1, {}},
+    {"OtherMethodsSendNoKeysAndReleaseNothing",
+     {{1, kCtrlV}},
+     1,
+     InsertionMethod::kPasteMessage,
+     0,
+     {}},
 };
 
 class SelfPaste : public ::testing::TestWithParam<Case> {};
@@ -227,7 +232,7 @@ TEST(SelfPasteFixture, ALiveCtrlVRegistrationTakesTheKeys) {
   FakeSystem system;
   TextInsertion insertion(system);
   ASSERT_TRUE(system.Register(7, kModControl, kVkV));
-  insertion.PostKeyEx32(kVkV, ssCtrl, false);
+  insertion.PressKeyWithModifiers(kVkV, kCtrl, false);
   EXPECT_EQ(system.hotKeysFired, std::vector<std::int32_t>{7});
   EXPECT_EQ(system.pastesDelivered, 0);
 }

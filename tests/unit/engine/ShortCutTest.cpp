@@ -34,8 +34,8 @@ TEST(ShortCutToHotKey, SplitsKeyAndModifierFlags) {
 }
 
 TEST(ShortCutToKey, GivesTheShiftSet) {
-  EXPECT_EQ(ShortCutToKey(0xE041), (KeyAndShift{0x41, ssShift | ssCtrl | ssAlt}));
-  EXPECT_EQ(ShortCutToKey(0x2041), (KeyAndShift{0x41, ssShift}));
+  EXPECT_EQ(ShortCutToKey(0xE041), (KeyAndShift{0x41, kShift | kCtrl | kAlt}));
+  EXPECT_EQ(ShortCutToKey(0x2041), (KeyAndShift{0x41, kShift}));
   EXPECT_EQ(ShortCutToKey(0x0000), (KeyAndShift{0, 0}));
 }
 

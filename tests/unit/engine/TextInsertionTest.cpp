@@ -1,5 +1,5 @@
-// PasteInFocus and PostKeyEx32 against a recording desktop: the clipboard text, the focus lookup
-// and each method's messages and key events, in order.
+// PasteInFocus and PressKeyWithModifiers against a recording desktop: the clipboard text, the focus
+// lookup and each method's messages and key events, in order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -42,27 +42,29 @@ TEST(ExpandLineBreaks, ReplacesEveryTokenLeftToRightIgnoringCase) {
 
 struct MethodCase {
   const char* name;
-  int method;
+  InsertionMethod method;
   std::vector<std::string> events;
 };
 
 TEST(PasteInFocus, EachMethodsCallsInOrder) {
   const MethodCase cases[] = {
       {"typed",
-       0,
+       InsertionMethod::kTypeCharacters,
        {"Clipboard A\r\nB", "Focus", "Char 41 -> 500", "Process", "Char 7B -> 500", "Process",
         "Char 5C -> 500", "Process", "Char 6E -> 500", "Process", "Char 7D -> 500", "Process",
         "Char 42 -> 500", "Process"}},
-      {"settext", 1, {"Clipboard A\r\nB", "Focus", "SetText A{\\n}B -> 500"}},
-      {"paste", 2, {"Clipboard A\r\nB", "Focus", "Paste -> 500"}},
+      {"settext",
+       InsertionMethod::kReplaceText,
+       {"Clipboard A\r\nB", "Focus", "SetText A{\\n}B -> 500"}},
+      {"paste", InsertionMethod::kPasteMessage, {"Clipboard A\r\nB", "Focus", "Paste -> 500"}},
       {"ctrl+v",
-       3,
+       InsertionMethod::kPasteKeys,
        {"Clipboard A\r\nB", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0", "Map 56",
         "Key 56 56 2", "Map 11", "Key 11 11 2"}},
-      {"none selected", -1, {"Clipboard A\r\nB", "Focus"}},
-      {"very negative", -100000, {"Clipboard A\r\nB", "Focus"}},
-      {"too large", 4, {"Clipboard A\r\nB"}},
-      {"far too large", 1 << 30, {"Clipboard A\r\nB"}},
+      {"none selected", static_cast<InsertionMethod>(-1), {"Clipboard A\r\nB", "Focus"}},
+      {"very negative", static_cast<InsertionMethod>(-100000), {"Clipboard A\r\nB", "Focus"}},
+      {"too large", static_cast<InsertionMethod>(4), {"Clipboard A\r\nB"}},
+      {"far too large", static_cast<InsertionMethod>(1 << 30), {"Clipboard A\r\nB"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +81,7 @@ TEST(PasteInFocus, EmptyTextEmptiesTheClipboardAndSendsNothing) {
     SCOPED_TRACE(method);
     FakeDesktop desktop;
     TextInsertion insertion(desktop);
-    insertion.PasteInFocus(u"", method);
+    insertion.PasteInFocus(u"", static_cast<InsertionMethod>(method));
     EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard "));
     EXPECT_EQ(desktop.clipboard, u"");
   }
@@ -91,20 +93,20 @@ TEST(PasteInFocus, NoFocusWindowSendsNothingButCtrlVIsMadeAnyway) {
     FakeDesktop desktop;
     desktop.focus = 0;
     TextInsertion insertion(desktop);
-    insertion.PasteInFocus(u"xy", method);
+    insertion.PasteInFocus(u"xy", static_cast<InsertionMethod>(method));
     EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard xy", "Focus"));
   }
   FakeDesktop desktop;
   desktop.focus = 0;
   TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"xy", 3);
+  insertion.PasteInFocus(u"xy", InsertionMethod::kPasteKeys);
   EXPECT_EQ(desktop.Events().size(), 9u);  // clipboard, then four mapped key events
 }
 
 TEST(PasteInFocus, CharacterOutsideTheBmpGoesAsTwoUnitsHighSurrogateFirst) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"\U0001F600", 0);
+  insertion.PasteInFocus(u"\U0001F600", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard \xF0\x9F\x98\x80", "Focus", "Char D83D -> 500", "Process",
                           "Char DE00 -> 500", "Process"));
@@ -117,7 +119,7 @@ TEST(PasteInFocus, ClipboardFailureStopsEverythingAndPassesTheError) {
     desktop.clipboardError = u"Cannot open clipboard: Access is denied";
     TextInsertion insertion(desktop);
     try {
-      insertion.PasteInFocus(u"abc", method);
+      insertion.PasteInFocus(u"abc", static_cast<InsertionMethod>(method));
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.Message(), u"Cannot open clipboard: Access is denied");
@@ -127,20 +129,20 @@ TEST(PasteInFocus, ClipboardFailureStopsEverythingAndPassesTheError) {
   }
 }
 
-TEST(PostKeyEx32, AllModifiersPressedInTableOrderReleasedInReverse) {
+TEST(PressKeyWithModifiers, AllModifiersPressedInTableOrderReleasedInReverse) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(0x0141, ssShift | ssAlt | ssCtrl, true);
+  insertion.PressKeyWithModifiers(0x0141, kShift | kAlt | kCtrl, true);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Map 11", "Key 11 11 0", "Map 10", "Key 10 10 0", "Map 12", "Key 12 12 0",
                           "Map 141", "Key 41 41 1", "Map 141", "Key 41 41 3", "Map 12",
                           "Key 12 12 2", "Map 10", "Key 10 10 2", "Map 11", "Key 11 11 2"));
 }
 
-TEST(PostKeyEx32, NoModifiersJustTheKey) {
+TEST(PressKeyWithModifiers, NoModifiersJustTheKey) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(0x0D, 0, false);
+  insertion.PressKeyWithModifiers(0x0D, 0, false);
   EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Key 0D 0D 0", "Map 0D", "Key 0D 0D 2"));
 }
 
@@ -161,7 +163,7 @@ TEST(PasteInFocus, CtrlVWaitsForTheModifiersThatWouldSpoilIt) {
     FakeDesktop desktop;
     desktop.Hold({c.held}, 45);
     TextInsertion insertion(desktop);
-    insertion.PasteInFocus(u"x", 3);
+    insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
     EXPECT_GE(desktop.now, 45u);
     EXPECT_LE(desktop.now, 45u + kModifierPollMs);
     EXPECT_THAT(desktop.Events(),
@@ -195,7 +197,7 @@ TEST(PasteInFocus, HeldKeysNeverTurnThePasteIntoAnotherShortcut) {
     FakeDesktop desktop;
     desktop.Hold(c.held, c.releaseAtMs);
     TextInsertion insertion(desktop);
-    insertion.PasteInFocus(u"x", 3);
+    insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
     EXPECT_THAT(desktop.vPresses, ElementsAre("Ctrl"));
     EXPECT_EQ(desktop.systemDown, desktop.held);
     desktop.LetGo();
@@ -210,7 +212,7 @@ TEST(PasteInFocusFixture, SeesAltWithThePasteAndALoneAltReleased) {
   FakeDesktop desktop;
   desktop.Hold({kVkLMenu}, 60000);
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(kVkV, ssCtrl, false);
+  insertion.PressKeyWithModifiers(kVkV, kCtrl, false);
   EXPECT_THAT(desktop.vPresses, ElementsAre("Alt/Win+Ctrl"));
   FakeDesktop alone;
   alone.Hold({kVkLMenu}, 60000);
@@ -224,7 +226,7 @@ TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
     FakeDesktop desktop;
     desktop.Hold({kVkLMenu}, 60000);
     TextInsertion insertion(desktop);
-    insertion.PasteInFocus(u"x", method);
+    insertion.PasteInFocus(u"x", static_cast<InsertionMethod>(method));
     EXPECT_EQ(desktop.now, 0u);
   }
 }
@@ -234,14 +236,14 @@ TEST(PasteInFocus, AfterOneTimeoutTheRestOfTheTextGoesNowhere) {
   desktop.unresponsive = {0x500};
   desktop.answeredBeforeHang = 2;
   TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"abcdef", 0);
+  insertion.PasteInFocus(u"abcdef", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard abcdef", "Focus", "Char 61 -> 500", "Process",
                           "Char 62 -> 500", "Process", "Char 63 -> 500 (timed out)"));
   // The next insertion tries again: the window may have recovered.
   desktop.log.clear();
   desktop.unresponsive.clear();
-  insertion.PasteInFocus(u"g", 1);
+  insertion.PasteInFocus(u"g", InsertionMethod::kReplaceText);
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard g", "Focus", "SetText g -> 500"));
 }
 
@@ -256,9 +258,9 @@ TEST(PasteInFocus, NestedTimeoutStopsTheOuterInsertionToo) {
       return;
     nested = true;
     desktop.unresponsive = {0x500};
-    insertion.PasteInFocus(u"inner", 1);
+    insertion.PasteInFocus(u"inner", InsertionMethod::kReplaceText);
   };
-  insertion.PasteInFocus(u"abc", 0);
+  insertion.PasteInFocus(u"abc", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard abc", "Focus", "Char 61 -> 500", "Process", "Clipboard inner",
                           "Focus", "SetText inner -> 500 (timed out)"));
@@ -273,10 +275,10 @@ TEST(PasteInFocus, NestedInsertionRunsCompleteThenOuterGoesOnWithItsOwnText) {
   desktop.onProcessMessages = [&] {
     if (calls++ == 0) {
       slotText = u"changed";  // the outer text was fixed when it was called
-      insertion.PasteInFocus(u"Z", 2);
+      insertion.PasteInFocus(u"Z", InsertionMethod::kPasteMessage);
     }
   };
-  insertion.PasteInFocus(slotText, 0);
+  insertion.PasteInFocus(slotText, InsertionMethod::kTypeCharacters);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
                           "Focus", "Paste -> 500", "Char 62 -> 500", "Process"));
@@ -293,10 +295,10 @@ TEST(PasteInFocus, NestingIsBoundedAndTheExcessHotkeyDropped) {
     deepest = std::max(deepest, insertion.Depth());
     if (started < 20) {
       ++started;
-      insertion.PasteInFocus(u"r", 0);
+      insertion.PasteInFocus(u"r", InsertionMethod::kTypeCharacters);
     }
   };
-  insertion.PasteInFocus(u"r", 0);
+  insertion.PasteInFocus(u"r", InsertionMethod::kTypeCharacters);
   EXPECT_EQ(deepest, kMaxInsertionNesting);
   int clipboardWrites = 0;
   int chars = 0;
@@ -312,7 +314,7 @@ TEST(PasteInFocus, NestingIsBoundedAndTheExcessHotkeyDropped) {
   // Once the nesting has unwound, insertions are taken again.
   desktop.onProcessMessages = nullptr;
   desktop.log.clear();
-  insertion.PasteInFocus(u"q", 2);
+  insertion.PasteInFocus(u"q", InsertionMethod::kPasteMessage);
   EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard q", "Focus", "Paste -> 500"));
 }
 

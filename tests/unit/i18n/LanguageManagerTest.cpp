@@ -166,109 +166,109 @@ TEST(LanguageManagerRegistration, OnlyTheParameterLinesOfALargeFileAreRead) {
 class Switching : public testing::Test {
  protected:
   void SetUp() override {
-    m.LoadConstants(BuiltInConstantsStream());
-    fs.Put(In(u"russian.lng"),
-           Crlf("LANGID=1049\n[Form1]\n00000001=Квилвекс\n00000035=Сохранить\n"
-                "00000039=Один\\nДва\\nТри\\nЧетыре\n[$CONSTANTS]\nSstring=Строка\n"
-                "Shotkey=Клавиша\nSsavchan=Сохранить изменения?\nUnused=x\n"));
-    fs.Put(In(u"german.lng"),
-           Crlf("LANGID=1031\n[Form1]\n00000036=Leeren\n[$CONSTANTS]\nSstring=Zeile\n"));
-    m.RegisterLanguageFiles(fs, kFolder, u"*.lng");
+    m_.LoadConstants(BuiltInConstantsStream());
+    fs_.Put(In(u"russian.lng"),
+            Crlf("LANGID=1049\n[Form1]\n00000001=Квилвекс\n00000035=Сохранить\n"
+                 "00000039=Один\\nДва\\nТри\\nЧетыре\n[$CONSTANTS]\nSstring=Строка\n"
+                 "Shotkey=Клавиша\nSsavchan=Сохранить изменения?\nUnused=x\n"));
+    fs_.Put(In(u"german.lng"),
+            Crlf("LANGID=1031\n[Form1]\n00000036=Leeren\n[$CONSTANTS]\nSstring=Zeile\n"));
+    m_.RegisterLanguageFiles(fs_, kFolder, u"*.lng");
   }
 
   // Every translatable property set once, in table order.
   void ExpectAllPropertiesApplied() const {
-    ASSERT_EQ(target.calls.size(), kTranslatableProperties.size());
+    ASSERT_EQ(target_.calls.size(), kTranslatableProperties.size());
     for (size_t i = 0; i < kTranslatableProperties.size(); ++i)
-      EXPECT_EQ(target.calls[i].first, kTranslatableProperties[i].id);
+      EXPECT_EQ(target_.calls[i].first, kTranslatableProperties[i].id);
   }
 
-  MemoryFileSystem fs;
-  LanguageManager m;
-  RecordingTarget target;
+  MemoryFileSystem fs_;
+  LanguageManager m_;
+  RecordingTarget target_;
 };
 
 TEST_F(Switching, StartsInEnglishWithTheBuiltInConstants) {
-  EXPECT_EQ(m.CurrentLanguageId(), 1033);
-  EXPECT_EQ(m.Constant(u"Sstring"), u"String");
-  EXPECT_EQ(m.Constant(u"sSTRING"), u"String");  // names without regard to case
-  EXPECT_EQ(m.Constant(u"Spinfo4"), u"File with program settings");
-  EXPECT_EQ(m.Constant(u"Nothing"), u"");
+  EXPECT_EQ(m_.CurrentLanguageId(), 1033);
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"String");
+  EXPECT_EQ(m_.Constant(u"sSTRING"), u"String");  // names without regard to case
+  EXPECT_EQ(m_.Constant(u"Spinfo4"), u"File with program settings");
+  EXPECT_EQ(m_.Constant(u"Nothing"), u"");
 }
 
 TEST_F(Switching, DefaultToFile) {
-  m.SetCurrentLanguage(1049, fs, target);
-  EXPECT_EQ(m.CurrentLanguageId(), 1049);
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  EXPECT_EQ(m_.CurrentLanguageId(), 1049);
   ExpectAllPropertiesApplied();
-  EXPECT_EQ(target.Last(kPropFormCaption), u"Квилвекс");
-  EXPECT_EQ(target.Last(kPropSaveCaption), u"Сохранить");
-  EXPECT_EQ(target.Last(kPropMethodItems), u"Один\r\nДва\r\nТри\r\nЧетыре");
-  EXPECT_EQ(target.Last(kPropClearCaption), u"Clear");  // not in the file: built-in
-  EXPECT_EQ(target.Last(kPropTrayHint), u"TQ Quilvex");
-  EXPECT_EQ(m.Constant(u"Sstring"), u"Строка");
-  EXPECT_EQ(m.Constant(u"SHOTKEY"), u"Клавиша");
-  EXPECT_EQ(m.Constant(u"Sconfclear"), u"Clear entered data?");  // not in the file
-  EXPECT_EQ(m.Constant(u"Unused"), u"");  // names the program does not use are ignored
+  EXPECT_EQ(target_.Last(kPropFormCaption), u"Квилвекс");
+  EXPECT_EQ(target_.Last(kPropSaveCaption), u"Сохранить");
+  EXPECT_EQ(target_.Last(kPropMethodItems), u"Один\r\nДва\r\nТри\r\nЧетыре");
+  EXPECT_EQ(target_.Last(kPropClearCaption), u"Clear");  // not in the file: built-in
+  EXPECT_EQ(target_.Last(kPropTrayHint), u"TQ Quilvex");
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"Строка");
+  EXPECT_EQ(m_.Constant(u"SHOTKEY"), u"Клавиша");
+  EXPECT_EQ(m_.Constant(u"Sconfclear"), u"Clear entered data?");  // not in the file
+  EXPECT_EQ(m_.Constant(u"Unused"), u"");  // names the program does not use are ignored
 }
 
 TEST_F(Switching, FileToFileKeepsConstantsTheNewFileLacks) {
-  m.SetCurrentLanguage(1049, fs, target);
-  target.calls.clear();
-  m.SetCurrentLanguage(1031, fs, target);
-  EXPECT_EQ(m.CurrentLanguageId(), 1031);
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  target_.calls.clear();
+  m_.SetCurrentLanguage(1031, fs_, target_);
+  EXPECT_EQ(m_.CurrentLanguageId(), 1031);
   ExpectAllPropertiesApplied();
-  EXPECT_EQ(m.Constant(u"Sstring"), u"Zeile");
-  EXPECT_EQ(m.Constant(u"Shotkey"), u"Клавиша");  // kept from Russian
-  EXPECT_EQ(m.Constant(u"Ssavchan"), u"Сохранить изменения?");
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"Zeile");
+  EXPECT_EQ(m_.Constant(u"Shotkey"), u"Клавиша");  // kept from Russian
+  EXPECT_EQ(m_.Constant(u"Ssavchan"), u"Сохранить изменения?");
   // Properties are not kept: what German lacks is back to the built-in text.
-  EXPECT_EQ(target.Last(kPropClearCaption), u"Leeren");
-  EXPECT_EQ(target.Last(kPropSaveCaption), u"Save");
-  EXPECT_EQ(target.Last(kPropFormCaption), u"TQ Quilvex");
+  EXPECT_EQ(target_.Last(kPropClearCaption), u"Leeren");
+  EXPECT_EQ(target_.Last(kPropSaveCaption), u"Save");
+  EXPECT_EQ(target_.Last(kPropFormCaption), u"TQ Quilvex");
 }
 
 TEST_F(Switching, BackToDefaultRestoresEveryBuiltInText) {
-  m.SetCurrentLanguage(1049, fs, target);
-  m.SetCurrentLanguage(1031, fs, target);
-  target.calls.clear();
-  m.SetCurrentLanguage(1033, fs, target);
-  EXPECT_EQ(m.CurrentLanguageId(), 1033);
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  m_.SetCurrentLanguage(1031, fs_, target_);
+  target_.calls.clear();
+  m_.SetCurrentLanguage(1033, fs_, target_);
+  EXPECT_EQ(m_.CurrentLanguageId(), 1033);
   ExpectAllPropertiesApplied();
   for (const auto& p : kTranslatableProperties)
-    EXPECT_EQ(target.Last(p.id), p.builtInText) << p.id;
-  EXPECT_EQ(m.Constant(u"Sstring"), u"String");
-  EXPECT_EQ(m.Constant(u"Shotkey"), u"Hotkey");
-  EXPECT_EQ(m.Constant(u"Ssavchan"), u"Save changes?");
+    EXPECT_EQ(target_.Last(p.id), p.builtInText) << p.id;
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"String");
+  EXPECT_EQ(m_.Constant(u"Shotkey"), u"Hotkey");
+  EXPECT_EQ(m_.Constant(u"Ssavchan"), u"Save changes?");
 }
 
 TEST_F(Switching, TheCurrentLanguageAgainAppliesNothing) {
-  m.SetCurrentLanguage(1033, fs, target);  // already current at start
-  EXPECT_TRUE(target.calls.empty());
+  m_.SetCurrentLanguage(1033, fs_, target_);  // already current at start
+  EXPECT_TRUE(target_.calls.empty());
 
-  m.SetCurrentLanguage(1049, fs, target);
-  target.calls.clear();
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  target_.calls.clear();
   // Even a changed file is not applied when its language is already current.
-  fs.Put(In(u"russian.lng"), Crlf("LANGID=1049\n[$CONSTANTS]\nSstring=Другая\n"));
-  m.SetCurrentLanguage(1049, fs, target);
-  EXPECT_TRUE(target.calls.empty());
-  EXPECT_EQ(m.Constant(u"Sstring"), u"Строка");
+  fs_.Put(In(u"russian.lng"), Crlf("LANGID=1049\n[$CONSTANTS]\nSstring=Другая\n"));
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  EXPECT_TRUE(target_.calls.empty());
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"Строка");
 }
 
 TEST_F(Switching, TheFileIsReadAfreshAtEachSwitch) {
-  m.SetCurrentLanguage(1049, fs, target);
-  m.SetCurrentLanguage(1033, fs, target);
-  fs.Put(In(u"russian.lng"), Crlf("LANGID=1049\n[Form1]\n35=Записать\n"));
-  m.SetCurrentLanguage(1049, fs, target);
-  EXPECT_EQ(target.Last(kPropSaveCaption), u"Записать");
-  EXPECT_EQ(m.Constant(u"Sstring"), u"String");  // the new file has no constants
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  m_.SetCurrentLanguage(1033, fs_, target_);
+  fs_.Put(In(u"russian.lng"), Crlf("LANGID=1049\n[Form1]\n35=Записать\n"));
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  EXPECT_EQ(target_.Last(kPropSaveCaption), u"Записать");
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"String");  // the new file has no constants
 }
 
 TEST_F(Switching, AnUnlistedLanguageMeansEnglish) {
-  m.SetCurrentLanguage(1049, fs, target);
-  target.calls.clear();
-  m.SetCurrentLanguage(1036, fs, target);
-  EXPECT_EQ(m.CurrentLanguageId(), 1033);
+  m_.SetCurrentLanguage(1049, fs_, target_);
+  target_.calls.clear();
+  m_.SetCurrentLanguage(1036, fs_, target_);
+  EXPECT_EQ(m_.CurrentLanguageId(), 1033);
   ExpectAllPropertiesApplied();
-  EXPECT_EQ(m.Constant(u"Sstring"), u"String");
+  EXPECT_EQ(m_.Constant(u"Sstring"), u"String");
 }
 
 struct FailureCase {
@@ -302,8 +302,8 @@ TEST_F(Switching, AFailingFileChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryFileSystem files = fs;
-    LanguageManager manager = m;
+    MemoryFileSystem files = fs_;
+    LanguageManager manager = m_;
     RecordingTarget t;
     manager.SetCurrentLanguage(1049, files, t);
     t.calls.clear();

@@ -95,8 +95,9 @@ const Case kCases[] = {
      {16433, 16434, 0, -1},
      1,
      1031},
-    {"AChosenMethodIsWritten", [](Fixture& f) { f.store.EditMethod(0); }, kFileTexts, kFileHotKeys,
-     0, 1031},
+    {"AChosenMethodIsWritten",
+     [](Fixture& f) { f.store.EditMethod(InsertionMethod::kTypeCharacters); }, kFileTexts,
+     kFileHotKeys, 0, 1031},
     {"ClearEmptiesEverySlotThenEditsCount",
      [](Fixture& f) {
        f.store.Clear();
@@ -116,7 +117,8 @@ const Case kCases[] = {
      [](Fixture& f) {
        f.EditText(1, u"lost with the reload");
        f.store.Load(1033);
-       f.store.EditMethod(2);  // after a good load every part is written
+       f.store.EditMethod(
+           InsertionMethod::kPasteMessage);  // after a good load every part is written
        f.EditText(3, u"new");
      },
      {u"one", u"two", u"new", u""},
@@ -154,7 +156,7 @@ TEST_P(FailedLoadMerge, SavesOnlyWhatWasSetSince) {
   const Case& c = GetParam();
   Fixture f;
   ASSERT_FALSE(f.store.HoldsTheFile());
-  for (int slot = 1; slot <= SlotCount; ++slot)
+  for (int slot = 1; slot <= kSlotCount; ++slot)
     ASSERT_TRUE(f.store.Value().Slot(slot).text.empty()) << "a failed load leaves the slots empty";
   c.actions(f);
   f.store.Save();

@@ -58,15 +58,15 @@ struct StoreOnFile {
 // A settings value as the tests write it: the slots' texts and codes as tables indexed by slot
 // number, the method and the language.
 struct SettingsRows {
-  static constexpr int kSlots = SlotCount;
+  static constexpr int kSlots = kSlotCount;
   std::vector<std::u16string> text = std::vector<std::u16string>(kSlots + 1);
   std::vector<ShortCut> hotKey = std::vector<ShortCut>(kSlots + 1, 0);
-  int methodIndex = kDefaultMethod;
+  int methodIndex = static_cast<int>(kDefaultMethod);
   std::int32_t language = kBuiltInLanguage;
 
   Settings Value() const {
     Settings value;
-    value.method = methodIndex;
+    value.method = static_cast<InsertionMethod>(methodIndex);
     value.language = language;
     for (int n = 1; n <= kSlots; ++n)
       value.Slot(n) = {text[static_cast<size_t>(n)], hotKey[static_cast<size_t>(n)]};
@@ -74,7 +74,7 @@ struct SettingsRows {
   }
   static SettingsRows From(const Settings& value) {
     SettingsRows rows;
-    rows.methodIndex = value.method;
+    rows.methodIndex = static_cast<int>(value.method);
     rows.language = value.language;
     for (int n = 1; n <= kSlots; ++n) {
       rows.text[static_cast<size_t>(n)] = value.Slot(n).text;

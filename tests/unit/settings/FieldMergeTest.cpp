@@ -35,7 +35,7 @@ struct Fields {
   int language = 0;
 
   static Fields Of(const Settings& v) {
-    Fields f{{}, {}, v.method, v.language};
+    Fields f{{}, {}, static_cast<int>(v.method), v.language};
     for (int slot = 1; slot <= 3; ++slot) {
       f.texts.push_back(v.Slot(slot).text);
       f.hotKeys.push_back(v.Slot(slot).hotKey);
@@ -102,7 +102,7 @@ const Case kCases[] = {
      [](Fixture& f) {
        f.Outside(u"Settings", u"Method", u"0");
        f.Outside(u"Params", u"LanguageID", u"1049");
-       f.store.EditMethod(2);
+       f.store.EditMethod(InsertionMethod::kPasteMessage);
      },
      {{u"one", u"two", u"three"}, {16433, 16434, 16435}, 2, 1049}},
     {"ClearCountsAsAnEditOfEveryRow",

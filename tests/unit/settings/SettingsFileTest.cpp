@@ -36,20 +36,20 @@ std::vector<std::string> EmptySlotSections(int first) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  MemoryFileSystem fs;
-  SettingsRows host;
-  SettingsFile file{fs, kPath};
+  MemoryFileSystem fs_;
+  SettingsRows host_;
+  SettingsFile file_{fs_, kPath};
 
-  void Put(const std::string& bytes) { fs.files[kPath] = bytes; }
-  const std::string& OnDisk() { return fs.files.at(kPath); }
-  void Save() { file.Save(host.Value()); }
+  void Put(const std::string& bytes) { fs_.files[kPath] = bytes; }
+  const std::string& OnDisk() { return fs_.files.at(kPath); }
+  void Save() { file_.Save(host_.Value()); }
   SettingsRows Load(std::int32_t currentLanguage = 1033) {
-    return SettingsRows::From(file.Load(currentLanguage));
+    return SettingsRows::From(file_.Load(currentLanguage));
   }
 };
 
 TEST_F(SettingsFileTest, SavingWithoutAFileWritesTheFullLayout) {
-  host.language = 1033;
+  host_.language = 1033;
   Save();
 
   std::vector<std::string> lines = {"[Settings]", "Method=3", ""};
@@ -62,11 +62,11 @@ TEST_F(SettingsFileTest, SavingWithoutAFileWritesTheFullLayout) {
 }
 
 TEST_F(SettingsFileTest, SavingWritesTheValueAsItIs) {
-  host.methodIndex = 0;
-  host.language = 1049;
-  host.text[1] = u"  two {\\n}words = \"x\" \u00E4";
-  host.hotKey[1] = 0x31 + 0x4000 + 0x8000;
-  host.hotKey[100] = 0xFFFF;
+  host_.methodIndex = 0;
+  host_.language = 1049;
+  host_.text[1] = u"  two {\\n}words = \"x\" \u00E4";
+  host_.hotKey[1] = 0x31 + 0x4000 + 0x8000;
+  host_.hotKey[100] = 0xFFFF;
   Save();
 
   const std::string& bytes = OnDisk();
@@ -98,10 +98,10 @@ TEST_F(SettingsFileTest, SavingMergesIntoAHandWrittenFile) {
       "Hotkey=  7\n"
       "[params]\n"
       "languageid=1031\n");
-  host.methodIndex = 2;
-  host.text[1] = u"new";
-  host.hotKey[1] = 49201;
-  host.language = 1049;
+  host_.methodIndex = 2;
+  host_.text[1] = u"new";
+  host_.hotKey[1] = 49201;
+  host_.language = 1049;
   Save();
 
   std::vector<std::string> lines = {"[Foreign]",
@@ -133,13 +133,13 @@ TEST_F(SettingsFileTest, SavingMergesIntoAHandWrittenFile) {
 TEST_F(SettingsFileTest, SavingOnlyThePartsNamedKeepsTheRestOfTheFile) {
   Put("[Settings]\r\nMethod=1\r\n[String2]\r\nText=kept\r\nHotkey=5\r\n"
       "[String3]\r\nText=old\r\nHotkey=6\r\n[Params]\r\nLanguageID=1031\r\n");
-  host.methodIndex = 0;
-  host.text[3] = u"edited";
-  host.hotKey[3] = 49201;
-  host.language = 1049;
+  host_.methodIndex = 0;
+  host_.text[3] = u"edited";
+  host_.hotKey[3] = 49201;
+  host_.language = 1049;
   SettingsParts parts = SettingsParts::None();
   parts.SetSlot(3);
-  file.Save(host.Value(), parts, OtherFields::kFileOnly);
+  file_.Save(host_.Value(), parts, OtherFields::kFileOnly);
   EXPECT_EQ(OnDisk(),
             "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n[String2]\r\nText=kept\r\nHotkey=5\r\n\r\n"
             "[String3]\r\nText=edited\r\nHotkey=49201\r\n\r\n"
@@ -147,7 +147,7 @@ TEST_F(SettingsFileTest, SavingOnlyThePartsNamedKeepsTheRestOfTheFile) {
 
   parts.method = true;
   parts.language = true;
-  file.Save(host.Value(), parts, OtherFields::kFileOnly);
+  file_.Save(host_.Value(), parts, OtherFields::kFileOnly);
   const SettingsRows loaded = Load();
   EXPECT_EQ(loaded.methodIndex, 0);
   EXPECT_EQ(loaded.language, 1049);
@@ -169,17 +169,17 @@ TEST_F(SettingsFileTest, LoadingReadsMethodSlotsAndLanguage) {
   EXPECT_EQ(loaded.text[2], u"");
   EXPECT_EQ(loaded.hotKey[2], 0);
   EXPECT_EQ(loaded.language, 1049);
-  EXPECT_EQ(fs.writes, 0);
+  EXPECT_EQ(fs_.writes, 0);
 }
 
 TEST_F(SettingsFileTest, LoadingWithoutAFileGivesTheDefaultsAndCreatesNothing) {
-  const Settings loaded = file.Load(1031);
+  const Settings loaded = file_.Load(1031);
   Settings expected;
   expected.language = 1031;
   EXPECT_EQ(loaded, expected);
-  EXPECT_EQ(loaded.method, 3);
-  EXPECT_TRUE(fs.files.empty());
-  EXPECT_FALSE(file.Exists());
+  EXPECT_EQ(loaded.method, InsertionMethod::kPasteKeys);
+  EXPECT_TRUE(fs_.files.empty());
+  EXPECT_FALSE(file_.Exists());
 }
 
 TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
@@ -224,30 +224,30 @@ TEST_F(SettingsFileTest, ANulMakesTheFileUnreadable) {
   const std::string bytes(raw, sizeof raw - 1);
   Put(bytes);
   try {
-    file.Load(1033);
+    file_.Load(1033);
     FAIL() << "loaded a file with a NUL";
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), u"The settings file \"" + kPath + u"\" contains a NUL character");
   }
   EXPECT_THROW(Save(), Error);
-  EXPECT_THROW(file.SaveLanguageID(1049), Error);
+  EXPECT_THROW(file_.SaveLanguageID(1049), Error);
   EXPECT_EQ(OnDisk(), bytes);
-  EXPECT_EQ(fs.writes, 0);
+  EXPECT_EQ(fs_.writes, 0);
 }
 
 // Looking for the file can fail otherwise than with "not found" (no access, a file being deleted
 // while another program replaces it): that is a file that cannot be read, never a missing one.
 TEST_F(SettingsFileTest, AFileThatCannotBeLookedForIsNoMissingFile) {
   Put("[String1]\nText=kept\n");
-  fs.existsFailure = u"Cannot open file \"" + kPath + u"\". Access is denied";
+  fs_.existsFailure = u"Cannot open file \"" + kPath + u"\". Access is denied";
   try {
-    file.Load(1033);
+    file_.Load(1033);
     FAIL() << "took a file it could not look at for no file";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Message(), fs.existsFailure);
+    EXPECT_EQ(e.Message(), fs_.existsFailure);
   }
   EXPECT_THROW(Save(), Error);
-  EXPECT_EQ(fs.writes, 0);
+  EXPECT_EQ(fs_.writes, 0);
   EXPECT_EQ(OnDisk(), "[String1]\nText=kept\n");
 }
 
@@ -266,7 +266,7 @@ TEST_F(SettingsFileTest, ABadFileIsAnError) {
     SCOPED_TRACE(bad.substr(0, 12));
     Put(bad);
     try {
-      file.Load(1033);
+      file_.Load(1033);
       FAIL() << "loaded a file that is not UTF-8";
     } catch (const Error& e) {
       EXPECT_EQ(e.Message(),
@@ -277,14 +277,14 @@ TEST_F(SettingsFileTest, ABadFileIsAnError) {
 
 TEST_F(SettingsFileTest, AFileThatCannotBeOpenedIsAnError) {
   Put("[Settings]\nMethod=1\n");
-  fs.readFailure = u"Cannot open file \"" + kPath +
-                   u"\". The process cannot access the file because it is being used by another "
-                   u"process";
+  fs_.readFailure = u"Cannot open file \"" + kPath +
+                    u"\". The process cannot access the file because it is being used by another "
+                    u"process";
   try {
-    file.Load(1033);
+    file_.Load(1033);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.Message(), fs.readFailure);
+    EXPECT_EQ(e.Message(), fs_.readFailure);
   }
 }
 
@@ -292,50 +292,50 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedIsAnError) {
 // end-to-end tests check it.)
 TEST_F(SettingsFileTest, AFailedWriteIsAnError) {
   Put("[Settings]\r\nMethod=1\r\n");
-  fs.writeFailure = u"Cannot create file \"" + kPath + u"\". Access is denied";
-  host.methodIndex = 2;
+  fs_.writeFailure = u"Cannot create file \"" + kPath + u"\". Access is denied";
+  host_.methodIndex = 2;
   try {
     Save();
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.Message(), fs.writeFailure);
+    EXPECT_EQ(e.Message(), fs_.writeFailure);
   }
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsNotOverwritten) {
   Put("[Settings]\r\nMethod=\xFF\r\n");
   EXPECT_THROW(Save(), Error);
-  EXPECT_THROW(file.SaveLanguageID(1049), Error);
-  EXPECT_EQ(fs.writes, 0);
+  EXPECT_THROW(file_.SaveLanguageID(1049), Error);
+  EXPECT_EQ(fs_.writes, 0);
   EXPECT_EQ(OnDisk(), "[Settings]\r\nMethod=\xFF\r\n");
 }
 
 TEST_F(SettingsFileTest, SavedValuesLoadBack) {
-  host.methodIndex = 1;
-  host.language = 1049;
+  host_.methodIndex = 1;
+  host_.language = 1049;
   for (int n = 1; n <= 100; ++n) {
-    host.text[n] = u"slot " + IntToText(n) + u" = \u00E4 {\\n}";
-    host.hotKey[n] = static_cast<ShortCut>(0x4000 + 0x30 + n % 10);
+    host_.text[n] = u"slot " + IntToText(n) + u" = \u00E4 {\\n}";
+    host_.hotKey[n] = static_cast<ShortCut>(0x4000 + 0x30 + n % 10);
   }
-  host.text[9] = u"  padded  ";
-  host.text[10] = u"   ";
+  host_.text[9] = u"  padded  ";
+  host_.text[10] = u"   ";
   Save();
 
   const SettingsRows other = Load(1033);
   EXPECT_EQ(other.methodIndex, 1);
   EXPECT_EQ(other.language, 1049);
   for (int n = 1; n <= 100; ++n) {
-    EXPECT_EQ(other.text[n], host.text[n]) << n;
-    EXPECT_EQ(other.hotKey[n], host.hotKey[n]) << n;
+    EXPECT_EQ(other.text[n], host_.text[n]) << n;
+    EXPECT_EQ(other.hotKey[n], host_.hotKey[n]) << n;
   }
 }
 
 TEST_F(SettingsFileTest, TheLanguageAloneMakesAParamsOnlyFile) {
-  file.SaveLanguageID(1049);
+  file_.SaveLanguageID(1049);
   EXPECT_EQ(OnDisk(), Lines({"[Params]", "LanguageID=1049", ""}));
-  EXPECT_TRUE(file.Exists());
+  EXPECT_TRUE(file_.Exists());
 
-  host.language = 1049;
+  host_.language = 1049;
   Save();
   std::vector<std::string> lines = {"[Params]",   "LanguageID=1049", "",
                                     "[Settings]", "Method=3",        ""};
@@ -346,21 +346,21 @@ TEST_F(SettingsFileTest, TheLanguageAloneMakesAParamsOnlyFile) {
 
 TEST_F(SettingsFileTest, TheLanguageIsMergedWithNothingElseChanged) {
   Put("[Settings]\nMethod = 1\n[Params]\nLanguageID=1031\nOther=x\n");
-  file.SaveLanguageID(1049);
+  file_.SaveLanguageID(1049);
   EXPECT_EQ(OnDisk(),
             Lines({"[Settings]", "Method=1", "", "[Params]", "LanguageID=1049", "Other=x", ""}));
 }
 
 TEST_F(SettingsFileTest, TheSystemCaseMappingIsUsedForNames) {
   // A mapping that also folds the dotless i: "[Sett\u0131ngs]" then names the same section.
-  SettingsFile turkish(fs, kPath, [](std::u16string_view s) {
+  SettingsFile turkish(fs_, kPath, [](std::u16string_view s) {
     std::u16string out = AsciiUpperCase(s);
     std::replace(out.begin(), out.end(), u'\u0131', u'I');
     return out;
   });
   Put("[sett\xC4\xB1ngs]\nmethod=1\n");
-  EXPECT_EQ(turkish.Load(1033).method, 1);
-  EXPECT_EQ(file.Load(1033).method, 3);
+  EXPECT_EQ(turkish.Load(1033).method, InsertionMethod::kReplaceText);
+  EXPECT_EQ(file_.Load(1033).method, InsertionMethod::kPasteKeys);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct Rows {
   std::map<int, std::u16string> texts;
   operator Settings() const {  // NOLINT(google-explicit-constructor): read where a value is
     Settings value;
-    value.method = 4;  // the clipboard only: nothing sent to other programs
+    value.method =
+        static_cast<InsertionMethod>(4);  // the clipboard only: nothing sent to other programs
     for (const auto& [slot, code] : hotkeys)
       value.Slot(slot).hotKey = code;
     for (const auto& [slot, text] : texts)

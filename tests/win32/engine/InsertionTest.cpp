@@ -74,10 +74,11 @@ class Insertion : public ::testing::Test {
 };
 
 TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
-  insertion_->PasteInFocus(u"A{\\n}B", 4);  // no delivery: the clipboard only
+  insertion_->PasteInFocus(u"A{\\n}B",
+                           static_cast<InsertionMethod>(4));  // no delivery: the clipboard only
   EXPECT_EQ(ClipboardText(), L"A\r\nB");
   EXPECT_TRUE(CharsReceived().empty());
-  insertion_->PasteInFocus(u"", 3);
+  insertion_->PasteInFocus(u"", InsertionMethod::kPasteKeys);
   EXPECT_EQ(ClipboardText(), L"");
   ASSERT_TRUE(::OpenClipboard(nullptr));
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_UNICODETEXT));
@@ -158,31 +159,31 @@ TEST_F(Insertion, ProcessMessagesLeavesTheQuitForTheMainLoop) {
 }
 
 TEST_F(Insertion, MethodZeroTypesSixCharactersRaw) {
-  insertion_->PasteInFocus(u"A{\\n}B", 0);
+  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(CharsReceived(), ElementsAre(u'A', u'{', u'\\', u'n', u'}', u'B'));
   EXPECT_EQ(EditText(), L"A{\\n}B");
   EXPECT_EQ(ClipboardText(), L"A\r\nB");
 }
 
 TEST_F(Insertion, MethodZeroSendsASurrogatePairHighFirst) {
-  insertion_->PasteInFocus(u"\U0001F600", 0);
+  insertion_->PasteInFocus(u"\U0001F600", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(CharsReceived(), ElementsAre(0xD83Du, 0xDE00u));
 }
 
 TEST_F(Insertion, MethodOneReplacesTheWholeTextRaw) {
   ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"old text"));
-  insertion_->PasteInFocus(u"A{\\n}B", 1);
+  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kReplaceText);
   EXPECT_EQ(EditText(), L"A{\\n}B");
   EXPECT_TRUE(CharsReceived().empty());
 }
 
 TEST_F(Insertion, MethodTwoPastesTheExpandedText) {
-  insertion_->PasteInFocus(u"A{\\N}B", 2);
+  insertion_->PasteInFocus(u"A{\\N}B", InsertionMethod::kPasteMessage);
   EXPECT_EQ(EditText(), L"A\r\nB");
 }
 
 TEST_F(Insertion, NegativeMethodSendsNothing) {
-  insertion_->PasteInFocus(u"xyz", -1);
+  insertion_->PasteInFocus(u"xyz", static_cast<InsertionMethod>(-1));
   EXPECT_EQ(ClipboardText(), L"xyz");
   EXPECT_EQ(EditText(), L"");
   EXPECT_TRUE(CharsReceived().empty());
@@ -191,7 +192,7 @@ TEST_F(Insertion, NegativeMethodSendsNothing) {
 TEST_F(Insertion, MethodThreeSynthesizesExactlyCtrlV) {
   KeyRecorder keys;
   ASSERT_TRUE(keys.Ready());
-  insertion_->PasteInFocus(u"A{\\n}B", 3);
+  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kPasteKeys);
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 4; }));
   ASSERT_TRUE(WaitFor([&] { return EditText() == L"A\r\nB"; })) << "the target did not paste";
   EXPECT_THAT(keys.Events(), ElementsAre("down 11", "down 56", "up 56", "up 11"));
@@ -225,7 +226,7 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
     userDone = ::GetTickCount64() < end;
     SendKey(VK_CONTROL, true);
   });
-  insertion_->PasteInFocus(u"pasted", 3);
+  insertion_->PasteInFocus(u"pasted", InsertionMethod::kPasteKeys);
   user.join();
   ASSERT_TRUE(userDone) << "the clipboard or the Ctrl+V never came";
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 10; }));
@@ -258,7 +259,7 @@ TEST_F(Insertion, HungTargetDoesNotFreezeTheProgram) {
   ::CloseHandle(hanging);
   ASSERT_EQ(entered, WAIT_OBJECT_0) << "the target did not take the message";
   const ULONGLONG start = ::GetTickCount64();
-  insertion_->PasteInFocus(u"abcdef", 0);
+  insertion_->PasteInFocus(u"abcdef", InsertionMethod::kTypeCharacters);
   const ULONGLONG waited = ::GetTickCount64() - start;
   EXPECT_LT(waited, 3ULL * kSendTimeoutMs) << "waited for more than one message";
   EXPECT_GE(waited, kSendTimeoutMs / 2);

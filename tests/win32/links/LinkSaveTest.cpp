@@ -41,7 +41,7 @@ TEST(LinkSave, TheSettingsSaveMergesIntoTheFileItPointsTo) {
   ASSERT_TRUE(file.Exists());
   // Two parts of a value: a save reads, merges and writes.
   Settings value;
-  value.method = 2;
+  value.method = InsertionMethod::kPasteMessage;
   value.language = 1049;
   SettingsParts parts = SettingsParts::None();
   parts.method = true;

@@ -24,9 +24,9 @@ const std::string kOld = "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n";
 
 class Win32FileSystemTest : public ::testing::Test {
  protected:
-  testing::TempFolder folder;
-  win32::Win32FileSystem fs;
-  std::u16string file = folder.Path() + u"quilvex.ini";
+  testing::TempFolder folder_;
+  win32::Win32FileSystem fs_;
+  std::u16string file_ = folder_.Path() + u"quilvex.ini";
 
   std::u16string ErrorOf(const std::function<void()>& action) {
     try {
@@ -51,40 +51,40 @@ TEST_F(Win32FileSystemTest, TheReasonLosesItsTrailingPeriodAndLineBreak) {
 }
 
 TEST_F(Win32FileSystemTest, WritesANewFileAndReplacesAnOldOne) {
-  EXPECT_FALSE(fs.FileExists(file));
-  fs.WriteFile(file, kOld);
-  EXPECT_TRUE(fs.FileExists(file));
-  EXPECT_EQ(fs.ReadFile(file), kOld);
+  EXPECT_FALSE(fs_.FileExists(file_));
+  fs_.WriteFile(file_, kOld);
+  EXPECT_TRUE(fs_.FileExists(file_));
+  EXPECT_EQ(fs_.ReadFile(file_), kOld);
   const std::string bigger(300000, 'x');
-  fs.WriteFile(file, bigger);
-  EXPECT_EQ(fs.ReadFile(file), bigger);
-  fs.WriteFile(file, "");
-  EXPECT_EQ(fs.ReadFile(file), "");
-  EXPECT_EQ(folder.Names(), OnlyTheFile());
-  EXPECT_FALSE(fs.FileExists(folder.Path()));  // a folder is no file
+  fs_.WriteFile(file_, bigger);
+  EXPECT_EQ(fs_.ReadFile(file_), bigger);
+  fs_.WriteFile(file_, "");
+  EXPECT_EQ(fs_.ReadFile(file_), "");
+  EXPECT_EQ(folder_.Names(), OnlyTheFile());
+  EXPECT_FALSE(fs_.FileExists(folder_.Path()));  // a folder is no file
 }
 
 TEST_F(Win32FileSystemTest, AStaleTemporaryFileIsOverwrittenAndRemoved) {
-  PutFile(file, kOld);
-  PutFile(win32::TemporaryWritePath(file), "half a file from a killed wr");
-  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
-  fs.WriteFile(file, "new");
-  EXPECT_EQ(GetFile(file), "new");
-  EXPECT_EQ(folder.Names(), OnlyTheFile());
+  PutFile(file_, kOld);
+  PutFile(win32::TemporaryWritePath(file_), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file_)), FILE_ATTRIBUTE_READONLY);
+  fs_.WriteFile(file_, "new");
+  EXPECT_EQ(GetFile(file_), "new");
+  EXPECT_EQ(folder_.Names(), OnlyTheFile());
 }
 
 // A write killed before its rename leaves "<file>.tmp": the next start removes it, read-only or
 // not, and nothing else of the folder.
 TEST_F(Win32FileSystemTest, TheLeftoverOfAKilledWriteIsRemoved) {
-  PutFile(file, kOld);
-  PutFile(win32::TemporaryWritePath(file), "half a file from a killed wr");
-  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file)), FILE_ATTRIBUTE_READONLY);
-  PutFile(folder.Path() + u"other.tmp", "not ours");
-  fs.RemoveWriteLeftovers(file);
-  EXPECT_EQ(folder.Names(), (std::vector<std::u16string>{u"other.tmp", u"quilvex.ini"}));
-  EXPECT_EQ(GetFile(file), kOld);
-  fs.RemoveWriteLeftovers(file);  // nothing left to remove: nothing happens
-  EXPECT_EQ(GetFile(file), kOld);
+  PutFile(file_, kOld);
+  PutFile(win32::TemporaryWritePath(file_), "half a file from a killed wr");
+  ::SetFileAttributesW(win32::W(win32::TemporaryWritePath(file_)), FILE_ATTRIBUTE_READONLY);
+  PutFile(folder_.Path() + u"other.tmp", "not ours");
+  fs_.RemoveWriteLeftovers(file_);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::u16string>{u"other.tmp", u"quilvex.ini"}));
+  EXPECT_EQ(GetFile(file_), kOld);
+  fs_.RemoveWriteLeftovers(file_);  // nothing left to remove: nothing happens
+  EXPECT_EQ(GetFile(file_), kOld);
 }
 
 // Only "not found" is a missing file. A path the system refuses to look at (here a name it does
@@ -92,31 +92,31 @@ TEST_F(Win32FileSystemTest, TheLeftoverOfAKilledWriteIsRemoved) {
 // replaces it) is an error, so that a load fails instead of showing empty rows that a save would
 // then write.
 TEST_F(Win32FileSystemTest, APathThatCannotBeLookedAtIsNoMissingFile) {
-  const std::u16string refused = folder.Path() + u"a*b\\quilvex.ini";
+  const std::u16string refused = folder_.Path() + u"a*b\\quilvex.ini";
   const DWORD attributes = ::GetFileAttributesW(win32::W(refused));
   const DWORD code = ::GetLastError();
   ASSERT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
   ASSERT_NE(code, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   ASSERT_NE(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  EXPECT_EQ(ErrorOf([&] { fs.FileExists(refused); }),
+  EXPECT_EQ(ErrorOf([&] { fs_.FileExists(refused); }),
             u"Cannot open file \"" + refused + u"\". " + win32::SystemErrorReason(code));
-  SettingsFile settings(fs, refused, win32::SystemUpperCase);
+  SettingsFile settings(fs_, refused, win32::SystemUpperCase);
   EXPECT_THROW(settings.Load(1033), Error);
   // Not found, for the file or for its folder, is no error.
-  EXPECT_FALSE(fs.FileExists(file));
-  EXPECT_FALSE(fs.FileExists(folder.Path() + u"no such folder\\quilvex.ini"));
+  EXPECT_FALSE(fs_.FileExists(file_));
+  EXPECT_FALSE(fs_.FileExists(folder_.Path() + u"no such folder\\quilvex.ini"));
 }
 
 // The watch of the data folder: signalled by a write into the file and by a rename onto it (how
 // many editors and synchronisation programs replace a file), silent while nothing changes.
 TEST_F(Win32FileSystemTest, TheFolderWatchSeesWritesAndRenames) {
-  PutFile(file, kOld);
+  PutFile(file_, kOld);
   win32::FolderWatch watch;
-  ASSERT_TRUE(watch.Start(folder.Path()));
+  ASSERT_TRUE(watch.Start(folder_.Path()));
   const HANDLE h = watch.WaitHandle();
   EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
 
-  win32::UniqueFile out(::CreateFileW(win32::W(file), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  win32::UniqueFile out(::CreateFileW(win32::W(file_), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(out);
   DWORD written = 0;
@@ -128,127 +128,128 @@ TEST_F(Win32FileSystemTest, TheFolderWatchSeesWritesAndRenames) {
   ::Sleep(100);
   watch.Rearm();
   EXPECT_EQ(::WaitForSingleObject(h, 200), static_cast<DWORD>(WAIT_TIMEOUT));
-  const std::u16string other = folder.Path() + u"incoming.part";
+  const std::u16string other = folder_.Path() + u"incoming.part";
   PutFile(other, "new");
   ::Sleep(100);
   watch.Rearm();
-  ASSERT_TRUE(::MoveFileExW(win32::W(other), win32::W(file), MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(::MoveFileExW(win32::W(other), win32::W(file_), MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(::WaitForSingleObject(h, 3000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a rename";
 
   win32::FolderWatch none;
-  EXPECT_FALSE(none.Start(folder.Path() + u"no such folder\\"));
+  EXPECT_FALSE(none.Start(folder_.Path() + u"no such folder\\"));
   EXPECT_EQ(none.WaitHandle(), nullptr);
 }
 
 TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {
-  PutFile(file, kOld);
-  ASSERT_TRUE(::CreateDirectoryW(win32::W(win32::TemporaryWritePath(file)), nullptr));
+  PutFile(file_, kOld);
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(win32::TemporaryWritePath(file_)), nullptr));
   EXPECT_EQ(
-      ErrorOf([&] { fs.WriteFile(file, "new"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(GetFile(file), kOld);
+      ErrorOf([&] { fs_.WriteFile(file_, "new"); }),
+      u"Cannot create file \"" + file_ + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(GetFile(file_), kOld);
 }
 
 TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
   EXPECT_EQ(
-      ErrorOf([&] { fs.ReadFile(file); }),
-      u"Cannot open file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_FILE_NOT_FOUND));
+      ErrorOf([&] { fs_.ReadFile(file_); }),
+      u"Cannot open file \"" + file_ + u"\". " + win32::SystemErrorReason(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AMissingFolderCannotBeWritten) {
-  const std::u16string missing = folder.Path() + u"no such folder\\quilvex.ini";
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(missing, kOld); }),
+  const std::u16string missing = folder_.Path() + u"no such folder\\quilvex.ini";
+  EXPECT_EQ(ErrorOf([&] { fs_.WriteFile(missing, kOld); }),
             u"Cannot create file \"" + missing + u"\". " +
                 win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
-  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(folder_.Names().empty());
 }
 
 TEST_F(Win32FileSystemTest, TheMessagesCarryTheFullPath) {
   wchar_t current[MAX_PATH + 1] = {};
   ::GetCurrentDirectoryW(MAX_PATH, current);
-  ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(folder.Path())));
-  const std::u16string message = ErrorOf([&] { fs.WriteFile(u"missing\\quilvex.ini", kOld); });
+  ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(folder_.Path())));
+  const std::u16string message = ErrorOf([&] { fs_.WriteFile(u"missing\\quilvex.ini", kOld); });
   ::SetCurrentDirectoryW(current);
-  EXPECT_EQ(message, u"Cannot create file \"" + folder.Path() + u"missing\\quilvex.ini\". " +
+  EXPECT_EQ(message, u"Cannot create file \"" + folder_.Path() + u"missing\\quilvex.ini\". " +
                          win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystemTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
-  PutFile(file, kOld);
-  HelperProcess holder(L"hold", file);
+  PutFile(file_, kOld);
+  HelperProcess holder(L"hold", file_);
   ASSERT_TRUE(holder.Started());
   const std::u16string reason = win32::SystemErrorReason(ERROR_SHARING_VIOLATION);
-  EXPECT_EQ(ErrorOf([&] { fs.ReadFile(file); }), u"Cannot open file \"" + file + u"\". " + reason);
-  EXPECT_EQ(ErrorOf([&] { fs.WriteFile(file, "new content"); }),
-            u"Cannot create file \"" + file + u"\". " + reason);
+  EXPECT_EQ(ErrorOf([&] { fs_.ReadFile(file_); }),
+            u"Cannot open file \"" + file_ + u"\". " + reason);
+  EXPECT_EQ(ErrorOf([&] { fs_.WriteFile(file_, "new content"); }),
+            u"Cannot create file \"" + file_ + u"\". " + reason);
   holder.End();
-  EXPECT_EQ(GetFile(file), kOld);
-  EXPECT_EQ(folder.Names(), OnlyTheFile());
+  EXPECT_EQ(GetFile(file_), kOld);
+  EXPECT_EQ(folder_.Names(), OnlyTheFile());
 }
 
 TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
-  PutFile(file, kOld);
-  ASSERT_TRUE(::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(fs.ReadFile(file), kOld);
+  PutFile(file_, kOld);
+  ASSERT_TRUE(::SetFileAttributesW(win32::W(file_), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(fs_.ReadFile(file_), kOld);
   EXPECT_EQ(
-      ErrorOf([&] { fs.WriteFile(file, "new content"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(GetFile(file), kOld);
-  EXPECT_EQ(folder.Names(), OnlyTheFile());
-  EXPECT_EQ(::GetFileAttributesW(win32::W(file)) & FILE_ATTRIBUTE_READONLY,
+      ErrorOf([&] { fs_.WriteFile(file_, "new content"); }),
+      u"Cannot create file \"" + file_ + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(GetFile(file_), kOld);
+  EXPECT_EQ(folder_.Names(), OnlyTheFile());
+  EXPECT_EQ(::GetFileAttributesW(win32::W(file_)) & FILE_ATTRIBUTE_READONLY,
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 }
 
 TEST_F(Win32FileSystemTest, AFolderInPlaceOfTheFileIsNotReplaced) {
-  ASSERT_TRUE(::CreateDirectoryW(win32::W(file), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(file_), nullptr));
   EXPECT_EQ(
-      ErrorOf([&] { fs.WriteFile(file, "x"); }),
-      u"Cannot create file \"" + file + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(folder.Names(), OnlyTheFile());
+      ErrorOf([&] { fs_.WriteFile(file_, "x"); }),
+      u"Cannot create file \"" + file_ + u"\". " + win32::SystemErrorReason(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(folder_.Names(), OnlyTheFile());
 }
 
 TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
-  PutFile(file, kOld);
-  ::SetFileAttributesW(win32::W(file), FILE_ATTRIBUTE_READONLY);
-  SettingsFile settings(fs, file, win32::SystemUpperCase);
+  PutFile(file_, kOld);
+  ::SetFileAttributesW(win32::W(file_), FILE_ATTRIBUTE_READONLY);
+  SettingsFile settings(fs_, file_, win32::SystemUpperCase);
   testing::SettingsRows host;
   host.text[1] = u"unsaved";
   EXPECT_THROW(settings.Save(host.Value()), Error);
-  EXPECT_EQ(GetFile(file), kOld);
+  EXPECT_EQ(GetFile(file_), kOld);
 }
 
 TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
-  SettingsFile settings(fs, file, win32::SystemUpperCase);
+  SettingsFile settings(fs_, file_, win32::SystemUpperCase);
   testing::SettingsRows host;
   host.text[3] = u"\u00C4rger {\\n} \U0001F600";
   host.hotKey[3] = 49201;
   host.methodIndex = 0;
   settings.Save(host.Value());
-  const std::string bytes = GetFile(file);
+  const std::string bytes = GetFile(file_);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 406);
 
   // A hand edit in other letter cases, as the system folds them.
-  PutFile(file, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
+  PutFile(file_, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
   const testing::SettingsRows loaded = testing::SettingsRows::From(settings.Load(1033));
   EXPECT_EQ(loaded.text[3], host.text[3]);
   EXPECT_EQ(loaded.hotKey[3], 49201);
   EXPECT_EQ(loaded.methodIndex, 0);
   IniDocument doc(win32::SystemUpperCase);
-  doc.LoadBytes(GetFile(file));
+  doc.LoadBytes(GetFile(file_));
   EXPECT_EQ(doc.ReadValue(u"\u00C4RGER", u"X"), u"1");
 }
 
 TEST_F(Win32FileSystemTest, ListsFilesOfTheMaskButNotFolders) {
-  PutFile(folder.Path() + u"a.lng", "1");
-  PutFile(folder.Path() + u"b.lng", "2");
-  PutFile(folder.Path() + u"c.txt", "3");
-  ASSERT_TRUE(::CreateDirectoryW(win32::W(folder.Path() + u"d.lng"), nullptr));
-  std::vector<std::u16string> files = fs.ListFiles(folder.Path(), u"*.lng");
+  PutFile(folder_.Path() + u"a.lng", "1");
+  PutFile(folder_.Path() + u"b.lng", "2");
+  PutFile(folder_.Path() + u"c.txt", "3");
+  ASSERT_TRUE(::CreateDirectoryW(win32::W(folder_.Path() + u"d.lng"), nullptr));
+  std::vector<std::u16string> files = fs_.ListFiles(folder_.Path(), u"*.lng");
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files,
-            (std::vector<std::u16string>{folder.Path() + u"a.lng", folder.Path() + u"b.lng"}));
-  EXPECT_TRUE(fs.ListFiles(folder.Path() + u"none\\", u"*.lng").empty());
+            (std::vector<std::u16string>{folder_.Path() + u"a.lng", folder_.Path() + u"b.lng"}));
+  EXPECT_TRUE(fs_.ListFiles(folder_.Path() + u"none\\", u"*.lng").empty());
 }
 
 TEST(SystemUpperCase, FoldsBeyondAscii) {
