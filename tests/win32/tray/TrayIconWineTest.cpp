@@ -24,7 +24,7 @@ class OwnerWindow {
                               100, nullptr, nullptr, wc.hInstance, nullptr);
   }
   ~OwnerWindow() { ::DestroyWindow(hwnd_); }
-  HWND get() const { return hwnd_; }
+  HWND Handle() const { return hwnd_; }
 
  private:
   HWND hwnd_;
@@ -43,14 +43,14 @@ bool IconPresent(HWND owner) {
 
 TEST(TrayIcon, AddedShownAndRemoved) {
   OwnerWindow owner;
-  ASSERT_NE(owner.get(), nullptr);
+  ASSERT_NE(owner.Handle(), nullptr);
   {
-    TrayIcon icon(owner.get(), kCallback, IDI_APP);
+    TrayIcon icon(owner.Handle(), kCallback, IDI_APP);
     ASSERT_NE(icon.Icon(), nullptr) << "the icon resource loads";
-    EXPECT_FALSE(IconPresent(owner.get()));
+    EXPECT_FALSE(IconPresent(owner.Handle()));
     ASSERT_TRUE(icon.Add());
     EXPECT_TRUE(icon.IsAdded());
-    EXPECT_TRUE(IconPresent(owner.get()));
+    EXPECT_TRUE(IconPresent(owner.Handle()));
 
     // Texts longer than the shell's fields are cut, not refused.
     icon.SetTip(std::u16string(300, u'T'));
@@ -61,23 +61,23 @@ TEST(TrayIcon, AddedShownAndRemoved) {
 
     icon.Remove();
     EXPECT_FALSE(icon.IsAdded());
-    EXPECT_FALSE(IconPresent(owner.get()));
+    EXPECT_FALSE(IconPresent(owner.Handle()));
     EXPECT_FALSE(icon.ShowBalloonHint()) << "no balloon without an icon";
 
     ASSERT_TRUE(icon.Add());
   }
   // The destructor removes it.
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(IconPresent(owner.Handle()));
 }
 
 TEST(TrayIcon, SmallIconSizeForTheWindowsDpi) {
   OwnerWindow owner;
-  TrayIcon icon(owner.get(), kCallback, IDI_APP);
+  TrayIcon icon(owner.Handle(), kCallback, IDI_APP);
   ICONINFO info = {};
   ASSERT_TRUE(::GetIconInfo(icon.Icon(), &info));
   BITMAP bm = {};
   ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
-  const UINT dpi = ::GetDpiForWindow(owner.get()) ? ::GetDpiForWindow(owner.get()) : 96;
+  const UINT dpi = ::GetDpiForWindow(owner.Handle()) ? ::GetDpiForWindow(owner.Handle()) : 96;
   EXPECT_EQ(bm.bmWidth, ::GetSystemMetricsForDpi(SM_CXSMICON, dpi));
   EXPECT_EQ(bm.bmBitsPixel, 32) << "the 32-bit picture with alpha is chosen";
   ::DeleteObject(info.hbmColor);
@@ -86,30 +86,30 @@ TEST(TrayIcon, SmallIconSizeForTheWindowsDpi) {
 
 TEST(TrayIcon, AddedAgainWhenTheTaskbarRestarts) {
   OwnerWindow owner;
-  TrayIcon icon(owner.get(), kCallback, IDI_APP);
+  TrayIcon icon(owner.Handle(), kCallback, IDI_APP);
   const UINT taskbarCreated = TrayIcon::TaskbarCreatedMessage();
   ASSERT_NE(taskbarCreated, 0u);
   EXPECT_FALSE(icon.HandleTaskbarCreated(WM_TIMER));
   // Not shown yet: the message is recognised, nothing is added.
   EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(IconPresent(owner.Handle()));
 
   ASSERT_TRUE(icon.Add());
   // A restarted taskbar has lost the icon; the broadcast adds it again.
   NOTIFYICONDATAW gone = {};
   gone.cbSize = sizeof(gone);
-  gone.hWnd = owner.get();
+  gone.hWnd = owner.Handle();
   gone.uID = 1;
   ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(IconPresent(owner.Handle()));
   EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
   EXPECT_TRUE(icon.IsAdded());
-  EXPECT_TRUE(IconPresent(owner.get()));
+  EXPECT_TRUE(IconPresent(owner.Handle()));
   // A second broadcast while the icon is still there keeps one icon.
   EXPECT_TRUE(icon.HandleTaskbarCreated(taskbarCreated));
   EXPECT_TRUE(icon.IsAdded());
   icon.Remove();
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(IconPresent(owner.Handle()));
 }
 
 TEST(TrayIcon, DecodesTheMouseCallback) {
