@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 
+#include "tests/win32/accessible/RecordingService.h"
 #include "engine/Settings.h"
 #include "ui/HotKeyMarks_win.h"
 #include "ui/SlotRows_win.h"
@@ -24,6 +22,12 @@
 namespace quilvex {
 namespace {
 
+using testing::kClsidAccPropServices;
+using testing::kIidAccessible;
+using testing::kIidAccPropServices;
+using testing::kPropHelp;
+using testing::RecordingService;
+
 constexpr int kBoxId = 900;
 constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';
 const HotKeyMarkTexts kEnglish{u"Used by another program", u"Same hotkey as String %d",
@@ -31,116 +35,6 @@ const HotKeyMarkTexts kEnglish{u"Used by another program", u"Same hotkey as Stri
 const HotKeyMarkTexts kRussian{u"Используется другой программой",
                                u"Та же горячая клавиша, что и у строки %d",
                                u"Забирает эту клавишу у всех программ"};
-
-// The identifiers from oleacc.h, as values of the test's own: the system's GUID libraries both
-// define some of them, and linking both fails.
-constexpr GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr GUID kIidAccessible = {
-    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-constexpr GUID kClsidAccPropServices = {
-    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {
-    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropName = {
-    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropDescription = {
-    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
-constexpr GUID kPropHelp = {
-    0xc831e11f, 0x44db, 0x4a99, {0x97, 0x68, 0xcb, 0x8f, 0x97, 0x8b, 0x72, 0x31}};
-
-bool SameGuid(const GUID& a, const GUID& b) {
-  return ::IsEqualGUID(a, b) != FALSE;
-}
-
-// An annotation service that keeps what it is given per window and property, and takes back
-// what is cleared. Only the window calls are used by the program; the others fail.
-class RecordingService final : public IAccPropServices {
- public:
-  // The text a control's property holds, or "<none>".
-  std::u16string Text(HWND hwnd, const GUID& prop) const {
-    for (const auto& [key, text] : props_) {
-      if (key.first == hwnd && SameGuid(key.second, prop))
-        return text;
-    }
-    return u"<none>";
-  }
-  std::u16string Name(HWND hwnd) const { return Text(hwnd, kPropName); }
-  std::u16string Description(HWND hwnd) const { return Text(hwnd, kPropDescription); }
-  std::size_t Count() const { return props_.size(); }
-
-  HRESULT WINAPI QueryInterface(REFIID iid, void** out) override {
-    if (SameGuid(iid, kIidUnknown) || SameGuid(iid, kIidAccPropServices)) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG WINAPI AddRef() override { return ++refs_; }
-  ULONG WINAPI Release() override { return --refs_; }
-
-  HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD object, DWORD child, MSAAPROPID prop,
-                                LPCWSTR text) override {
-    if (object != static_cast<DWORD>(OBJID_CLIENT) || child != CHILDID_SELF)
-      return E_INVALIDARG;
-    Erase(hwnd, prop);
-    props_.emplace(std::pair{hwnd, prop}, reinterpret_cast<const char16_t*>(text));
-    return S_OK;
-  }
-  HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD object, DWORD child, const MSAAPROPID* props,
-                                int count) override {
-    if (object != static_cast<DWORD>(OBJID_CLIENT) || child != CHILDID_SELF)
-      return E_INVALIDARG;
-    for (int i = 0; i < count; ++i)
-      Erase(hwnd, props[i]);
-    return S_OK;
-  }
-
-  HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_FAIL; }
-  HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                               AnnoScope) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_FAIL; }
-  HRESULT WINAPI SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return E_FAIL; }
-  HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                                   AnnoScope) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_FAIL; }
-  HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_FAIL; }
-  HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                                    AnnoScope) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_FAIL; }
-  HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
-    return E_FAIL;
-  }
-  HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override {
-    return E_FAIL;
-  }
-
- private:
-  struct Less {
-    bool operator()(const std::pair<HWND, GUID>& a, const std::pair<HWND, GUID>& b) const {
-      if (a.first != b.first)
-        return a.first < b.first;
-      return std::memcmp(&a.second, &b.second, sizeof(GUID)) < 0;
-    }
-  };
-  void Erase(HWND hwnd, const GUID& prop) { props_.erase(std::pair{hwnd, prop}); }
-
-  std::map<std::pair<HWND, GUID>, std::u16string, Less> props_;
-  ULONG refs_ = 1;
-};
 
 struct NoOwner : SlotRows::Owner {
   void RowEdited(int, bool) override {}
