@@ -11,6 +11,7 @@
 
 #include <iterator>
 
+#include "win32/AccessibleIds.h"
 #include "win32/CommonControls.h"
 #include "win32/SystemLibrary.h"
 #include "win32/Text.h"
@@ -18,17 +19,6 @@
 namespace quilvex::win32 {
 
 namespace {
-
-// The identifiers of the service and of the two properties (from oleacc.h), as values of our
-// own: the program links no GUID library for them.
-constexpr GUID kClsidAccPropServices = {
-    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {
-    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropName = {
-    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropDescription = {
-    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 constexpr UINT_PTR kSubclassId = 0x4143;  // "AC"
 
@@ -108,7 +98,7 @@ LRESULT CALLBACK ClearOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                                 DWORD_PTR) {
   if (message == WM_NCDESTROY) {
     if (IAccPropServices* service = Service().Get()) {
-      const MSAAPROPID props[] = {kPropName, kPropDescription};
+      const MSAAPROPID props[] = {kPropAccName, kPropAccDescription};
       service->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props,
                               static_cast<int>(std::size(props)));
     }
@@ -136,11 +126,11 @@ bool SetText(HWND control, const MSAAPROPID& prop, const std::u16string& text) {
 }  // namespace
 
 bool SetAccessibleName(HWND control, const std::u16string& name) {
-  return SetText(control, kPropName, name);
+  return SetText(control, kPropAccName, name);
 }
 
 bool SetAccessibleDescription(HWND control, const std::u16string& description) {
-  return SetText(control, kPropDescription, description);
+  return SetText(control, kPropAccDescription, description);
 }
 
 void UseAnnotationService(IAccPropServices* service) {

@@ -10,25 +10,21 @@
 #include <string>
 #include <utility>
 
+#include "win32/AccessibleIds.h"
+
 namespace quilvex::testing {
 
-// The identifiers from oleacc.h, as values of the test's own: the system's GUID libraries both
-// define some of them, and linking both fails.
+// The identifiers the tests use besides the program's, as values of their own (see
+// win32/AccessibleIds.h).
 constexpr GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID kIidAccessible = {
     0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-constexpr GUID kClsidAccPropServices = {
-    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {
-    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropName = {
-    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropDescription = {
-    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 constexpr GUID kPropHelp = {
     0xc831e11f, 0x44db, 0x4a99, {0x97, 0x68, 0xcb, 0x8f, 0x97, 0x8b, 0x72, 0x31}};
+using win32::kClsidAccPropServices;
+using win32::kIidAccPropServices;
 
-bool SameGuid(const GUID& a, const GUID& b) {
+inline bool SameGuid(const GUID& a, const GUID& b) {
   return ::IsEqualGUID(a, b) != FALSE;
 }
 
@@ -42,8 +38,8 @@ class RecordingService final : public IAccPropServices {
     }
     return u"<none>";
   }
-  std::u16string Name(HWND hwnd) const { return Text(hwnd, kPropName); }
-  std::u16string Description(HWND hwnd) const { return Text(hwnd, kPropDescription); }
+  std::u16string Name(HWND hwnd) const { return Text(hwnd, win32::kPropAccName); }
+  std::u16string Description(HWND hwnd) const { return Text(hwnd, win32::kPropAccDescription); }
   std::size_t Count() const { return props_.size(); }
 
   HRESULT WINAPI QueryInterface(REFIID iid, void** out) override {
