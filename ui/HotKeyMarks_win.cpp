@@ -3,6 +3,7 @@
 #include "ui/HotKeyMarks_win.h"
 
 #include "ui/FormIds.h"
+#include "win32/Accessible.h"
 #include "win32/CommonControls.h"
 #include "win32/Text.h"
 
@@ -119,6 +120,9 @@ void HotKeyMarks::Apply(Row& row) {
   }
   if (mark.text != row.mark.text) {
     ::SetWindowTextW(row.window, win32::W(mark.text));
+    // The hotkey box itself tells a screen reader why its hotkey does not work.
+    const int slot = static_cast<int>(&row - rows_.data());
+    win32::SetAccessibleDescription(::GetDlgItem(row.frame, form_ids::RowHotKey(slot)), mark.text);
     if (toolTip_) {
       TTTOOLINFOW tool{};
       tool.cbSize = sizeof tool;

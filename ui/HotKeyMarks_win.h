@@ -1,9 +1,10 @@
 #pragma once
 // The marks of the slot rows: per row a small sign right of the hotkey box, shown while the
 // row's hotkey does not work (a warning) or works by taking a plain key from every program (a
-// milder note), hidden otherwise. The reason is the sign's window text, so screen readers read
-// it, and its tooltip. The rows tell the marks what became of their combinations; the marks
-// keep that, so a language change relabels them and a row made later shows what it was told.
+// milder note), hidden otherwise. The reason is the sign's window text, its tooltip and the
+// hotkey box's accessible description, so a screen reader on the box reads it. The rows tell the
+// marks what became of their combinations; the marks keep that, so a language change relabels them
+// and a row made later shows what it was told.
 
 #include <windows.h>
 

@@ -4,6 +4,8 @@
 #include "base/Unicode.h"
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
+#include "ui/RowNames.h"
+#include "win32/Accessible.h"
 #include "win32/CommonControls.h"
 #include "win32/HotKeyBox.h"
 #include "win32/Text.h"
@@ -33,10 +35,6 @@ HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, 
 void Place(HWND h, const layout::Rect& r, int dy = 0) {
   ::SetWindowPos(h, nullptr, r.left, r.top - dy, r.width, r.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-}
-
-std::u16string RowCaption(const std::u16string& stringText, int slot) {
-  return stringText + u" " + IntToText(slot);
 }
 
 bool IsModifierKey(WPARAM vk) {
@@ -141,6 +139,8 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
     ::SendMessageW(row.hotKey, WM_SETFONT, fontParam, FALSE);
     win32::SetSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
                        reinterpret_cast<DWORD_PTR>(&row));
+    win32::SetAccessibleName(row.edit, RowCaption(stringText, i));
+    win32::SetAccessibleName(row.hotKey, RowHotKeyName(RowCaption(stringText, i), hotkeyText));
   }
   stringText_ = stringText;
   hotkeyText_ = hotkeyText;
@@ -209,6 +209,8 @@ void SlotRows::Relabel(const std::u16string& stringText, const std::u16string& h
     ::SetWindowTextW(row.frame, W(RowCaption(stringText, i)));
     ::SetWindowTextW(row.label, W(hotkeyText));
     PlaceLabel(row.label);
+    win32::SetAccessibleName(row.edit, RowCaption(stringText, i));
+    win32::SetAccessibleName(row.hotKey, RowHotKeyName(RowCaption(stringText, i), hotkeyText));
   }
 }
 

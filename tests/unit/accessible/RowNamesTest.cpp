@@ -1,0 +1,38 @@
+// The names of a slot row's boxes are built from the row caption and the hotkey label as the
+// translations give them: the word is kept as written, and only the colon the label ends with
+// is left out.
+#include <gtest/gtest.h>
+
+#include "ui/RowNames.h"
+
+namespace quilvex {
+namespace {
+
+TEST(RowNames, TheCaptionCarriesTheRowsOwnNumber) {
+  EXPECT_EQ(RowCaption(u"String", 1), u"String 1");
+  EXPECT_EQ(RowCaption(u"String", 12), u"String 12");
+  EXPECT_EQ(RowCaption(u"Строка", 100), u"Строка 100");
+}
+
+TEST(RowNames, TheHotKeyBoxIsTheCaptionAndTheLabelsWord) {
+  struct Case {
+    const char16_t* label;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {u"Hotkey:", u"String 12, Hotkey"},
+      {u"Tastenkürzel:", u"String 12, Tastenkürzel"},        // no case change
+      {u"Горячая клавиша:", u"String 12, Горячая клавиша"},  // inner space kept
+      {u"Raccourci :", u"String 12, Raccourci"},             // a space before the colon
+      {u"Hotkey", u"String 12, Hotkey"},                     // a label without a colon
+      {u":", u"String 12"},                                  // an empty translation
+      {u"", u"String 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(c.label)));
+    EXPECT_EQ(RowHotKeyName(u"String 12", c.label), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace quilvex

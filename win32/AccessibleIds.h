@@ -1,0 +1,19 @@
+#pragma once
+// The identifiers of the annotation service and of the properties the program sets, from
+// oleacc.h, as values of the program's own: the system's GUID libraries (libuuid, liboleacc)
+// both define some of them, and linking both fails.
+
+#include <windows.h>
+
+namespace quilvex::win32 {
+
+inline constexpr GUID kClsidAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+inline constexpr GUID kIidAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+inline constexpr GUID kPropAccName = {
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+inline constexpr GUID kPropAccDescription = {
+    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+}  // namespace quilvex::win32
