@@ -323,10 +323,12 @@ class LanguageE2E : public ::testing::Test {
     return SettledMenus(2);
   }
 
+  // Closes the open menus: each Escape closes the innermost one.
   void CloseMenus() {
-    for (int i = 0; i < 3 && !probe_->Menus().empty(); ++i) {
+    for (size_t open = probe_->Menus().size(); open > 0; --open) {
       Press(VK_ESCAPE);
-      WaitUntil([&] { return probe_->Menus().empty(); }, 1000);
+      EXPECT_TRUE(WaitUntil([&] { return probe_->Menus().size() < open; }))
+          << "Escape did not close menu " << open;
     }
   }
 

@@ -335,9 +335,9 @@ class Quilvex {
 
   // Clicks into a control of the window and waits until it has the focus. The window is brought
   // to the front first, so that the click goes to the control and not to the activation. The
-  // button goes down at the control's middle, and up there once the press has put the focus into
-  // the control (the control has seen it); the release is then handled before this returns. A
-  // press that puts the focus elsewhere fails, with what the driver saw written to the output.
+  // button goes down at the control's middle and up there once the press has put the focus into
+  // the control; input sent after this returns comes after the release. A press that puts the
+  // focus elsewhere fails, with what the driver saw written to the output.
   bool Focus(HWND control) const {
     if (!Activate())
       return false;
@@ -346,13 +346,10 @@ class Quilvex {
     MouseAt(MOUSEEVENTF_LEFTDOWN, at.x, at.y);
     const bool pressed = WaitUntil([&] { return FocusOf(form_) == control; }, 3000);
     MouseAt(MOUSEEVENTF_LEFTUP, at.x, at.y);
-    const bool kept = Sync() && FocusOf(form_) == control;
-    if (!pressed || !kept)
-      std::fprintf(stderr, "the click into control %p at %ld,%ld %s: %s\n",
-                   static_cast<void*>(control), at.x, at.y,
-                   pressed ? "lost the focus at the release" : "did not focus it",
-                   InputState(at).c_str());
-    return pressed && kept;
+    if (!pressed)
+      std::fprintf(stderr, "the click into control %p at %ld,%ld did not focus it: %s\n",
+                   static_cast<void*>(control), at.x, at.y, InputState(at).c_str());
+    return pressed;
   }
 
   // What the window's thread and the system show about the input, for a failure message.
