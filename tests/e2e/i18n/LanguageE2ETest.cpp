@@ -305,15 +305,16 @@ class LanguageE2E : public ::testing::Test {
     ASSERT_GT(menus.size(), level);
     ASSERT_GT(menus[level].size(), index);
     const RECT rc = menus[level][index].rect;
-    MoveTo((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+    MoveTo(x, y);
     ASSERT_TRUE(WaitUntil([&] {
       const auto now = probe_->Menus();
       return now.size() > level && now[level].size() > index && now[level][index].Highlighted();
     })) << "the pointer on the item's middle does not highlight it: "
         << Utf8(menus[level][index].caption);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseAt(MOUSEEVENTF_LEFTDOWN, x, y);
     ::Sleep(50);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    MouseAt(MOUSEEVENTF_LEFTUP, x, y);
   }
 
   // Opens the Language submenu of the open tray menu; returns both menus.
@@ -322,10 +323,12 @@ class LanguageE2E : public ::testing::Test {
     return SettledMenus(2);
   }
 
+  // Closes the open menus: each Escape closes the innermost one.
   void CloseMenus() {
-    for (int i = 0; i < 3 && !probe_->Menus().empty(); ++i) {
+    for (size_t open = probe_->Menus().size(); open > 0; --open) {
       Press(VK_ESCAPE);
-      WaitUntil([&] { return probe_->Menus().empty(); }, 1000);
+      EXPECT_TRUE(WaitUntil([&] { return probe_->Menus().size() < open; }))
+          << "Escape did not close menu " << open;
     }
   }
 

@@ -638,14 +638,12 @@ TEST_P(RemoveSettings, RemovesOurSettingsFilesAndTheFolderOnlyWhenNothingElseIsI
   ASSERT_TRUE(WaitUntil(ticked));
   ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Uninstall
   ASSERT_TRUE(WaitUntil([] { return !KeyExists(kUninstallKey); }, 30000));
-  // Close, once the last page allows it.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
-        ::Sleep(200);
-        return !::IsWindow(window);
-      },
-      20000));
+  // Close, once, when the last page allows it.
+  EXPECT_TRUE(
+      WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(window, IDOK)) != FALSE; }, 20000))
+      << "the last page does not let the uninstaller close";
+  ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(window); }, 20000));
 
   EXPECT_FALSE(Exists(InstallDir()));
   EXPECT_EQ(ReadFiles(SettingsFolder()), GetParam().after);
@@ -680,20 +678,34 @@ TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCo
   HWND window = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (window = WizardWindow(title)) != nullptr; }, 20000));
   const wchar_t kAutoRunBox[] = L"Start TQ Quilvex with Windows";
-  // Next on every page but the one that installs (it goes on by itself), each time once the
-  // page before has gone: a Next that arrived late would press Finish.
+  // Next once on every page but the one that installs (it goes on by itself) and the last one.
+  // A page is judged only once it is built: a sent message returns when the setup takes messages
+  // again, after the page it was making is complete. A page is pressed when it is still the one
+  // shown after a second such round, so that a page whose making began after the first look (the
+  // last page, made by itself once the installing is done) is judged by its controls; seen half
+  // made, it shows none of its boxes, and a Next would press Finish. A second Next on a page that
+  // is slow to go would arrive on the page after it.
   const auto page = [&] { return ::FindWindowExW(window, nullptr, L"#32770", nullptr); };
+  const auto built = [&] {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+  };
   HWND autoRun = nullptr;
+  HWND pressed = nullptr;
   ASSERT_TRUE(WaitUntil(
       [&] {
+        if (!built())
+          return false;
         HWND shown = page();
         if ((autoRun = PageControl(window, L"Button", kAutoRunBox)) != nullptr)
           return true;
-        if (shown && !::FindWindowExW(shown, nullptr, PROGRESS_CLASSW, nullptr) &&
-            ::IsWindowEnabled(::GetDlgItem(window, IDOK))) {
-          ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Next, I Agree, Install
-          WaitUntil([&] { return page() != shown; });
-        }
+        if (!shown || shown == pressed ||
+            ::FindWindowExW(shown, nullptr, PROGRESS_CLASSW, nullptr) ||
+            !::IsWindowEnabled(::GetDlgItem(window, IDOK)) || !built() || page() != shown ||
+            PageControl(window, L"Button", kAutoRunBox))
+          return false;
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);  // Next, I Agree, Install
+        pressed = shown;
         return false;
       },
       60000));

@@ -113,11 +113,17 @@ TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
   ASSERT_TRUE(WaitUntil([&] { return Text(q.Edit(2)) == L"twoX"; }));
   WriteFileBytes(SettingsFilePath(),
                  File(Slot(1, "synced one", kCtrlAltF9) + Slot(2, "theirs", kCtrlAltF11)));
-  ::Sleep(1500);
+  // The row's hotkey box takes the file's combination in the same step that keeps the edited
+  // text: once the box shows it, the text has had its chance to change.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ::SendMessageW(q.HotKey(2), HKM_GETHOTKEY, 0, 0) ==
+               (((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | VK_F11);
+      },
+      1500))
+      << "the file's hotkey did not reach the row within about a second";
   ASSERT_TRUE(q.Sync());
   EXPECT_EQ(Text(q.Edit(2)), L"twoX");
-  EXPECT_EQ(::SendMessageW(q.HotKey(2), HKM_GETHOTKEY, 0, 0),
-            ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | VK_F11);
 
   // The save writes the edit into the file as it is now: the other changes stay.
   ASSERT_NO_FATAL_FAILURE(SaveAndClose(q));

@@ -181,9 +181,9 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
     return ::GetCursorPos(&p) && p.x == x && p.y == downArrowY;
   }));
   ::Sleep(200);
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseAt(MOUSEEVENTF_LEFTDOWN, x, downArrowY);
   const bool moved = WaitUntil([&] { return ScrollPosition() != 0; }, 3000);
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  MouseAt(MOUSEEVENTF_LEFTUP, x, downArrowY);
   ASSERT_TRUE(moved) << "the press on the down arrow did not scroll";
   ASSERT_TRUE(q_.Sync());
   EXPECT_EQ(ScrollPosition(), layout::ScrollLine(dpi_));
@@ -191,11 +191,11 @@ TEST_F(DenseScreenTest, TheLastRowScrollsIntoViewWithTheScrollBar) {
   // another: the last one is watched.)
   const int end = layout::ContentHeight(dpi_) - (view.bottom - view.top);
   const int before = ScrollPosition();
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseAt(MOUSEEVENTF_LEFTDOWN, x, downArrowY);
   const bool started = WaitUntil([&] { return ScrollPosition() != before; }, 3000);
   const bool reached =
       started && WaitUntil([&] { return WindowRect(q_.Frame(100)).bottom <= view.bottom; }, 60000);
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  MouseAt(MOUSEEVENTF_LEFTUP, x, downArrowY);
   ASSERT_TRUE(started) << "the held press on the down arrow did not scroll";
   EXPECT_TRUE(reached) << ScrollPosition() << " of " << end;
   // Row 100 stands complete at the bottom of the view, on the screen.

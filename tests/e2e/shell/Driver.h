@@ -173,40 +173,29 @@ inline int ScreenDpi() {
 }
 
 // Synthesized input: the pointer, clicks, keys.
-inline void MoveTo(int x, int y) {
+// A mouse input at a point of the screen: the pointer moves there and, with a button flag
+// (MOUSEEVENTF_LEFTDOWN, ...), the button goes down or up there. The button input carries the
+// point itself: under Wine a pointer moved by one input can be put back where it stood before by
+// the X events of another Wine process (an EnterNotify of the virtual desktop's window, read
+// after the move, reports the old place as a move of its own), and a button input without a point
+// would then press at the old place.
+inline void MouseAt(DWORD button, int x, int y) {
   const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dx = x * 65535 / sw;
   in.mi.dy = y * 65535 / sh;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &in, sizeof in);
 }
 
-// A mouse button going down or up (MOUSEEVENTF_LEFTDOWN, ...) where the pointer is.
-inline void MouseButton(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  ::SendInput(1, &in, sizeof in);
+inline void MoveTo(int x, int y) {
+  MouseAt(0, x, y);
 }
 
-// A left click at a point of the screen. The press and the release go in as inputs of their own,
-// a moment apart, as a hand makes them. A click that moves the pointer as well can reach a menu
-// or a scroll bar before the move has: callers that click those rest the pointer on the place
-// first and wait for its sign (the item highlighted), and click into a window that is already
-// active (Wine may take a click into an inactive window for the activation alone).
-inline void ClickPoint(int x, int y) {
-  MoveTo(x, y);
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
-  ::Sleep(50);
-  MouseButton(MOUSEEVENTF_LEFTUP);
-}
-
-// A left click at the centre of a window.
-inline void ClickAt(HWND h) {
+inline POINT Middle(HWND h) {
   const RECT rc = WindowRect(h);
-  ClickPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
 // Keys and the clipboard as the Win32 tests use them.
@@ -345,22 +334,40 @@ class Quilvex {
   }
 
   // Clicks into a control of the window and waits until it has the focus. The window is brought
-  // to the front first, so that the click goes to the control and not to the activation. Wine
-  // still loses such a click now and then right after the window was shown (seen in about one
-  // run in three of the shell suite on a fresh build): a click that put the focus nowhere is
-  // made again, as a user would, and the second try is written to the test's output.
+  // to the front first, so that the click goes to the control and not to the activation. The
+  // button goes down at the control's middle and up there once the press has put the focus into
+  // the control; input sent after this returns comes after the release. A press that puts the
+  // focus elsewhere fails, with what the driver saw written to the output.
   bool Focus(HWND control) const {
     if (!Activate())
       return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (attempt > 0)
-        std::fprintf(stderr, "note: click %d into a control, the earlier one put no focus there\n",
-                     attempt + 1);
-      ClickAt(control);
-      if (WaitUntil([&] { return FocusOf(form_) == control; }, 1500))
-        return true;
-    }
-    return false;
+    const POINT at = Middle(control);
+    MoveTo(at.x, at.y);
+    MouseAt(MOUSEEVENTF_LEFTDOWN, at.x, at.y);
+    const bool pressed = WaitUntil([&] { return FocusOf(form_) == control; }, 3000);
+    MouseAt(MOUSEEVENTF_LEFTUP, at.x, at.y);
+    if (!pressed)
+      std::fprintf(stderr, "the click into control %p at %ld,%ld did not focus it: %s\n",
+                   static_cast<void*>(control), at.x, at.y, InputState(at).c_str());
+    return pressed;
+  }
+
+  // What the window's thread and the system show about the input, for a failure message.
+  std::string InputState(POINT at) const {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof gi;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(form_, nullptr), &gi);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "foreground %p, window %p, active %p, focus %p, capture %p, under the point %p, "
+                  "pointer at %ld,%ld",
+                  static_cast<void*>(::GetForegroundWindow()), static_cast<void*>(form_),
+                  static_cast<void*>(gi.hwndActive), static_cast<void*>(gi.hwndFocus),
+                  static_cast<void*>(gi.hwndCapture), static_cast<void*>(::WindowFromPoint(at)),
+                  cursor.x, cursor.y);
+    return text;
   }
 
   // The window brought to the front, as the task bar brings it, and active.
