@@ -20,7 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using quilvex::SlotCount;
+using quilvex::kSlotCount;
 
 double Ms(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -39,7 +39,7 @@ struct NoOwner : quilvex::SlotRows::Owner {
 int NameAll(const quilvex::SlotRows& rows, const std::u16string& stringText,
             const std::u16string& hotkeyText) {
   int stored = 0;
-  for (int i = 1; i <= SlotCount; ++i) {
+  for (int i = 1; i <= kSlotCount; ++i) {
     const std::u16string caption = quilvex::RowCaption(stringText, i);
     stored += quilvex::win32::SetAccessibleName(rows.Edit(i), caption) ? 1 : 0;
     stored += quilvex::win32::SetAccessibleName(rows.HotKeyBox(i),

@@ -54,7 +54,7 @@ class RowNames : public ::testing::Test {
     rows_.CreateRows(96, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), u"String",
                      u"Hotkey:", Settings{});
     marks_.SetTexts(kEnglish);
-    for (int i = 1; i <= SlotCount; ++i)
+    for (int i = 1; i <= kSlotCount; ++i)
       marks_.Create(i, rows_.Frame(i), HotKeyMarkRect(96), 96);
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ class RowNames : public ::testing::Test {
 
   // Every row's two names: its own slot number, the caption and the label's word.
   void ExpectNames(const std::u16string& caption, const std::u16string& hotkey) {
-    for (int i = 1; i <= SlotCount; ++i) {
+    for (int i = 1; i <= kSlotCount; ++i) {
       SCOPED_TRACE(i);
       const std::string number = std::to_string(i);
       const std::u16string rowCaption =
@@ -92,7 +92,7 @@ TEST_F(RowNames, EachBoxIsNamedAfterItsOwnRowAndFollowsALanguageChange) {
   rows_.Relabel(u"Zeile", u"Tastenkürzel:");
   ExpectNames(u"Zeile", u"Tastenkürzel");
   // Two names per row, nothing else (no description without a mark).
-  EXPECT_EQ(service_.Count(), 2u * SlotCount);
+  EXPECT_EQ(service_.Count(), 2u * kSlotCount);
 }
 
 TEST_F(RowNames, AMarksReasonIsItsHotKeyBoxDescriptionWhileItShows) {
