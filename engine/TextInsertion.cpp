@@ -32,7 +32,7 @@ std::u16string ExpandLineBreaks(std::u16string_view text) {
   return out;
 }
 
-void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHistory history) {
+void TextInsertion::PasteInFocus(const std::u16string& s, int method, ClipboardHistory history) {
   // Method 0 lets the message loop run between characters, so a hotkey can start an insertion
   // inside this one. Past the bound the new insertion is dropped as a whole, clipboard included.
   if (depth_ >= kMaxInsertionNesting)
@@ -52,18 +52,18 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHi
   if (text.empty())
     return;
 
-  if (methd >= 0 && methd <= kPasteKeysMethod) {
+  if (method >= 0 && method <= kPasteKeysMethod) {
     const TargetProcess target = desktop_.ForegroundProcess();
     if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity()))
       TellProtected();
-    if (methd == kPasteKeysMethod) {
+    if (method == kPasteKeysMethod) {
       PasteKeys();
       return;
     }
     const WindowHandle focus = desktop_.FocusWindow();
     if (focus == 0 || focus == unresponsive_)
       return;
-    switch (methd) {
+    switch (method) {
       case 0:
         TypeCharacters(text, focus, target);
         break;
@@ -74,7 +74,7 @@ void TextInsertion::PasteInFocus(const std::u16string& s, int methd, ClipboardHi
         Sent(desktop_.SendPaste(focus), focus, target);
         break;
     }
-  } else if (methd < 0) {
+  } else if (method < 0) {
     desktop_.FocusWindow();  // looked up, and nothing is sent
   }
 }
@@ -157,7 +157,7 @@ void TextInsertion::PasteKeys() {
   for (const std::uint8_t vk : released)
     KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
 
-  PostKeyEx32(kVkV, ssCtrl, false);
+  PressKeyWithShift(kVkV, ssCtrl, false);
 
   // Once the keys have passed, every key the user let go of before them has been seen as well.
   const std::uint64_t start = desktop_.NowMs();
@@ -236,7 +236,7 @@ void TextInsertion::KeyEvent(std::uint16_t vk, std::uint32_t flags) {
   ++ownKeysSent_;
 }
 
-void TextInsertion::PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey) {
+void TextInsertion::PressKeyWithShift(std::uint16_t key, ShiftState shift, bool specialkey) {
   for (const auto& [element, vk] : ModifierKeyTable) {
     if (shift & element)
       KeyEvent(vk, 0);

@@ -57,13 +57,13 @@ class TextInsertion {
  public:
   explicit TextInsertion(IDesktop& desktop) : desktop_(desktop) {}
 
-  // Puts `s` (tokens expanded) on the clipboard and delivers it by method `methd` (0-3; any
+  // Puts `s` (tokens expanded) on the clipboard and delivers it by method `method` (0-3; any
   // other index only sets the clipboard, a negative one after looking up the focus). Throws
   // Error when the clipboard cannot be written; then nothing is delivered. After one message
   // that the target did not handle in time, or that the system refused, the rest of the
   // insertion is sent nowhere. With method 3, modifiers the user still holds from the hotkey
   // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it.
-  void PasteInFocus(const std::u16string& s, int methd,
+  void PasteInFocus(const std::u16string& s, int method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut);
 
   // Called when the program in front is protected from this one (see ProtectedTargetNotice),
@@ -73,7 +73,7 @@ class TextInsertion {
   }
 
   // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
-  void PostKeyEx32(std::uint16_t key, ShiftState shift, bool specialkey);
+  void PressKeyWithShift(std::uint16_t key, ShiftState shift, bool specialkey);
 
   // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
   // hotkey of the same combination has been released for them (HotKeyTable).

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/ExternalNames.h"
 #include "tests/e2e/shell/Driver.h"
 #include "tests/win32/shell/BoxWatcher.h"
 
@@ -535,15 +536,16 @@ TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
   EXPECT_EQ(*code, 0u);
   EXPECT_TRUE(q_.Running());
   EXPECT_TRUE(::IsWindow(first));
-  EXPECT_EQ(::FindWindowExW(nullptr, first, L"TForm1", nullptr), nullptr);  // one main window
-  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());                  // nothing written
+  EXPECT_EQ(::FindWindowExW(nullptr, first, quilvex::external::kMainWindowClass, nullptr),
+            nullptr);                                       // one main window
+  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());  // nothing written
 }
 
 // The tray menu's commands, as the menu reports them to the window.
 void Command(HWND form, UINT id) {
   ::PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
-constexpr UINT kCmdExit = 0x7105;  // TrayMenu::kCmdExit
+constexpr UINT kCmdExit = external::kExitCommand;  // what the installer posts too
 
 TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) {
   ASSERT_NO_FATAL_FAILURE(Start());

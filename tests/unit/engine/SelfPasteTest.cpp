@@ -227,7 +227,7 @@ TEST(SelfPasteFixture, ALiveCtrlVRegistrationTakesTheKeys) {
   FakeSystem system;
   TextInsertion insertion(system);
   ASSERT_TRUE(system.Register(7, kModControl, kVkV));
-  insertion.PostKeyEx32(kVkV, ssCtrl, false);
+  insertion.PressKeyWithShift(kVkV, ssCtrl, false);
   EXPECT_EQ(system.hotKeysFired, std::vector<std::int32_t>{7});
   EXPECT_EQ(system.pastesDelivered, 0);
 }

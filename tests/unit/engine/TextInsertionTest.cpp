@@ -1,5 +1,5 @@
-// PasteInFocus and PostKeyEx32 against a recording desktop: the clipboard text, the focus lookup
-// and each method's messages and key events, in order.
+// PasteInFocus and PressKeyWithShift against a recording desktop: the clipboard text, the focus
+// lookup and each method's messages and key events, in order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -127,20 +127,20 @@ TEST(PasteInFocus, ClipboardFailureStopsEverythingAndPassesTheError) {
   }
 }
 
-TEST(PostKeyEx32, AllModifiersPressedInTableOrderReleasedInReverse) {
+TEST(PressKeyWithShift, AllModifiersPressedInTableOrderReleasedInReverse) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(0x0141, ssShift | ssAlt | ssCtrl, true);
+  insertion.PressKeyWithShift(0x0141, ssShift | ssAlt | ssCtrl, true);
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Map 11", "Key 11 11 0", "Map 10", "Key 10 10 0", "Map 12", "Key 12 12 0",
                           "Map 141", "Key 41 41 1", "Map 141", "Key 41 41 3", "Map 12",
                           "Key 12 12 2", "Map 10", "Key 10 10 2", "Map 11", "Key 11 11 2"));
 }
 
-TEST(PostKeyEx32, NoModifiersJustTheKey) {
+TEST(PressKeyWithShift, NoModifiersJustTheKey) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(0x0D, 0, false);
+  insertion.PressKeyWithShift(0x0D, 0, false);
   EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Key 0D 0D 0", "Map 0D", "Key 0D 0D 2"));
 }
 
@@ -210,7 +210,7 @@ TEST(PasteInFocusFixture, SeesAltWithThePasteAndALoneAltReleased) {
   FakeDesktop desktop;
   desktop.Hold({kVkLMenu}, 60000);
   TextInsertion insertion(desktop);
-  insertion.PostKeyEx32(kVkV, ssCtrl, false);
+  insertion.PressKeyWithShift(kVkV, ssCtrl, false);
   EXPECT_THAT(desktop.vPresses, ElementsAre("Alt/Win+Ctrl"));
   FakeDesktop alone;
   alone.Hold({kVkLMenu}, 60000);
