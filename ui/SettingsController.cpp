@@ -46,12 +46,19 @@ void SettingsController::AskAboutUnsavedEdits() {
 }
 
 void SettingsController::CloseSettings() {
+  if (exitRequested_) {
+    Exit();
+    return;
+  }
   AskAboutUnsavedEdits();
   host_.HideWindow();
   RegisterHotKeys();
 }
 
+// Exit stays requested once asked for: when its save fails, the window stays open with the edits,
+// and closing it afterwards ends the program (after the question again).
 void SettingsController::Exit() {
+  exitRequested_ = true;
   AskAboutUnsavedEdits();
   host_.ApplyAutoRun(store_.AutoRunWish(), store_.AutoRunAtStart());
   closed_ = true;

@@ -72,6 +72,7 @@ class SettingsController {
   // registered again. A failed save keeps the window open and passes the error on.
   void CloseSettings();
   // The tray menu's Exit (and the installer's request): the same question, then the program ends.
+  // A failed save keeps the program running, and Exit requested: the close button then exits.
   void Exit();
 
   void Save();
@@ -108,6 +109,7 @@ class SettingsController {
   SettingsStore& store_;
   SettingsHost& host_;
   bool hotKeysLive_ = false;
+  bool exitRequested_ = false;
   bool closed_ = false;
 };
 

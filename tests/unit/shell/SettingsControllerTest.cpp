@@ -186,18 +186,20 @@ TEST_F(SettingsControllerTest, ExitAsksThenEndsTheProgramWithTheAutoRunWish) {
   }
 }
 
-// An Exit whose save failed is over: the close button afterwards hides the window, it does not
-// end the program.
-TEST_F(SettingsControllerTest, AnExitThatFailedLeavesTheCloseButtonAClose) {
+// Exit stays requested after its save failed: the close button then asks again and ends the
+// program instead of hiding the window.
+TEST_F(SettingsControllerTest, AfterAFailedExitTheCloseButtonExits) {
   EditSlot1();
   fs.writeFailure = u"disk full";
   EXPECT_THROW(controller.Exit(), Error);
+  EXPECT_FALSE(controller.Closed());
   fs.writeFailure.clear();
   host.answer = false;
   controller.CloseSettings();
-  EXPECT_FALSE(controller.Closed());
-  EXPECT_FALSE(host.loopEnded);
-  EXPECT_FALSE(host.shown);
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_TRUE(controller.Closed());
+  EXPECT_TRUE(host.loopEnded);
+  EXPECT_EQ(OnDiskSlot1(), u"saved");
 }
 
 TEST_F(SettingsControllerTest, SaveWritesTheEditsAndAFailureKeepsThemUnsaved) {
