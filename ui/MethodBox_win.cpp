@@ -49,12 +49,8 @@ LRESULT CALLBACK MethodBox::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
       else if (HIWORD(wParam) == CBN_SETFOCUS && self.events_.focused)
         win32::Guarded([&] { self.events_.focused(self.list_); });
       return 0;
-    case WM_ERASEBKGND: {
-      RECT rc{};
-      ::GetClientRect(hwnd, &rc);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return win32::EraseWithFaceColour(hwnd, wParam);
     case WM_NCDESTROY:
       win32::RemoveSubclass(hwnd, &MethodBox::FrameProc, kSubclassId);
       break;

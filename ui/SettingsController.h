@@ -100,8 +100,8 @@ class SettingsController {
   bool Closed() const { return closed_; }
 
  private:
-  // The question about unsaved edits before the window closes or the program exits; false when a
-  // save failed (the error passes on).
+  // The question about unsaved edits before the window closes or the program exits: Yes saves
+  // (a failure passes on, and nothing closes), No drops the edits.
   void AskAboutUnsavedEdits();
   void RegisterHotKeys();
   void UnregisterHotKeys();

@@ -63,12 +63,8 @@ LRESULT CALLBACK SlotRows::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         win32::Guarded([&] { row.rows->HotKeyChanged(row); });
       return 0;
     }
-    case WM_ERASEBKGND: {
-      RECT rc{};
-      ::GetClientRect(hwnd, &rc);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return win32::EraseWithFaceColour(hwnd, wParam);
     case WM_NCDESTROY:
       win32::RemoveSubclass(hwnd, &SlotRows::FrameProc, kSubclassId);
       break;

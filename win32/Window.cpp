@@ -16,6 +16,13 @@ HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, 
   return h;
 }
 
+LRESULT EraseWithFaceColour(HWND window, WPARAM dc) {
+  RECT rc{};
+  ::GetClientRect(window, &rc);
+  ::FillRect(reinterpret_cast<HDC>(dc), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+  return 1;
+}
+
 Window::~Window() {
   DestroyNow();
 }

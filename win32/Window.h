@@ -15,6 +15,10 @@ namespace quilvex::win32 {
 HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
                  HWND parent, int id, int x = 0, int y = 0, int width = 0, int height = 0);
 
+// Paints a window's client area in the dialog face colour: the inside of a group box that a
+// clipping parent leaves to it (its WM_ERASEBKGND; returns the message's answer).
+LRESULT EraseWithFaceColour(HWND window, WPARAM dc);
+
 class Window {
  public:
   Window() = default;
