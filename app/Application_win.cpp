@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "app/Startup_win.h"
 #include "base/Error.h"
+#include "win32/MessageBox.h"
 
 namespace quilvex {
 
@@ -41,7 +43,8 @@ void Application::Start() {
   // The main window opens the clipboard and receives the hotkeys.
   desktop_.SetOwner(form_.Handle());
   hotKeyHost_.SetOwner(form_.Handle());
-  form_.Start();
+  // An error of the start-up sequence is shown, and the program lives on.
+  win32::Guarded([this] { RunStartup(form_, lang_, store_, fs_); });
 }
 
 }  // namespace quilvex

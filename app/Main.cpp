@@ -6,17 +6,12 @@
 
 #include "app/Application_win.h"
 #include "base/Error.h"
+#include "base/ExternalNames.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
 #include "win32/SystemLibrary.h"
 
 namespace {
-
-// The single-instance mutex's name: fixed for the product, never to be changed.
-// Without a namespace prefix the object lives in the current logon session's
-// namespace.
-constexpr wchar_t kInstanceName[] = L"{6F3B2C1E-8A4D-4E7B-9C2F-5D1A0B7E3C94}";
-static_assert(sizeof kInstanceName / sizeof kInstanceName[0] - 1 == 38);
 
 quilvex::win32::UniqueMutex InstanceMutex;
 
@@ -29,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // program's folder (a portable copy runs from wherever it was downloaded to).
   win32::RestrictDllSearch();
 
-  InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, kInstanceName));
+  InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, external::kInstanceMutexName));
   if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::MessageBoxW(nullptr, L"Another copy of this program is already running.", L"Error",
                   MB_OK | MB_ICONERROR);

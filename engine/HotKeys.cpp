@@ -1,11 +1,12 @@
 #include "engine/HotKeys.h"
 
+#include "base/ExternalNames.h"
 #include "base/Unicode.h"
 
 namespace quilvex {
 
 std::u16string HotKeyAtomName(int slot) {
-  return u"TQHotKey" + IntToText(slot);
+  return external::kHotKeyAtomPrefix + IntToText(slot);
 }
 
 bool TakesKeyFromEveryProgram(ShortCut code) {

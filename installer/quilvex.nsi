@@ -1,5 +1,6 @@
 ; The per-user installer of TQ Quilvex. scripts/package.py builds it with
-;   makensis -DVERSION=<version text> -DVERSION4=<a.b.c.d> -DSTAGE=<folder> -DOUTFILE=<exe> quilvex.nsi
+;   makensis -DVERSION=<version text> -DVERSION4=<a.b.c.d> -DSTAGE=<folder> -DOUTFILE=<exe>
+;            -DEXTERNAL_NAMES=<base/ExternalNames.h> quilvex.nsi
 ; where STAGE holds the files to install and files.nsh, which names the files beside quilvex.exe.
 ;
 ; No administrator rights are asked for: the program goes to %LOCALAPPDATA%\Programs\TQ Quilvex,
@@ -41,9 +42,10 @@ ManifestSupportedOS all
 ; folder nor a "TQ Quilvex" folder inside it may be used (both hold files of other programs).
 !define EXIT_STILL_RUNNING 2
 !define EXIT_FOLDER_TAKEN 3
-; The command of the tray menu's Exit (TrayMenu::kCmdExit in ui/TrayMenu_win.h; the installer
-; test checks that the two agree).
-!define EXIT_COMMAND 0x7105
+; The program's main window class and the command of its tray menu's Exit, read from the header
+; that names the program's external contracts (the build gives its path as EXTERNAL_NAMES).
+!searchparse /file "${EXTERNAL_NAMES}" "kMainWindowClass[] = L$\"" MAIN_WINDOW_CLASS "$\";"
+!searchparse /file "${EXTERNAL_NAMES}" "kExitCommand = " EXIT_COMMAND ";"
 ; How long a running copy is given to exit, in tenths of a second, before the user is told (or,
 ; in silent mode, the setup stops). /WAIT=<seconds> on the command line sets it.
 !define EXIT_WAIT_INTERACTIVE 150
@@ -133,7 +135,7 @@ Var ExitWait    ; in tenths of a second
 
 !macro QUILVEX_RUNNING_FUNCTIONS un
 
-; The main window of a running quilvex.exe: a top-level window of class TForm1 whose process
+; The main window of a running quilvex.exe: a top-level window of its class whose process
 ; runs an executable named quilvex.exe (other programs may use that class name too). Setup
 ; closes any copy, as an upgrade replaces the one that runs; the uninstaller only the copy that
 ; runs from its own folder, as it removes no other.
@@ -141,7 +143,7 @@ Function ${un}FindRunning
   StrCpy $Window 0
   StrCpy $Process 0
   ${Do}
-    FindWindow $Window "TForm1" "" "" $Window
+    FindWindow $Window "${MAIN_WINDOW_CLASS}" "" "" $Window
     ${If} $Window = 0
       Return
     ${EndIf}

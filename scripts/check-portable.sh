@@ -26,10 +26,9 @@ app        yes      ui_win ui win32 engine settings i18n base
 # The views of the settings window and the tray: each is shown by the window and knows no other.
 # A view's Win32 header (ui/<view>_win.h) is included by its own files and by the composers alone.
 views='ToolBar MethodBox SlotRows HotKeyMarks TrayIcon TrayMenu'
-composers='Form1 TrayController'
-# Known sideways includes, "file -> header". The settings window's rework removes this one; the
-# entry goes with it.
-known_sideways='ui/MethodBox_win.cpp -> ui/SlotRows_win.h'
+# The main window, the settings window (tool bar, method box, rows, marks) and the tray
+# controller (icon, menu) compose the views.
+composers='Form1 SettingsWindow TrayController'
 
 windows='#[[:space:]]*include[[:space:]]*[<"](windows|winuser|winbase|windef|shlobj|commctrl|shellapi|shlwapi|psapi)\.h'
 
@@ -53,8 +52,7 @@ if [ -n "$files" ]; then
   # shellcheck disable=SC2086
   findings=$({ grep -H -o -E '#[[:space:]]*include[[:space:]]*"[^"]+"' $files || true; } |
     sed -E 's/:#[[:space:]]*include[[:space:]]*"([^"]+)"$/:\1/' |
-    awk -v layers="$layers" -v views="$views" -v composers="$composers" \
-      -v known="$known_sideways" '
+    awk -v layers="$layers" -v views="$views" -v composers="$composers" '
       function layer(path) {
         if (path ~ /^ui\/[^\/]*_win\./) return "ui_win"
         return index(path, "/") ? substr(path, 1, index(path, "/") - 1) : ""
@@ -70,7 +68,6 @@ if [ -n "$files" ]; then
         }
         split(views, v, " "); for (i in v) view[v[i]] = 1
         split(composers, c, " "); for (i in c) composer[c[i]] = 1
-        n = split(known, k, "\n"); for (i = 1; i <= n; i++) if (k[i] != "") excused[k[i]] = 1
       }
       {
         file = substr($0, 1, index($0, ":") - 1); target = substr($0, index($0, ":") + 1)
@@ -78,8 +75,7 @@ if [ -n "$files" ]; then
         if (from != to && !((from, to) in may))
           print "up\t" file " -> " target " (" from " may not include " (to == "" ? "a file outside the layers" : to) ")"
         if (to == "ui_win" && target ~ /_win\.h$/ && (unit(target) in view) &&
-            unit(target) != unit(file) && !(unit(file) in composer) &&
-            !((file " -> " target) in excused))
+            unit(target) != unit(file) && !(unit(file) in composer))
           print "side\t" file " -> " target
       }')
   hits=$(echo "$findings" | sed -n 's/^up\t//p')

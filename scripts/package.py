@@ -261,6 +261,7 @@ def main() -> None:
     # makensis takes Windows-style paths in its script; on Linux it accepts "/" and "\" alike.
     subprocess.run([args.makensis, "-V2", "-NOCD", f"-DVERSION={version}",
                     f"-DVERSION4={version4}", f"-DSTAGE={stage}", f"-DOUTFILE={setup_path}",
+                    f"-DEXTERNAL_NAMES={args.source / 'base' / 'ExternalNames.h'}",
                     str(args.source / "installer" / "quilvex.nsi")], check=True)
 
     sums = "".join(f"{sha256(p)}  {p.name}\n" for p in (zip_path, setup_path))

@@ -8,9 +8,6 @@
 
 namespace quilvex {
 
-// The Run value's name under HKCU\Software\Microsoft\Windows\CurrentVersion\Run.
-inline constexpr std::u16string_view kAutoRunValueName = u"TQ Quilvex";
-
 enum class AutoRunAction {
   kNothing,  // the mark ends as it began: the value is never touched (its data stays as it is)
   kWrite,    // the mark was turned on: point the value at this executable

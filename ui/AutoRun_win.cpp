@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ExternalNames.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 const wchar_t* ValueName() {
-  return reinterpret_cast<const wchar_t*>(kAutoRunValueName.data());
+  return reinterpret_cast<const wchar_t*>(external::kRunValueName);
 }
 
 // The Run key, opened with only the rights a step needs (so the start-up read also works on a

@@ -29,13 +29,6 @@ constexpr int RowHotKey(int slot) {
 constexpr int RowHotKeyMark(int slot) {
   return 5000 + slot;
 }
-// The slot of a row control's identifier (0: not a row control).
-constexpr int SlotOfEdit(int id) {
-  return id > 2000 && id <= 2100 ? id - 2000 : 0;
-}
-constexpr int SlotOfHotKey(int id) {
-  return id > 4000 && id <= 4100 ? id - 4000 : 0;
-}
 
 // The tray icon's callback message (the shell posts it with the mouse event in lParam).
 inline constexpr unsigned kTrayCallbackMessage = 0x8000 + 1;  // WM_APP + 1

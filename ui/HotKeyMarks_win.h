@@ -37,7 +37,6 @@ class HotKeyMarks {
 
   // What became of the row's combination `code`: the mark follows.
   void Show(int slot, const SlotOutcome& outcome, ShortCut code);
-  void Hide(int slot) { Show(slot, {}, 0); }
 
   // Every mark at `rect` with its sign drawn for the density `dpi`.
   void Relayout(int dpi, const layout::Rect& rect);

@@ -11,8 +11,10 @@
 #include "ui/FormIds.h"
 #include "ui/FormLayout.h"
 #include "ui/MethodItems.h"
-#include "ui/SlotRows_win.h"
+#include "win32/CommonControls.h"
+#include "win32/MessageBox.h"
 #include "win32/Text.h"
+#include "win32/Window.h"
 
 namespace quilvex {
 
@@ -20,26 +22,42 @@ namespace {
 
 using win32::W;
 
-HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
-                 HWND parent, int id) {
-  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
-  if (!h)
-    throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
-  return h;
-}
+constexpr UINT_PTR kSubclassId = 0x514D;  // "QM"
 
 }  // namespace
 
-void MethodBox::Create(HWND box, HWND form, const std::u16string& caption,
-                       const std::u16string& lines) {
-  frame_ =
-      CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", caption, BS_GROUPBOX, box, form_ids::kGroupBox1);
-  ForwardFrameNotifications(frame_, form);
-  list_ = CreateChild(0, WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, frame_,
-                      form_ids::kMethod);
+void MethodBox::Create(HWND box, const std::u16string& caption, const std::u16string& lines) {
+  frame_ = win32::CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", caption, BS_GROUPBOX, box,
+                              form_ids::kGroupBox1);
+  win32::SetSubclass(frame_, &MethodBox::FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  list_ = win32::CreateChild(0, WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                             frame_, form_ids::kMethod);
   SetItems(lines);
+}
+
+// The frame hears its list (CBN_SELCHANGE, CBN_SETFOCUS) and paints its inside, which the scroll
+// box (clipping its children) leaves to it.
+LRESULT CALLBACK MethodBox::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR data) {
+  auto& self = *reinterpret_cast<MethodBox*>(data);
+  switch (message) {
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lParam) != self.list_ || !self.list_)
+        return 0;
+      if (HIWORD(wParam) == CBN_SELCHANGE && self.events_.chosen)
+        win32::Guarded([&] { self.events_.chosen(self.Selected()); });
+      else if (HIWORD(wParam) == CBN_SETFOCUS && self.events_.focused)
+        win32::Guarded([&] { self.events_.focused(self.list_); });
+      return 0;
+    case WM_ERASEBKGND:
+      return win32::EraseWithFaceColour(hwnd, wParam);
+    case WM_NCDESTROY:
+      win32::RemoveSubclass(hwnd, &MethodBox::FrameProc, kSubclassId);
+      break;
+    default:
+      break;
+  }
+  return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
 void MethodBox::SetCaption(const std::u16string& caption) {

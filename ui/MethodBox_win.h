@@ -1,21 +1,30 @@
 #pragma once
 // GroupBox1 at the top of the scroll box, holding Method: the list of the four insertion methods.
-// It shows the settings' method; the user's choice reaches the window as CBN_SELCHANGE.
+// It shows the settings' method and reports the user's choice, and the list taking the focus, to
+// the handlers it is given.
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace quilvex {
 
 class MethodBox {
  public:
+  struct Events {
+    std::function<void(int method)> chosen;  // the user chose an item
+    std::function<void(HWND list)> focused;  // the list took the keyboard focus
+  };
+
+  explicit MethodBox(Events events) : events_(std::move(events)) {}
+  MethodBox(const MethodBox&) = delete;
+  MethodBox& operator=(const MethodBox&) = delete;
+
   // Makes the frame with `caption` and the list with the items of `lines`, in `box` (the scroll
-  // box); their notifications go to `form`.
-  void Create(HWND box, HWND form, const std::u16string& caption, const std::u16string& lines);
+  // box).
+  void Create(HWND box, const std::u16string& caption, const std::u16string& lines);
   bool Created() const { return list_ != nullptr; }
-  HWND Frame() const { return frame_; }
-  HWND List() const { return list_; }
 
   void SetCaption(const std::u16string& caption);
   // Method.Items as a whole, one item per line (CR, LF or CR LF); a list of other than four
@@ -30,6 +39,9 @@ class MethodBox {
   void Layout(int dpi, int dy);
 
  private:
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+  Events events_;
   HWND frame_ = nullptr;
   HWND list_ = nullptr;
 };

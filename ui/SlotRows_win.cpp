@@ -8,7 +8,9 @@
 #include "win32/Accessible.h"
 #include "win32/CommonControls.h"
 #include "win32/HotKeyBox.h"
+#include "win32/MessageBox.h"
 #include "win32/Text.h"
+#include "win32/Window.h"
 
 namespace quilvex {
 
@@ -19,17 +21,11 @@ namespace ids = form_ids;
 
 constexpr UINT_PTR kSubclassId = 0x5154;  // "QT"
 
-// No control of a row reports its creation or the clicks on it to its parents (nothing listens):
-// every such report would go through the frame, the scroll box and the window.
-HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
-                 HWND parent, int id, const layout::Rect& r, int dy = 0) {
-  HWND h = ::CreateWindowExW(exStyle | WS_EX_NOPARENTNOTIFY, cls, W(text),
-                             WS_CHILD | WS_VISIBLE | style, r.left, r.top - dy, r.width, r.height,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
-  if (!h)
-    throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
-  return h;
+// No control of a row reports its creation or the clicks on it to its parents (nothing listens).
+HWND CreateRowControl(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
+                      HWND parent, int id, const layout::Rect& r, int dy = 0) {
+  return win32::CreateChild(exStyle | WS_EX_NOPARENTNOTIFY, cls, text, style, parent, id, r.left,
+                            r.top - dy, r.width, r.height);
 }
 
 void Place(HWND h, const layout::Rect& r, int dy = 0) {
@@ -46,29 +42,29 @@ bool AnyModifierDown() {
           0x8000) != 0;
 }
 
-// Runs a handler step of a subclass procedure: no exception crosses the system's frames.
-template <typename F>
-void Guarded(F&& f) noexcept {
-  try {
-    f();
-  } catch (...) {
-  }
-}
+}  // namespace
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                           DWORD_PTR form) {
+// A row's frame: its text box and hotkey box report their changes to it (EN_CHANGE), and it
+// paints its inside, which the scroll box (clipping its children) leaves to it.
+LRESULT CALLBACK SlotRows::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR data) {
+  const auto& row = *reinterpret_cast<const RowControls*>(data);
   switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-      return ::SendMessageW(reinterpret_cast<HWND>(form), message, wParam, lParam);
-    case WM_ERASEBKGND: {
-      RECT rc{};
-      ::GetClientRect(hwnd, &rc);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
+    case WM_COMMAND: {
+      if (HIWORD(wParam) != EN_CHANGE)
+        return 0;
+      const auto control = reinterpret_cast<HWND>(lParam);
+      if (control && control == row.edit)
+        win32::Guarded([&] { row.rows->TextChanged(row); });
+      // Modifiers held alone are no new combination yet.
+      else if (control && control == row.hotKey && !HoldsModifiersOnly(row))
+        win32::Guarded([&] { row.rows->HotKeyChanged(row); });
+      return 0;
     }
+    case WM_ERASEBKGND:
+      return win32::EraseWithFaceColour(hwnd, wParam);
     case WM_NCDESTROY:
-      win32::RemoveSubclass(hwnd, &FrameProc, kSubclassId);
+      win32::RemoveSubclass(hwnd, &SlotRows::FrameProc, kSubclassId);
       break;
     default:
       break;
@@ -76,14 +72,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return win32::DefSubclass(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
-
-void ForwardFrameNotifications(HWND frame, HWND form) {
-  win32::SetSubclass(frame, &FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(form));
-}
-
 void SlotRows::CreateBox(HWND form, int id) {
-  form_ = form;
   box_.Create(form, id, RECT{0, 0, 0, 0});
 }
 
@@ -104,46 +93,41 @@ void SlotRows::CreateRows(int dpi, HFONT font, const std::u16string& stringText,
   // Every control is made in its place, showing the value; every label has the same caption and
   // so the same size.
   ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
-  // Whatever the new controls report while they are made, the user has edited nothing.
-  showing_ = true;
-  struct EndShowing {
-    bool& showing;
-    ~EndShowing() { showing = false; }
-  } endShowing{showing_};
+  stringText_ = stringText;
+  hotkeyText_ = hotkeyText;
   for (int i = 1; i <= kSlotCount; ++i) {
     RowControls& row = rows_[static_cast<std::size_t>(i)];
     row.rows = this;
     row.slot = i;
     // The frame: a group box whose children are reached by Tab (control parent).
-    row.frame = CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", RowCaption(stringText, i), BS_GROUPBOX,
-                            box, ids::RowFrame(i), layout::RowFrame(i, dpi), dy);
-    ForwardFrameNotifications(row.frame, form_);
+    row.frame = CreateRowControl(WS_EX_CONTROLPARENT, L"BUTTON", RowCaption(stringText, i),
+                                 BS_GROUPBOX, box, ids::RowFrame(i), layout::RowFrame(i, dpi), dy);
+    win32::SetSubclass(row.frame, &SlotRows::FrameProc, kSubclassId,
+                       reinterpret_cast<DWORD_PTR>(&row));
     ::SendMessageW(row.frame, WM_SETFONT, fontParam, FALSE);
 
-    row.edit = CreateChild(WS_EX_CLIENTEDGE, L"EDIT", value.Slot(i).text,
-                           WS_TABSTOP | ES_AUTOHSCROLL, row.frame, ids::RowEdit(i), edit);
+    row.edit = CreateRowControl(WS_EX_CLIENTEDGE, L"EDIT", value.Slot(i).text,
+                                WS_TABSTOP | ES_AUTOHSCROLL, row.frame, ids::RowEdit(i), edit);
     // No length limit of the box's own (an edit control takes 30000 characters by default).
     ::SendMessageW(row.edit, EM_SETLIMITTEXT, 0, 0);
     ::SendMessageW(row.edit, WM_SETFONT, fontParam, FALSE);
     win32::SetSubclass(row.edit, &SlotRows::EditProc, kSubclassId,
                        reinterpret_cast<DWORD_PTR>(&row));
 
-    row.label = CreateChild(0, L"STATIC", hotkeyText, SS_LEFT, row.frame, ids::RowLabel(i), label);
+    row.label =
+        CreateRowControl(0, L"STATIC", hotkeyText, SS_LEFT, row.frame, ids::RowLabel(i), label);
     ::SendMessageW(row.label, WM_SETFONT, fontParam, FALSE);
 
     // The hotkey box gets its rules when its control is made, then the slot's code.
-    row.hotKey = CreateChild(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, row.frame,
-                             ids::RowHotKey(i), hot);
+    row.hotKey = CreateRowControl(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, u"", WS_TABSTOP, row.frame,
+                                  ids::RowHotKey(i), hot);
     win32::HotKeyBoxSetRules(row.hotKey);
     win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
     ::SendMessageW(row.hotKey, WM_SETFONT, fontParam, FALSE);
     win32::SetSubclass(row.hotKey, &SlotRows::HotKeyProc, kSubclassId,
                        reinterpret_cast<DWORD_PTR>(&row));
-    win32::SetAccessibleName(row.edit, RowCaption(stringText, i));
-    win32::SetAccessibleName(row.hotKey, RowHotKeyName(RowCaption(stringText, i), hotkeyText));
+    ApplyRowTexts(row);
   }
-  stringText_ = stringText;
-  hotkeyText_ = hotkeyText;
   ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -206,18 +190,25 @@ void SlotRows::Relabel(const std::u16string& stringText, const std::u16string& h
   hotkeyText_ = hotkeyText;
   for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
-    ::SetWindowTextW(row.frame, W(RowCaption(stringText, i)));
-    ::SetWindowTextW(row.label, W(hotkeyText));
+    ApplyRowTexts(row);
     PlaceLabel(row.label);
-    win32::SetAccessibleName(row.edit, RowCaption(stringText, i));
-    win32::SetAccessibleName(row.hotKey, RowHotKeyName(RowCaption(stringText, i), hotkeyText));
   }
 }
 
+void SlotRows::ApplyRowTexts(const RowControls& row) const {
+  const std::u16string caption = RowCaption(stringText_, row.slot);
+  ::SetWindowTextW(row.frame, W(caption));
+  ::SetWindowTextW(row.label, W(hotkeyText_));
+  // A screen reader names the boxes after their row: neither the frame's caption nor the label
+  // is a box's own name.
+  win32::SetAccessibleName(row.edit, caption);
+  win32::SetAccessibleName(row.hotKey, RowHotKeyName(caption, hotkeyText_));
+}
+
+// The boxes report what they show now; the receiver keeps only what differs from its value.
 void SlotRows::Show(const Settings& value) {
   if (!Created())
     return;
-  showing_ = true;
   for (int i = 1; i <= kSlotCount; ++i) {
     const RowControls& row = Row(i);
     // A row that shows its value already is left alone: the user may be typing in it (a change
@@ -227,55 +218,22 @@ void SlotRows::Show(const Settings& value) {
     if (win32::HotKeyBoxGet(row.hotKey) != value.Slot(i).hotKey)
       win32::HotKeyBoxSet(row.hotKey, value.Slot(i).hotKey);
   }
-  showing_ = false;
-}
-
-std::u16string SlotRows::Text(int slot) const {
-  return Created() ? win32::WindowText(Row(slot).edit) : std::u16string();
-}
-
-ShortCut SlotRows::HotKey(int slot) const {
-  return Created() ? win32::HotKeyBoxGet(Row(slot).hotKey) : 0;
 }
 
 // True while the box shows modifiers alone, held down, after a value it still has to give back.
-bool SlotRows::HoldsModifiersOnly(const RowControls& row) const {
+bool SlotRows::HoldsModifiersOnly(const RowControls& row) {
   return row.modifiersOnly && AnyModifierDown() &&
          ::SendMessageW(row.hotKey, HKM_GETHOTKEY, 0, 0) == 0;
 }
 
-void SlotRows::Edited(int slot, bool hotKey) {
-  if (!showing_)
-    owner_.RowEdited(slot, hotKey);
+void SlotRows::TextChanged(const RowControls& row) const {
+  if (events_.textChanged)
+    events_.textChanged(row.slot, win32::WindowText(row.edit));
 }
 
-bool SlotRows::OnCommand(WORD id, WORD code, HWND control) {
-  const int editSlot = ids::SlotOfEdit(id);
-  const int hotKeySlot = ids::SlotOfHotKey(id);
-  if (!control || !(editSlot || hotKeySlot))
-    return false;
-  if (code != EN_CHANGE)
-    return true;
-  if (editSlot && Row(editSlot).edit == control) {
-    Edited(editSlot, false);
-  } else if (hotKeySlot && Row(hotKeySlot).hotKey == control) {
-    // Modifiers held alone are no new combination yet.
-    if (!HoldsModifiersOnly(Row(hotKeySlot)))
-      Edited(hotKeySlot, true);
-  }
-  return true;
-}
-
-void SlotRows::edtKeyPress(HWND sender, wchar_t& key) {
-  if (key != L'\r')
-    return;
-  for (int i = 1; i <= kSlotCount; ++i) {
-    if (Row(i).edit == sender) {
-      const std::u16string token(kLineBreakToken);
-      ::SendMessageW(sender, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(token)));
-      return;
-    }
-  }
+void SlotRows::HotKeyChanged(const RowControls& row) const {
+  if (events_.hotKeyChanged)
+    events_.hotKeyChanged(row.slot, win32::HotKeyBoxGet(row.hotKey));
 }
 
 // A row's text box: Enter reaches it (the dialog navigation would take it as the default button)
@@ -292,14 +250,15 @@ LRESULT CALLBACK SlotRows::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         code |= DLGC_WANTMESSAGE;
       return code;
     }
-    case WM_CHAR: {
-      wchar_t key = static_cast<wchar_t>(wParam);
-      Guarded([&] { row.rows->edtKeyPress(hwnd, key); });
+    case WM_CHAR:
+      if (wParam == L'\r') {
+        const std::u16string token(kLineBreakToken);
+        ::SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(token)));
+      }
       // The key still reaches the box, which being single-line takes no line break.
-      return win32::DefSubclass(hwnd, message, key, lParam);
-    }
+      break;
     case WM_SETFOCUS:
-      Guarded([&] { row.rows->ShowControl(hwnd); });
+      win32::Guarded([&] { row.rows->ShowControl(hwnd); });
       break;
     case WM_MOUSEWHEEL:
       // A single-line box has nothing to scroll: the wheel goes up to the scroll box, as it does
@@ -322,7 +281,7 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
   auto& row = *reinterpret_cast<RowControls*>(data);
   switch (message) {
     case WM_SETFOCUS:
-      Guarded([&] { row.rows->ShowControl(hwnd); });
+      win32::Guarded([&] { row.rows->ShowControl(hwnd); });
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -338,7 +297,7 @@ LRESULT CALLBACK SlotRows::HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LP
       const LRESULT result = win32::DefSubclass(hwnd, message, wParam, lParam);
       // Backspace, Delete and Space empty the box without the control reporting it.
       if (::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0) != before)
-        Guarded([&] { row.rows->Edited(row.slot, true); });
+        win32::Guarded([&] { row.rows->HotKeyChanged(row); });
       return result;
     }
     case WM_KEYUP:

@@ -1,12 +1,14 @@
 #pragma once
 // The slot rows of the settings window: ScrollBox1 and, in it, one frame per slot ("String n")
 // holding the slot's text box, the "Hotkey:" label and the hotkey box. The rows show a Settings
-// value and report the user's edits to their owner; they know their geometry at every density,
-// their labels in every language, and bring the focused control into view.
+// value and report each change of a row's text or hotkey, with its slot, to the handlers they are
+// given; they know their geometry at every density, their labels in every language, and bring the
+// focused control into view.
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/Settings.h"
@@ -15,22 +17,16 @@
 
 namespace quilvex {
 
-// A group box's children send their notifications to the group box; this passes them on to
-// `form`, and paints the frame's inside, which the scroll box (clipping its children) leaves to
-// it.
-void ForwardFrameNotifications(HWND frame, HWND form);
-
 class SlotRows {
  public:
-  // What the rows tell their owner.
-  class Owner {
-   public:
-    virtual ~Owner() = default;
-    // The user changed a row's text or (`hotKey`) its hotkey (never while the rows show a value).
-    virtual void RowEdited(int slot, bool hotKey) = 0;
+  // What a row reports: its slot and what its text box or hotkey box holds now. A row that shows a
+  // value reports it too; the receiver compares it with the value it knows.
+  struct Events {
+    std::function<void(int slot, std::u16string text)> textChanged;
+    std::function<void(int slot, ShortCut code)> hotKeyChanged;
   };
 
-  explicit SlotRows(Owner& owner) : owner_(owner) {}
+  explicit SlotRows(Events events) : events_(std::move(events)) {}
   SlotRows(const SlotRows&) = delete;
   SlotRows& operator=(const SlotRows&) = delete;
 
@@ -62,16 +58,7 @@ class SlotRows {
   std::u16string Text(int slot) const;
   ShortCut HotKey(int slot) const;
 
-  // A WM_COMMAND of a row control: true when it came from one (an edit is then reported).
-  bool OnCommand(WORD id, WORD code, HWND control);
-
   HWND Frame(int slot) const { return Row(slot).frame; }
-  HWND Edit(int slot) const { return Row(slot).edit; }
-  HWND Label(int slot) const { return Row(slot).label; }
-  HWND HotKeyBox(int slot) const { return Row(slot).hotKey; }
-
-  // Enter in a row's text box puts the line-break token in (the box has one line).
-  void edtKeyPress(HWND sender, wchar_t& key);
 
  private:
   struct RowControls {
@@ -89,19 +76,22 @@ class SlotRows {
 
   const RowControls& Row(int slot) const { return rows_.at(static_cast<std::size_t>(slot)); }
   void PlaceLabel(HWND label);
-  bool HoldsModifiersOnly(const RowControls& row) const;
-  void Edited(int slot, bool hotKey);
+  // The row's texts in the current language: its caption, its label (when the rows are made and
+  // relabelled).
+  void ApplyRowTexts(const RowControls& row) const;
+  static bool HoldsModifiersOnly(const RowControls& row);
+  void TextChanged(const RowControls& row) const;
+  void HotKeyChanged(const RowControls& row) const;
 
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
-  Owner& owner_;
+  Events events_;
   win32::ScrollBox box_;
   std::array<RowControls, kSlotCount + 1> rows_{};  // indexed by slot number; 0 unused
-  HWND form_ = nullptr;
-  HFONT font_ = nullptr;  // owned by the window
+  HFONT font_ = nullptr;                           // owned by the window
   int dpi_ = 96;
-  bool showing_ = false;  // the texts change because a value is shown, not by the user
   std::u16string stringText_;
   std::u16string hotkeyText_;
   std::u16string measuredCaption_;  // the label caption whose width is known

@@ -43,7 +43,6 @@ class TrayIcon {
   // the balloon texts are used by the next ShowBalloonHint.
   void SetTip(const std::u16string& tip);
   void SetBalloon(const std::u16string& title, const std::u16string& text);
-  const std::u16string& Tip() const { return tip_; }
   HICON Icon() const { return icon_.Get(); }  // the loaded picture, owned by this object
 
   // Pops up the balloon (NIF_INFO, NIIF_INFO, 10000 ms) with the current title and text.

@@ -291,14 +291,8 @@ bool TrayMenu::AutoRunChecked() const {
   return (::GetMenuState(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
-void TrayMenu::SetAutoRunChecked(bool checked) {
+void TrayMenu::ShowAutoRun(bool checked) {
   ::CheckMenuItem(menu_.Get(), kCmdAutoRun, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void TrayMenu::OnCommand(UINT command) {
-  if (command == kCmdAutoRun) {
-    SetAutoRunChecked(!AutoRunChecked());
-  }
 }
 
 UINT TrayMenu::ShowAtCursor(HWND owner) {
@@ -333,7 +327,6 @@ UINT TrayMenu::ShowAt(HWND owner, POINT screenPoint) {
     win32::RemoveSubclass(owner, &TrayMenu::OwnerSubclass, kSubclassId);
   }
   ::PostMessageW(owner, WM_NULL, 0, 0);
-  OnCommand(command);
   return command;
 }
 

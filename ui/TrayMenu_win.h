@@ -15,22 +15,24 @@
 #include <array>
 #include <string>
 
+#include "base/ExternalNames.h"
 #include "win32/Handles.h"
 
 namespace quilvex {
 
 class TrayMenu {
  public:
-  // Command IDs of the items (WM_COMMAND / TrackPopupMenuEx results). The shell gives the
-  // language items of the submenu IDs of its own, outside this range.
+  // Command IDs of the items (WM_COMMAND / TrackPopupMenuEx results). The tray controller gives
+  // the language items of the submenu IDs of its own, outside this range. Exit's value is the
+  // installer's contract (base/ExternalNames.h).
   enum Command : UINT {
-    kCmdOptions = 0x7100,  // mSettings
-    kCmdAutoRun,           // N5
-    kCmdAbout,             // N3
-    kCmdWebsite,           // N4
-    kCmdDonate,            // Donate1
-    kCmdExit,              // mExit
-    kCmdLanguage,          // mLanguage (a submenu: never chosen itself)
+    kCmdOptions = 0x7100,
+    kCmdAutoRun = 0x7101,
+    kCmdAbout = 0x7102,
+    kCmdWebsite = 0x7103,
+    kCmdDonate = 0x7104,
+    kCmdExit = external::kExitCommand,
+    kCmdLanguage = 0x7106,  // a submenu: never chosen itself
   };
 
   // The items with a caption, for SetCaption.
@@ -51,19 +53,16 @@ class TrayMenu {
   // (i18n/Properties.h); false when it is no item's.
   bool SetCaptionOf(int property, const std::u16string& caption);
 
-  // N5's check mark. Showing the menu and choosing the item toggles it (AutoCheck).
+  // The check mark of "Starting with Windows": it shows the wish it is given, and choosing the
+  // item leaves it as it is (the owner of the wish shows it anew).
   bool AutoRunChecked() const;
-  void SetAutoRunChecked(bool checked);
+  void ShowAutoRun(bool checked);
 
   // Shows the menu at the pointer for owner: makes owner the foreground window first and posts
   // WM_NULL afterwards, so the menu closes when the user clicks elsewhere. Returns the chosen
-  // command (0 when the menu was dismissed); N5 has been toggled already when it is returned.
+  // command (0 when the menu was dismissed).
   UINT ShowAtCursor(HWND owner);
   UINT ShowAt(HWND owner, POINT screenPoint);
-
-  // For a command that reached the owner in another way (a WM_COMMAND): toggles N5 when it is
-  // kCmdAutoRun. ShowAt does this itself.
-  void OnCommand(UINT command);
 
   // Answers WM_MEASUREITEM and WM_DRAWITEM for the menu's pictures; true when the message was
   // one of them and is answered (*result set). ShowAt routes the owner's messages here while

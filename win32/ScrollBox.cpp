@@ -123,9 +123,6 @@ LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       position_ = ClampScroll(position_, ViewHeight(), contentHeight_);
       UpdateScrollBar();
       return 0;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-      return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
     default:
       return Default(message, wParam, lParam);
   }

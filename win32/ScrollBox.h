@@ -3,7 +3,7 @@
 // together. Children are placed at their content position minus Position(). The box scrolls with
 // its scroll bar and the mouse wheel, and brings a control into view on request (the window
 // calls ShowControl when the focus moves, so Tab never leaves the focus out of sight).
-// Notifications of its children (WM_COMMAND, WM_NOTIFY) go on to its parent.
+// It passes no notification on: a control's events are heard by the control's own parent.
 
 #include <windows.h>
 
@@ -19,7 +19,6 @@ class ScrollBox : public Window {
 
   // The height of the content; the scroll bar's range follows it.
   void SetContentHeight(int height);
-  int ContentHeight() const { return contentHeight_; }
   // The step of one scroll-bar arrow click; a wheel notch scrolls the system's wheel lines / 3 of
   // those steps.
   void SetLineStep(int step) { lineStep_ = step > 0 ? step : 1; }

@@ -6,6 +6,23 @@
 
 namespace quilvex::win32 {
 
+HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
+                 HWND parent, int id, int x, int y, int width, int height) {
+  HWND h = ::CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, x, y, width,
+                             height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+  if (!h)
+    throw Error(u"Cannot create control: " + SystemErrorText(::GetLastError()));
+  return h;
+}
+
+LRESULT EraseWithFaceColour(HWND window, WPARAM dc) {
+  RECT rc{};
+  ::GetClientRect(window, &rc);
+  ::FillRect(reinterpret_cast<HDC>(dc), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+  return 1;
+}
+
 Window::~Window() {
   DestroyNow();
 }

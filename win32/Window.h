@@ -6,7 +6,18 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace quilvex::win32 {
+
+// Makes a visible child control of class `cls` in `parent`, with the control ID `id`, at
+// (x, y, width, height). Throws Error when it cannot be made.
+HWND CreateChild(DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style,
+                 HWND parent, int id, int x = 0, int y = 0, int width = 0, int height = 0);
+
+// Paints a window's client area in the dialog face colour: the inside of a group box that a
+// clipping parent leaves to it (its WM_ERASEBKGND; returns the message's answer).
+LRESULT EraseWithFaceColour(HWND window, WPARAM dc);
 
 class Window {
  public:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Settings.h"
+#include "ui/FormIds.h"
 #include "ui/RowNames.h"
 #include "ui/SlotRows_win.h"
 #include "win32/Accessible.h"
@@ -31,9 +32,10 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-struct NoOwner : quilvex::SlotRows::Owner {
-  void RowEdited(int, bool) override {}
-};
+// A row's box, found by its identifier in its row's frame.
+HWND RowBox(const quilvex::SlotRows& rows, int (*id)(int), int slot) {
+  return ::GetDlgItem(rows.Frame(slot), id(slot));
+}
 
 // Names every row's two boxes as the rows do.
 int NameAll(const quilvex::SlotRows& rows, const std::u16string& stringText,
@@ -41,8 +43,10 @@ int NameAll(const quilvex::SlotRows& rows, const std::u16string& stringText,
   int stored = 0;
   for (int i = 1; i <= kSlotCount; ++i) {
     const std::u16string caption = quilvex::RowCaption(stringText, i);
-    stored += quilvex::win32::SetAccessibleName(rows.Edit(i), caption) ? 1 : 0;
-    stored += quilvex::win32::SetAccessibleName(rows.HotKeyBox(i),
+    stored +=
+        quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::form_ids::RowEdit, i), caption) ? 1
+                                                                                                : 0;
+    stored += quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::form_ids::RowHotKey, i),
                                                 quilvex::RowHotKeyName(caption, hotkeyText))
                   ? 1
                   : 0;
@@ -61,9 +65,8 @@ int wmain() {
   for (int run = 0; run <= kRuns; ++run) {  // run 0 is the warm-up
     HWND top = ::CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP, 0, 0, 700, 400, nullptr, nullptr,
                                  nullptr, nullptr);
-    NoOwner owner;
-    // The rows as the program makes them, without their names: the names are timed apart.
-    quilvex::SlotRows rows(owner);
+    // The rows as the program makes them, names included; the names alone are timed apart.
+    quilvex::SlotRows rows(quilvex::SlotRows::Events{});
     rows.CreateBox(top, 900);
     rows.Layout(96, {0, 0, 700, 400});
     const bool first = run == 0;

@@ -19,6 +19,7 @@
 #include "MinimalInsert.h"
 #include "TargetProtocol.h"
 #include "WineHelpers.h"
+#include "base/ExternalNames.h"
 #include "tests/e2e/shell/Driver.h"
 
 namespace {
@@ -90,7 +91,7 @@ int RunLatency(int argc, wchar_t** argv) {
     ChildProcess program(L"\"" + exe + L"\"");
     ChildProcess yardstick(L"\"" + ExeFolder() + L"bench_engine_minimal.exe\" " +
                            std::to_wstring(method) + L" " + std::to_wstring(VK_F11));
-    HWND window = program.FindWindowOfClass(L"TForm1", 10000, true);
+    HWND window = program.FindWindowOfClass(quilvex::external::kMainWindowClass, 10000, true);
     HWND minimalWindow = yardstick.FindWindowOfClass(L"QuilvexMinimalSnippet", 10000, true);
     // quilvex.exe has registered its hotkeys once its caption carries the version.
     DWORD_PTR result = 0;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "MinimalShell.h"
+#include "base/ExternalNames.h"
 
 namespace {
 
@@ -239,7 +240,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i <= runs; ++i) {  // run 0 warms up (disk cache, Wine's DLLs) and is not counted
     // Alternate, so all meet the same state of the machine.
     ClearHotKeyAtoms();
-    auto a = Measure(quilvex, L"TForm1", quilvexReady, hotKeysTaken, &quilvexOpening);
+    auto a = Measure(quilvex, quilvex::external::kMainWindowClass, quilvexReady, hotKeysTaken,
+                     &quilvexOpening);
     ClearHotKeyAtoms();
     auto b = Measure(minimalTray, L"ShellBenchMinimalTray", titled(L"minimal ready"), hotKeysTaken);
     auto c = Measure(minimalWindow, L"ShellBenchMinimal", titled(L"minimal idle"), always,

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ExternalNames.h"
 #include "tests/e2e/shell/Driver.h"
 #include "tests/e2e/tray/TrayDriver.h"
 #include "tests/win32/shell/BoxWatcher.h"
@@ -33,11 +34,7 @@ namespace {
 constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TQ Quilvex";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kRunValue[] = L"TQ Quilvex";
-
-// The installer posts this command to ask the program to exit; it must be the tray menu's Exit.
-static_assert(QUILVEX_INSTALLER_EXIT_COMMAND == TrayMenu::kCmdExit,
-              "installer/quilvex.nsi posts another command than the tray menu's Exit");
+const wchar_t* const kRunValue = reinterpret_cast<const wchar_t*>(external::kRunValueName);
 
 std::wstring BuiltExe() {
   return WinPath(QUILVEX_EXE_UNIX_PATH);
@@ -283,8 +280,8 @@ class Installed {
 
  private:
   HWND FindForm() const {
-    for (HWND h = ::FindWindowW(L"TForm1", nullptr); h;
-         h = ::FindWindowExW(nullptr, h, L"TForm1", nullptr)) {
+    for (HWND h = ::FindWindowW(external::kMainWindowClass, nullptr); h;
+         h = ::FindWindowExW(nullptr, h, external::kMainWindowClass, nullptr)) {
       DWORD pid = 0;
       ::GetWindowThreadProcessId(h, &pid);
       if (pid == process_.Id())
@@ -413,7 +410,7 @@ class Installer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Exists(SetupExe())) << "no installer in the build's dist folder";
-    ASSERT_FALSE(::FindWindowW(L"TForm1", nullptr)) << "a copy is still running";
+    ASSERT_FALSE(::FindWindowW(external::kMainWindowClass, nullptr)) << "a copy is still running";
     ASSERT_FALSE(KeyExists(kUninstallKey)) << "not a fresh prefix: run the test through run.sh";
   }
 };
@@ -496,7 +493,7 @@ TEST_F(Installer, InstalledProgramRunsFromItsFolderWithItsIconAndKeepsItsSetting
   EXPECT_EQ(SettingsFilePath().rfind(Folder(CSIDL_APPDATA), 0), 0u);
   EXPECT_FALSE(Exists(InstallDir() + L"\\quilvex.ini"));
 
-  q.Command(TrayMenu::kCmdExit);
+  q.Command(external::kExitCommand);
   EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
 }
 
@@ -570,7 +567,7 @@ TEST_F(Installer, SilentUninstallRemovesTheProgramButKeepsTheSettingsFile) {
     Installed q;
     ASSERT_TRUE(q.WaitReady());
     q.Command(TrayMenu::kCmdAutoRun);
-    q.Command(TrayMenu::kCmdExit);
+    q.Command(external::kExitCommand);
     ASSERT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
   }
   const std::u16string installedExe = win32::U16(InstalledExe().c_str());
@@ -724,8 +721,9 @@ TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCo
             W(AutoRunCommandLine(win32::U16(InstalledExe().c_str()))));
   // The program started from its folder.
   HWND form = nullptr;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (form = ::FindWindowW(L"TForm1", nullptr)) != nullptr; }, 15000));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (form = ::FindWindowW(external::kMainWindowClass, nullptr)) != nullptr; },
+      15000));
   DWORD pid = 0;
   ::GetWindowThreadProcessId(form, &pid);
   HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
@@ -737,7 +735,7 @@ TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCo
   ASSERT_TRUE(WaitUntil([&] { return IconPresent(form); }, 15000));
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-  ::PostMessageW(form, WM_COMMAND, TrayMenu::kCmdExit, 0);
+  ::PostMessageW(form, WM_COMMAND, external::kExitCommand, 0);
   EXPECT_EQ(::WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
   ::CloseHandle(process);
   // The program found the value at its start and, with the mark unchanged, left it as it was.

@@ -5,10 +5,11 @@
 
 #include <cwchar>
 
+#include "base/ExternalNames.h"
 #include "ui/FormIds.h"
 
 int wmain(int argc, wchar_t** argv) {
-  HWND form = ::FindWindowW(L"TForm1", nullptr);
+  HWND form = ::FindWindowW(quilvex::external::kMainWindowClass, nullptr);
   if (!form)
     return 1;
   ::PostMessageW(form, quilvex::form_ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);

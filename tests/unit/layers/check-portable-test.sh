@@ -31,8 +31,8 @@ clean() {  # a small tree that keeps every rule
 
 clean
 expect pass "a tree with every include pointing down"
-echo '#include "ui/SlotRows_win.h"' >"$tmp/t/ui/MethodBox_win.cpp"
-expect pass "the one known sideways include"
+echo '#include "ui/SlotRows_win.h"' >"$tmp/t/ui/SettingsWindow_win.h"
+expect pass "the settings window composes its views"
 
 cases=(
   "engine/Slots.h|#include <windows.h>|Windows header in engine/"
@@ -52,7 +52,7 @@ cases=(
   "engine/Slots.h|#include \"tests/unit/Fakes.h\"|engine/ includes a folder outside the layers"
   "ui/SlotRows_win.cpp|#include \"ui/ToolBar_win.h\"|a view includes another view"
   "ui/ToolBar_win.h|#include \"ui/SlotRows_win.h\"|a view's header includes another view"
-  "ui/MethodBox_win.cpp|#include \"ui/ToolBar_win.h\"|a sideways include other than the known one"
+  "ui/MethodBox_win.cpp|#include \"ui/SlotRows_win.h\"|the method box includes the rows"
   "app/Main.cpp|#include \"ui/SlotRows_win.h\"|app/ reaches past the window into a view"
 )
 for c in "${cases[@]}"; do

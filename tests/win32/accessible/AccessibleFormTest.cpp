@@ -35,7 +35,7 @@ class FormNames : public ::testing::Test {
     form_ = &app_->Form();
     hwnd_ = form_->Handle();
     ::SendMessageW(hwnd_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);  // the rows are made
-    ASSERT_NE(form_->SlotEdit(100), nullptr);
+    ASSERT_NE(Edit(100), nullptr);
   }
   void TearDown() override {
     app_.reset();
@@ -43,6 +43,13 @@ class FormNames : public ::testing::Test {
     e2e::Quilvex::ReleaseHotKeyAtoms();
   }
   void Command(UINT id) { ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  // A row's control, found by its identifier in its row's frame.
+  HWND RowControl(int (*id)(int), int slot) const {
+    HWND frame = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::RowFrame(slot));
+    return id == ids::RowFrame ? frame : ::GetDlgItem(frame, id(slot));
+  }
+  HWND Edit(int slot) const { return RowControl(ids::RowEdit, slot); }
+  HWND HotKeyBox(int slot) const { return RowControl(ids::RowHotKey, slot); }
 
   e2e::SettingsFileGuard guard_;
   RecordingService service_;
@@ -52,19 +59,19 @@ class FormNames : public ::testing::Test {
 };
 
 TEST_F(FormNames, TheBoxesCarryTheRowsNamesInEveryLanguage) {
-  EXPECT_EQ(service_.Name(form_->SlotEdit(12)), u"String 12");
-  EXPECT_EQ(service_.Name(form_->SlotHotKeyBox(12)), u"String 12, Hotkey");
+  EXPECT_EQ(service_.Name(Edit(12)), u"String 12");
+  EXPECT_EQ(service_.Name(HotKeyBox(12)), u"String 12, Hotkey");
   // The languages beside this test: English, German and Russian. The names follow each switch:
   // the row's caption, and the word of its label.
   std::u16string captions[3];
   for (UINT i = 0; i < 3; ++i) {
     Command(ids::kFirstLanguageCommand + i);
-    captions[i] = TextOf(form_->SlotGroup(12));
-    std::u16string label = TextOf(form_->SlotLabel(12));
+    captions[i] = TextOf(RowControl(ids::RowFrame, 12));
+    std::u16string label = TextOf(RowControl(ids::RowLabel, 12));
     ASSERT_EQ(label.back(), u':');
     label.pop_back();
-    EXPECT_EQ(service_.Name(form_->SlotEdit(12)), captions[i]);
-    EXPECT_EQ(service_.Name(form_->SlotHotKeyBox(12)), captions[i] + u", " + label);
+    EXPECT_EQ(service_.Name(Edit(12)), captions[i]);
+    EXPECT_EQ(service_.Name(HotKeyBox(12)), captions[i] + u", " + label);
   }
   EXPECT_NE(captions[0], captions[1]);
   EXPECT_NE(captions[1], captions[2]);
@@ -73,16 +80,18 @@ TEST_F(FormNames, TheBoxesCarryTheRowsNamesInEveryLanguage) {
 TEST_F(FormNames, AnEditedDuplicateIsDescribedUntilItIsUndone) {
   constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';
   auto setHotKey = [&](int slot, ShortCut code) {
-    win32::HotKeyBoxSet(form_->SlotHotKeyBox(slot), code);
-    ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
-                   reinterpret_cast<LPARAM>(form_->SlotHotKeyBox(slot)));
+    win32::HotKeyBoxSet(HotKeyBox(slot), code);
+    // Reported to the row's frame, as the box reports it.
+    ::SendMessageW(::GetParent(HotKeyBox(slot)), WM_COMMAND,
+                   MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(HotKeyBox(slot)));
   };
   setHotKey(3, kCtrlAltJ);
   setHotKey(9, kCtrlAltJ);
-  EXPECT_EQ(service_.Description(form_->SlotHotKeyBox(9)), u"Same hotkey as String 3");
-  EXPECT_EQ(service_.Description(form_->SlotHotKeyBox(3)), u"<none>");
+  EXPECT_EQ(service_.Description(HotKeyBox(9)), u"Same hotkey as String 3");
+  EXPECT_EQ(service_.Description(HotKeyBox(3)), u"<none>");
   setHotKey(9, 0);
-  EXPECT_EQ(service_.Description(form_->SlotHotKeyBox(9)), u"<none>");
+  EXPECT_EQ(service_.Description(HotKeyBox(9)), u"<none>");
 }
 
 }  // namespace

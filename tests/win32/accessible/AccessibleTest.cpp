@@ -13,6 +13,7 @@
 
 #include "tests/win32/accessible/RecordingService.h"
 #include "engine/Settings.h"
+#include "ui/FormIds.h"
 #include "ui/HotKeyMarks_win.h"
 #include "ui/SlotRows_win.h"
 #include "win32/Accessible.h"
@@ -35,10 +36,6 @@ const HotKeyMarkTexts kEnglish{u"Used by another program", u"Same hotkey as Stri
 const HotKeyMarkTexts kRussian{u"Используется другой программой",
                                u"Та же горячая клавиша, что и у строки %d",
                                u"Забирает эту клавишу у всех программ"};
-
-struct NoOwner : SlotRows::Owner {
-  void RowEdited(int, bool) override {}
-};
 
 // The 100 rows in a top-level window, with their marks, telling the recording service.
 class RowNames : public ::testing::Test {
@@ -69,15 +66,21 @@ class RowNames : public ::testing::Test {
       const std::string number = std::to_string(i);
       const std::u16string rowCaption =
           caption + u" " + std::u16string(number.begin(), number.end());
-      ASSERT_EQ(service_.Name(rows_.Edit(i)), rowCaption);
-      ASSERT_EQ(service_.Name(rows_.HotKeyBox(i)), rowCaption + u", " + hotkey);
+      ASSERT_EQ(service_.Name(Edit(i)), rowCaption);
+      ASSERT_EQ(service_.Name(HotKeyBox(i)), rowCaption + u", " + hotkey);
     }
+  }
+
+  // A row's controls, found as the tests find them in the program: by their identifiers.
+  HWND Edit(int slot) const { return ::GetDlgItem(rows_.Frame(slot), form_ids::RowEdit(slot)); }
+  HWND Label(int slot) const { return ::GetDlgItem(rows_.Frame(slot), form_ids::RowLabel(slot)); }
+  HWND HotKeyBox(int slot) const {
+    return ::GetDlgItem(rows_.Frame(slot), form_ids::RowHotKey(slot));
   }
 
   RecordingService service_;
   win32::UniqueWindow top_;
-  NoOwner owner_;
-  SlotRows rows_{owner_};
+  SlotRows rows_{SlotRows::Events{}};
   HotKeyMarks marks_;
 };
 
@@ -85,7 +88,7 @@ TEST_F(RowNames, EachBoxIsNamedAfterItsOwnRowAndFollowsALanguageChange) {
   ExpectNames(u"String", u"Hotkey");
   // Neither the frames nor the labels are named: they have their text.
   EXPECT_EQ(service_.Name(rows_.Frame(12)), u"<none>");
-  EXPECT_EQ(service_.Name(rows_.Label(12)), u"<none>");
+  EXPECT_EQ(service_.Name(Label(12)), u"<none>");
 
   rows_.Relabel(u"Строка", u"Горячая клавиша:");
   ExpectNames(u"Строка", u"Горячая клавиша");
@@ -112,14 +115,14 @@ TEST_F(RowNames, AMarksReasonIsItsHotKeyBoxDescriptionWhileItShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     marks_.Show(7, c.outcome, c.code);
-    EXPECT_EQ(service_.Description(rows_.HotKeyBox(7)), c.description);
+    EXPECT_EQ(service_.Description(HotKeyBox(7)), c.description);
     // Only row 7's hotkey box: not its neighbours, not its text box, not the mark itself.
-    EXPECT_EQ(service_.Description(rows_.HotKeyBox(6)), u"<none>");
-    EXPECT_EQ(service_.Description(rows_.HotKeyBox(8)), u"<none>");
-    EXPECT_EQ(service_.Description(rows_.Edit(7)), u"<none>");
+    EXPECT_EQ(service_.Description(HotKeyBox(6)), u"<none>");
+    EXPECT_EQ(service_.Description(HotKeyBox(8)), u"<none>");
+    EXPECT_EQ(service_.Description(Edit(7)), u"<none>");
   }
   // The name stays what it was through all of it.
-  EXPECT_EQ(service_.Name(rows_.HotKeyBox(7)), u"String 7, Hotkey");
+  EXPECT_EQ(service_.Name(HotKeyBox(7)), u"String 7, Hotkey");
 }
 
 TEST_F(RowNames, ALanguageChangeRedescribesTheMarksShown) {
@@ -127,13 +130,13 @@ TEST_F(RowNames, ALanguageChangeRedescribesTheMarksShown) {
   marks_.Show(31, {HotKeyOutcome::kTaken, 0}, kCtrlAltJ);
   marks_.Show(31, {HotKeyOutcome::kRegistered, 0}, kCtrlAltJ);  // its mark went
   marks_.SetTexts(kRussian);
-  EXPECT_EQ(service_.Description(rows_.HotKeyBox(30)), u"Та же горячая клавиша, что и у строки 4");
-  EXPECT_EQ(service_.Description(rows_.HotKeyBox(31)), u"<none>");
+  EXPECT_EQ(service_.Description(HotKeyBox(30)), u"Та же горячая клавиша, что и у строки 4");
+  EXPECT_EQ(service_.Description(HotKeyBox(31)), u"<none>");
 }
 
 TEST_F(RowNames, WhatTheBoxesWereGivenGoesWithThem) {
   marks_.Show(2, {HotKeyOutcome::kTaken, 0}, kCtrlAltJ);
-  const HWND edit = rows_.Edit(2), hotKey = rows_.HotKeyBox(2);
+  const HWND edit = Edit(2), hotKey = HotKeyBox(2);
   ASSERT_EQ(service_.Description(hotKey), u"Used by another program");
   top_.Reset();
   EXPECT_EQ(service_.Name(edit), u"<none>");

@@ -47,7 +47,7 @@ class Form1Test : public ::testing::Test {
     form_ = &app_->Form();
     hwnd_ = form_->Handle();
     // The rows and the tool bar are made when the settings window first opens.
-    form_->mSettingsClick();
+    form_->Controller().OpenSettings();
     box_ = ::GetDlgItem(hwnd_, ids::kScrollBox1);
     toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar1);
   }
@@ -62,6 +62,11 @@ class Form1Test : public ::testing::Test {
                    reinterpret_cast<LPARAM>(&suggested));
   }
   int ScrollPos() { return ::GetScrollPos(box_, SB_VERT); }
+  // A row's control, found by its identifier: the frame in the scroll box, the others in the frame.
+  HWND RowControl(int (*id)(int), int slot) {
+    HWND frame = ::GetDlgItem(box_, ids::RowFrame(slot));
+    return id == ids::RowFrame ? frame : ::GetDlgItem(frame, id(slot));
+  }
 
   e2e::SettingsFileGuard guard_;
   std::unique_ptr<Application> app_;
@@ -82,7 +87,7 @@ TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
   EXPECT_TRUE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kCmdClear, 0));
   EXPECT_FALSE(::SendMessageW(toolBar_, TB_ISBUTTONENABLED, ids::kCmdCancel, 0));
   EXPECT_EQ(RectIn(toolBar_, hwnd_).bottom, 22);
-  EXPECT_EQ(FontHeight(form_->SlotEdit(1)), -11);
+  EXPECT_EQ(FontHeight(RowControl(ids::RowEdit, 1)), -11);
 }
 
 TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
@@ -104,41 +109,41 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
   EXPECT_EQ(RectIn(box_, hwnd_).top, 33);
   EXPECT_EQ(RectIn(box_, hwnd_).bottom, client.bottom);
   EXPECT_EQ(ScrollPos(), 129);
-  const RECT f1 = RectIn(form_->SlotGroup(1), box_);
-  const RECT f100 = RectIn(form_->SlotGroup(100), box_);
+  const RECT f1 = RectIn(RowControl(ids::RowFrame, 1), box_);
+  const RECT f100 = RectIn(RowControl(ids::RowFrame, 100), box_);
   EXPECT_EQ(f1.top, 86 - 129);
   EXPECT_EQ(f100.top, 6471 - 129);
   EXPECT_EQ(f1.right - f1.left, 945);
-  const RECT e = RectIn(form_->SlotEdit(1), form_->SlotGroup(1));
+  const RECT e = RectIn(RowControl(ids::RowEdit, 1), RowControl(ids::RowFrame, 1));
   EXPECT_EQ(e.left, 17);
   EXPECT_EQ(e.top, 24);
   EXPECT_EQ(e.right - e.left, 585);
   EXPECT_EQ(e.bottom - e.top, 32);
-  const RECT h = RectIn(form_->SlotHotKeyBox(1), form_->SlotGroup(1));
+  const RECT h = RectIn(RowControl(ids::RowHotKey, 1), RowControl(ids::RowFrame, 1));
   EXPECT_EQ(h.left, 768);
   EXPECT_EQ(h.right - h.left, 158);
-  const RECT l = RectIn(form_->SlotLabel(1), form_->SlotGroup(1));
+  const RECT l = RectIn(RowControl(ids::RowLabel, 1), RowControl(ids::RowFrame, 1));
   EXPECT_EQ(l.left, 620);
   EXPECT_LE(l.right, h.left);
-  EXPECT_EQ(FontHeight(form_->SlotEdit(1)), -17);
-  EXPECT_EQ(FontHeight(form_->SlotLabel(100)), -17);
+  EXPECT_EQ(FontHeight(RowControl(ids::RowEdit, 1)), -17);
+  EXPECT_EQ(FontHeight(RowControl(ids::RowLabel, 100)), -17);
 
   ChangeDpi(96);
   ::GetClientRect(hwnd_, &client);
   EXPECT_EQ(client.right, 659);
   EXPECT_EQ(client.bottom, 572);
   EXPECT_EQ(ScrollPos(), 86);
-  EXPECT_EQ(RectIn(form_->SlotGroup(100), box_).top, 4314 - 86);
-  const RECT e96 = RectIn(form_->SlotEdit(100), form_->SlotGroup(100));
+  EXPECT_EQ(RectIn(RowControl(ids::RowFrame, 100), box_).top, 4314 - 86);
+  const RECT e96 = RectIn(RowControl(ids::RowEdit, 100), RowControl(ids::RowFrame, 100));
   EXPECT_EQ(e96.left, 11);
   EXPECT_EQ(e96.right - e96.left, 390);
-  EXPECT_EQ(FontHeight(form_->SlotHotKeyBox(7)), -11);
+  EXPECT_EQ(FontHeight(RowControl(ids::RowHotKey, 7)), -11);
 }
 
 // The shown window stays inside the work area when the task bar or the screen changes, and when
 // it comes back from a minimize; its size stays the design's where that fits.
 TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
-  form_->ShowSettings();
+  form_->Controller().OpenSettings();
   const RECT work = WorkAreaOf(hwnd_), shown = WindowRect(hwnd_);
   EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   auto moveHalfOff = [&] {
@@ -155,7 +160,7 @@ TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
   moveHalfOff();
   ::ShowWindow(hwnd_, SW_MINIMIZE);  // hides it to the tray
   ASSERT_FALSE(::IsWindowVisible(hwnd_));
-  form_->ShowSettings();
+  form_->Controller().OpenSettings();
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   EXPECT_FALSE(::IsIconic(hwnd_));
   EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);

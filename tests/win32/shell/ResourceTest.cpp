@@ -165,20 +165,28 @@ class ResourceTest : public ::testing::Test {
     ::SendMessageW(hwnd_, ids::kTrayCallbackMessage, 0, mouseMessage);
   }
   void Command(UINT id) { ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-  void Edit(int slot, const wchar_t* text) { ::SetWindowTextW(form_->SlotEdit(slot), text); }
-  // A combination put in a row's hotkey box, reported as the control reports what the user types.
+  // A row's control by its identifier: the frame in the scroll box, the control in the frame.
+  HWND RowControl(int id, int slot) {
+    return ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::RowFrame(slot)),
+                        id);
+  }
+  void Edit(int slot, const wchar_t* text) {
+    ::SetWindowTextW(RowControl(ids::RowEdit(slot), slot), text);
+  }
+  // A combination put in a row's hotkey box, reported to its frame as the control reports what
+  // the user types.
   void SetHotKey(int slot, ShortCut code) {
-    HWND box = form_->SlotHotKeyBox(slot);
+    HWND box = RowControl(ids::RowHotKey(slot), slot);
     win32::HotKeyBoxSet(box, code);
-    ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
+    ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(ids::RowHotKey(slot), EN_CHANGE),
                    reinterpret_cast<LPARAM>(box));
   }
-  // A method chosen in the list.
+  // A method chosen in the list, reported to its frame as the list reports it.
   void ChooseMethod(int index) {
     HWND list = ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::kGroupBox1),
                              ids::kMethod);
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kMethod, CBN_SELCHANGE),
+    ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(ids::kMethod, CBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(list));
   }
   void CloseAnswering(int button) {
@@ -374,7 +382,7 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
                  reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar1)));
   user.join();
   ASSERT_FALSE(::IsWindowVisible(hwnd_));
-  ASSERT_EQ(e2e::Text(form_->SlotEdit(1)), L"");
+  ASSERT_EQ(e2e::Text(RowControl(ids::RowEdit(1), 1)), L"");
   // No row has a hotkey now: the combination is free for other programs again, and no atom of
   // the program is left.
   EXPECT_TRUE(e2e::HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));

@@ -205,18 +205,15 @@ TEST(TrayMenu, CaptionsAreSettable) {
   EXPECT_EQ(::GetMenuItemCount(menu.Handle()), 10);
 }
 
-TEST(TrayMenu, AutoRunMarkToggles) {
+TEST(TrayMenu, AutoRunMarkShowsWhatItIsGiven) {
   TrayMenu menu;
   EXPECT_FALSE(menu.AutoRunChecked());
-  menu.SetAutoRunChecked(true);
+  menu.ShowAutoRun(true);
   EXPECT_TRUE(menu.AutoRunChecked());
-  menu.OnCommand(TrayMenu::kCmdAutoRun);
+  menu.ShowAutoRun(true);
+  EXPECT_TRUE(menu.AutoRunChecked());
+  menu.ShowAutoRun(false);
   EXPECT_FALSE(menu.AutoRunChecked());
-  menu.OnCommand(TrayMenu::kCmdAutoRun);
-  EXPECT_TRUE(menu.AutoRunChecked());
-  menu.OnCommand(TrayMenu::kCmdOptions);
-  menu.OnCommand(0);
-  EXPECT_TRUE(menu.AutoRunChecked());
 }
 
 // Presses keys in the open popup menu from another thread: waits for the menu window, then posts
@@ -270,8 +267,10 @@ class ShownMenu : public ::testing::Test {
   HWND owner_ = nullptr;
 };
 
-TEST_F(ShownMenu, ChoosingStartingWithWindowsReturnsItAndTogglesTheMark) {
+// The mark belongs to the wish's owner, which shows it anew; the menu does not turn it itself.
+TEST_F(ShownMenu, ChoosingStartingWithWindowsReturnsItAndLeavesTheMark) {
   TrayMenu menu;
+  menu.ShowAutoRun(true);
   MenuKeys keys({VK_DOWN, VK_DOWN, VK_RETURN});
   const UINT command = menu.ShowAt(owner_, POINT{200, 300});
   ASSERT_TRUE(keys.Found()) << "the menu was shown";

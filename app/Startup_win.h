@@ -1,0 +1,16 @@
+#pragma once
+// The start-up sequence of the program, once its main window exists: where it runs from and keeps
+// its settings, the language files, the autorun state, the settings themselves and their hotkeys.
+
+#include "i18n/LanguageManager.h"
+#include "settings/SettingsStore.h"
+#include "ui/Form1_win.h"
+
+namespace quilvex {
+
+// Runs the sequence. Steps that cannot be done are skipped (a language file that cannot be read
+// leaves the Language submenu empty, say); a load of the settings that fails leaves the hotkeys of
+// the slots the store knows working and then passes its error on.
+void RunStartup(TForm1& form, LanguageManager& lang, SettingsStore& store, IFileSystem& fs);
+
+}  // namespace quilvex

@@ -1,0 +1,385 @@
+// The rules that decide whether an edit is kept or lost, against a recording host: the close
+// question, Exit, Save, Clear, Cancel changes, the end of the Windows session, and the edits the
+// views report.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Error.h"
+#include "i18n/ConstantNames.h"
+#include "settings/SettingsFile.h"
+#include "tests/unit/settings/Fakes.h"
+#include "ui/SettingsController.h"
+
+namespace quilvex {
+namespace {
+
+using testing::MemoryFileSystem;
+
+const std::u16string kPath = u"C:\\data\\quilvex.ini";
+
+// Records what the controller asks of the program, and answers its questions as told.
+class RecordingHost : public SettingsHost {
+ public:
+  std::u16string Constant(std::u16string_view name) const override { return std::u16string(name); }
+  bool Confirm(const std::u16string& question) override {
+    questions.push_back(question);
+    return answer;
+  }
+  void ShowCurrentError() noexcept override { ++errorsShown; }
+  std::int32_t ShownLanguage() const override { return shownLanguage; }
+  void ShowLanguage(std::int32_t lcid) override {
+    if (rejectLanguage == lcid)
+      throw Error(u"rejected language file");
+    shownLanguage = lcid;
+  }
+  void ShowValue() override { ++valuesShown; }
+  void ShowEditState() override { ++editStatesShown; }
+  void ShowWindow() override { shown = true; }
+  void HideWindow() override { shown = false; }
+  void RegisterHotKeys() override {
+    registered = true;
+    ++registrations;
+  }
+  void UnregisterHotKeys() override { registered = false; }
+  void CheckHotKeyMarks() override { ++marksChecked; }
+  void ApplyAutoRun(bool wish, bool atStart) override {
+    autoRunApplied = true;
+    autoRun = {wish, atStart};
+  }
+  void EndMessageLoop() override { loopEnded = true; }
+  void EndProcess() override { processEnded = true; }
+
+  bool answer = true;
+  std::vector<std::u16string> questions;
+  int errorsShown = 0;
+  std::int32_t shownLanguage = 1033;
+  std::int32_t rejectLanguage = 0;
+  int valuesShown = 0;
+  int editStatesShown = 0;
+  bool shown = false;
+  bool registered = false;
+  int registrations = 0;
+  int marksChecked = 0;
+  bool autoRunApplied = false;
+  std::pair<bool, bool> autoRun{};
+  bool loopEnded = false;
+  bool processEnded = false;
+};
+
+// A saved file with slot 1 "saved"; the program started, its settings window open.
+class SettingsControllerTest : public ::testing::Test {
+ protected:
+  SettingsControllerTest() {
+    store.SetPath(kPath);
+    Settings saved;
+    saved.Slot(1).text = u"saved";
+    saved.Slot(2).hotKey = 0x4031;
+    SettingsFile(fs, kPath).Save(saved);
+    fileAtStart = fs.files.at(kPath);
+    controller.LoadAndRegister();
+    controller.OpenSettings();
+    host.questions.clear();
+  }
+  // An edit of slot 1, as the row reports it.
+  void EditSlot1() {
+    controller.EditText(1, u"edited");
+    ASSERT_TRUE(store.Changed());
+  }
+  std::u16string OnDiskSlot1() { return SettingsFile(fs, kPath).Load(1033).Slot(1).text; }
+
+  MemoryFileSystem fs;
+  SettingsStore store{fs};
+  RecordingHost host;
+  SettingsController controller{store, host};
+  std::string fileAtStart;
+};
+
+// The window's close button and the tray menu's Exit ask the same question about unsaved edits;
+// what follows differs: the window hides with the hotkeys back, or the program ends.
+struct CloseCase {
+  const char* name;
+  bool edited;
+  bool answer;
+  bool saveFails;
+  bool asked;
+  bool closes;              // hidden (close button) / ended (Exit)
+  const char16_t* onDisk;   // slot 1 in the file afterwards
+  const char16_t* inStore;  // slot 1 in the store afterwards
+};
+
+const CloseCase kCloseCases[] = {
+    {"no edits: no question", false, true, false, false, true, u"saved", u"saved"},
+    {"edits saved on Yes", true, true, false, true, true, u"edited", u"edited"},
+    {"edits dropped on No", true, false, false, true, true, u"saved", u"saved"},
+    {"a failed save keeps everything open", true, true, true, true, false, u"saved", u"edited"},
+};
+
+TEST_F(SettingsControllerTest, TheCloseButtonAsksThenHidesWithTheHotKeysBack) {
+  for (const CloseCase& c : kCloseCases) {
+    SCOPED_TRACE(c.name);
+    controller.OpenSettings();
+    if (c.edited)
+      EditSlot1();
+    host.questions.clear();
+    host.answer = c.answer;
+    fs.writeFailure = c.saveFails ? u"disk full" : u"";
+    if (c.saveFails)
+      EXPECT_THROW(controller.CloseSettings(), Error);
+    else
+      controller.CloseSettings();
+    fs.writeFailure.clear();
+    const std::vector<std::u16string> asked =
+        c.asked ? std::vector<std::u16string>{std::u16string(kConstSaveChanges)}
+                : std::vector<std::u16string>{};
+    EXPECT_EQ(host.questions, asked);
+    EXPECT_EQ(host.shown, !c.closes);
+    EXPECT_EQ(host.registered, c.closes);
+    EXPECT_EQ(controller.HotKeysLive(), c.closes);
+    EXPECT_EQ(store.Changed(), !c.closes);
+    EXPECT_EQ(OnDiskSlot1(), c.onDisk);
+    EXPECT_EQ(store.Value().Slot(1).text, c.inStore);
+    // The window only hides: the program goes on.
+    EXPECT_FALSE(controller.Closed());
+    EXPECT_FALSE(host.loopEnded);
+    EXPECT_FALSE(host.autoRunApplied);
+    // Back to the file as it was for the next case.
+    fs.files[kPath] = fileAtStart;
+    controller.Load();
+  }
+}
+
+TEST_F(SettingsControllerTest, ExitAsksThenEndsTheProgramWithTheAutoRunWish) {
+  for (const CloseCase& c : kCloseCases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem caseFs;
+    caseFs.files[kPath] = fileAtStart;
+    SettingsStore caseStore{caseFs};
+    caseStore.SetPath(kPath);
+    caseStore.SetAutoRunAtStart(false);
+    caseStore.SetAutoRunWish(true);
+    RecordingHost caseHost;
+    SettingsController exiting{caseStore, caseHost};
+    exiting.LoadAndRegister();
+    exiting.OpenSettings();
+    if (c.edited)
+      exiting.EditText(1, u"edited");
+    caseHost.answer = c.answer;
+    caseFs.writeFailure = c.saveFails ? u"disk full" : u"";
+    if (c.saveFails)
+      EXPECT_THROW(exiting.Exit(), Error);
+    else
+      exiting.Exit();
+    caseFs.writeFailure.clear();
+    EXPECT_EQ(caseHost.questions.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(exiting.Closed(), c.closes);
+    EXPECT_EQ(caseHost.loopEnded, c.closes);
+    EXPECT_EQ(caseHost.autoRunApplied, c.closes);
+    if (c.closes) {
+      EXPECT_EQ(caseHost.autoRun, std::make_pair(true, false));
+    }
+    EXPECT_EQ(SettingsFile(caseFs, kPath).Load(1033).Slot(1).text, c.onDisk);
+    EXPECT_EQ(caseStore.Value().Slot(1).text, c.inStore);
+    EXPECT_TRUE(caseHost.shown) << "Exit never hides the window by itself";
+  }
+}
+
+// Exit stays requested after its save failed: the close button then asks again and ends the
+// program instead of hiding the window.
+TEST_F(SettingsControllerTest, AfterAFailedExitTheCloseButtonExits) {
+  EditSlot1();
+  fs.writeFailure = u"disk full";
+  EXPECT_THROW(controller.Exit(), Error);
+  EXPECT_FALSE(controller.Closed());
+  fs.writeFailure.clear();
+  host.answer = false;
+  controller.CloseSettings();
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_TRUE(controller.Closed());
+  EXPECT_TRUE(host.loopEnded);
+  EXPECT_EQ(OnDiskSlot1(), u"saved");
+}
+
+TEST_F(SettingsControllerTest, SaveWritesTheEditsAndAFailureKeepsThemUnsaved) {
+  EditSlot1();
+  fs.writeFailure = u"disk full";
+  EXPECT_THROW(controller.Save(), Error);
+  EXPECT_TRUE(store.Changed());
+  EXPECT_EQ(OnDiskSlot1(), u"saved");
+  fs.writeFailure.clear();
+  controller.Save();
+  EXPECT_FALSE(store.Changed());
+  EXPECT_EQ(OnDiskSlot1(), u"edited");
+  EXPECT_TRUE(host.questions.empty()) << "Save asks nothing";
+}
+
+// While the window is open the hotkeys stay released after a save, and only the marks follow;
+// after the window closed (a save from the end of the session) they are registered anew.
+TEST_F(SettingsControllerTest, ASaveRegistersTheHotKeysOnlyWhenTheyWereLive) {
+  EditSlot1();
+  const int registrations = host.registrations;
+  const int marks = host.marksChecked;
+  controller.Save();
+  EXPECT_FALSE(host.registered);
+  EXPECT_EQ(host.registrations, registrations);
+  EXPECT_GT(host.marksChecked, marks);
+
+  controller.CloseSettings();
+  controller.EditText(1, u"again");
+  controller.Save();
+  EXPECT_TRUE(host.registered);
+  EXPECT_EQ(host.registrations, registrations + 2);
+}
+
+TEST_F(SettingsControllerTest, ClearEmptiesTheRowsAfterAskingAndNeverTouchesTheFile) {
+  host.answer = false;
+  controller.Clear();
+  EXPECT_EQ(host.questions, std::vector<std::u16string>{std::u16string(kConstConfClear)});
+  EXPECT_EQ(store.Value().Slot(1).text, u"saved");
+
+  // Closed meanwhile: the hotkeys of the rows were registered, and go with the rows.
+  controller.CloseSettings();
+  ASSERT_TRUE(host.registered);
+  host.answer = true;
+  const int writes = fs.writes;
+  controller.Clear();
+  EXPECT_EQ(store.Value().Slot(1).text, u"");
+  EXPECT_EQ(store.Value().Slot(2).hotKey, 0);
+  EXPECT_EQ(fs.writes, writes);
+  EXPECT_EQ(fs.files.at(kPath), fileAtStart);
+  EXPECT_FALSE(host.registered);
+  EXPECT_FALSE(controller.HotKeysLive());
+}
+
+TEST_F(SettingsControllerTest, ClearThatFailsSaysSoWithItsOwnPrefix) {
+  // A value cannot fail to empty; a view that cannot show it can.
+  struct FailingView : RecordingHost {
+    void ShowValue() override { throw Error(u"no rows"); }
+  } failing;
+  SettingsController clearing{store, failing};
+  try {
+    clearing.Clear();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Message(), std::u16string(kConstErClear) + u":\rno rows");
+  }
+}
+
+TEST_F(SettingsControllerTest, CancelChangesGoesBackToTheFileOnlyOnYes) {
+  EditSlot1();
+  host.answer = false;
+  controller.CancelChanges();
+  EXPECT_EQ(store.Value().Slot(1).text, u"edited");
+  EXPECT_TRUE(store.Changed());
+  host.answer = true;
+  controller.CancelChanges();
+  EXPECT_EQ(host.questions, (std::vector<std::u16string>{std::u16string(kConstConfLoad),
+                                                         std::u16string(kConstConfLoad)}));
+  EXPECT_EQ(store.Value().Slot(1).text, u"saved");
+  EXPECT_FALSE(store.Changed());
+  EXPECT_EQ(fs.files.at(kPath), fileAtStart);
+}
+
+// The end of the session: the question about unsaved edits, the answer to the system, and the
+// program ending only when the session really ends.
+struct QueryCase {
+  const char* name;
+  bool edited;
+  bool answer;
+  bool saveFails;
+  bool mayEnd;
+  bool changedAfter;
+  const char16_t* onDisk;
+};
+
+const QueryCase kQueryCases[] = {
+    {"no edits", false, true, false, true, false, u"saved"},
+    {"saved on Yes", true, true, false, true, false, u"edited"},
+    // No keeps the edits in the rows: another program may still cancel the end.
+    {"kept unsaved on No", true, false, false, true, true, u"saved"},
+    {"a failed save holds the session up", true, true, true, false, true, u"saved"},
+};
+
+TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReallyEnds) {
+  for (const QueryCase& c : kQueryCases) {
+    SCOPED_TRACE(c.name);
+    if (c.edited)
+      EditSlot1();
+    host.answer = c.answer;
+    host.errorsShown = 0;
+    fs.writeFailure = c.saveFails ? u"disk full" : u"";
+    EXPECT_EQ(controller.QueryEndSession(), c.mayEnd);
+    fs.writeFailure.clear();
+    EXPECT_EQ(host.errorsShown, c.saveFails ? 1 : 0);
+    EXPECT_EQ(store.Changed(), c.changedAfter);
+    EXPECT_EQ(OnDiskSlot1(), c.onDisk);
+    EXPECT_TRUE(host.shown) << "the window stays as it was";
+
+    controller.EndSession(false);  // another program cancelled the end
+    EXPECT_FALSE(host.processEnded);
+    EXPECT_FALSE(host.autoRunApplied);
+    EXPECT_FALSE(controller.Closed());
+    EXPECT_EQ(store.Changed(), c.changedAfter);
+
+    fs.files[kPath] = fileAtStart;
+    controller.Load();
+  }
+  store.SetAutoRunAtStart(true);
+  store.SetAutoRunWish(false);
+  controller.EndSession(true);
+  EXPECT_TRUE(host.processEnded);
+  EXPECT_EQ(host.autoRun, std::make_pair(false, true));
+  EXPECT_TRUE(controller.Closed());
+}
+
+// A view reports what it shows; an edit is only a field that differs from the store's value.
+TEST_F(SettingsControllerTest, OnlyAFieldThatDiffersIsAnEdit) {
+  controller.EditText(1, u"saved");
+  controller.EditHotKey(2, 0x4031);
+  controller.EditMethod(store.Value().method);
+  EXPECT_FALSE(store.Changed());
+  EXPECT_EQ(host.editStatesShown, 0);
+
+  const int marks = host.marksChecked;
+  controller.EditHotKey(2, 0x4032);
+  EXPECT_TRUE(store.Changed());
+  EXPECT_EQ(store.Value().Slot(2).hotKey, 0x4032);
+  EXPECT_EQ(host.editStatesShown, 1);
+  EXPECT_EQ(host.marksChecked, marks + 1) << "a new combination's mark follows at once";
+  controller.EditText(3, u"three");
+  EXPECT_EQ(store.Value().Slot(3).text, u"three");
+  controller.EditText(kSlotCount + 1, u"no such row");
+  EXPECT_EQ(host.editStatesShown, 2);
+}
+
+TEST_F(SettingsControllerTest, AFailedLoadAtStartStillRegistersTheHotKeys) {
+  MemoryFileSystem heldFs;
+  heldFs.files[kPath] = fileAtStart;
+  heldFs.readFailure = u"held by another program";
+  SettingsStore heldStore{heldFs};
+  heldStore.SetPath(kPath);
+  RecordingHost heldHost;
+  SettingsController starting{heldStore, heldHost};
+  EXPECT_THROW(starting.LoadAndRegister(), Error);
+  EXPECT_TRUE(heldHost.registered);
+  EXPECT_GT(heldHost.valuesShown, 0) << "the views show the emptied value";
+}
+
+// The language is the store's: a choice is shown and saved alone; a rejected file changes
+// nothing.
+TEST_F(SettingsControllerTest, AChosenLanguageIsShownAndSavedWithoutTheOtherEdits) {
+  EditSlot1();
+  host.rejectLanguage = 1031;
+  EXPECT_THROW(controller.ChooseLanguage(1031), Error);
+  EXPECT_EQ(store.Value().language, 1033);
+  controller.ChooseLanguage(1049);
+  EXPECT_EQ(host.shownLanguage, 1049);
+  EXPECT_EQ(SettingsFile(fs, kPath).Load(1033).language, 1049);
+  EXPECT_EQ(OnDiskSlot1(), u"saved");
+  EXPECT_TRUE(store.Changed()) << "the row edit stays unsaved";
+}
+
+}  // namespace
+}  // namespace quilvex

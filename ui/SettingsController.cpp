@@ -1,0 +1,183 @@
+#include "ui/SettingsController.h"
+
+#include <exception>
+
+#include "base/Error.h"
+#include "base/Unicode.h"
+#include "i18n/ConstantNames.h"
+
+namespace quilvex {
+
+void SettingsController::Load() {
+  try {
+    store_.Load(host_.ShownLanguage());
+    host_.ShowLanguage(store_.Value().language);
+  } catch (...) {
+    // The file's language could not be shown (or the file not read): the one shown stays.
+    store_.SetLanguage(host_.ShownLanguage());
+    host_.ShowValue();
+    throw;
+  }
+  host_.ShowValue();
+}
+
+void SettingsController::LoadAndRegister() {
+  try {
+    Load();
+  } catch (...) {
+    RegisterHotKeys();
+    throw;
+  }
+  RegisterHotKeys();
+}
+
+void SettingsController::OpenSettings() {
+  UnregisterHotKeys();
+  host_.ShowWindow();
+}
+
+void SettingsController::AskAboutUnsavedEdits() {
+  if (!store_.Changed())
+    return;
+  if (host_.Confirm(host_.Constant(kConstSaveChanges)))
+    Save();  // a failure passes on: nothing closes
+  else
+    Load();  // the edits are dropped: the rows show the file again
+}
+
+void SettingsController::CloseSettings() {
+  if (exitRequested_) {
+    Exit();
+    return;
+  }
+  AskAboutUnsavedEdits();
+  host_.HideWindow();
+  RegisterHotKeys();
+}
+
+// Exit stays requested once asked for: when its save fails, the window stays open with the edits,
+// and closing it afterwards ends the program (after the question again).
+void SettingsController::Exit() {
+  exitRequested_ = true;
+  AskAboutUnsavedEdits();
+  host_.ApplyAutoRun(store_.AutoRunWish(), store_.AutoRunAtStart());
+  closed_ = true;
+  host_.EndMessageLoop();
+}
+
+// The user's edits merged into the file as it is now; then the window shows what the file holds.
+// A failure leaves Save and Cancel changes enabled.
+void SettingsController::Save() {
+  store_.Save();
+  FollowStoreValue();
+}
+
+// A failure is raised again as the constant "Serclear", ":", CR and the failure's message.
+void SettingsController::Clear() {
+  if (!host_.Confirm(host_.Constant(kConstConfClear)))
+    return;
+  try {
+    store_.Clear();
+    host_.ShowValue();
+  } catch (const Error& e) {
+    throw Error(host_.Constant(kConstErClear) + u":\r" + e.Message());
+  } catch (const std::exception& e) {
+    throw Error(host_.Constant(kConstErClear) + u":\r" + Utf16(e.what()));
+  }
+  host_.CheckHotKeyMarks();
+  // The question has no owner: the window may have been closed while it waited, and closing
+  // registered the hotkeys of the rows as they stood then. No row has a hotkey now, so none of
+  // those may stay registered (a press would only empty the clipboard). While the window is
+  // shown, the hotkeys are released already and this changes nothing.
+  UnregisterHotKeys();
+}
+
+void SettingsController::CancelChanges() {
+  if (!host_.Confirm(host_.Constant(kConstConfLoad)))
+    return;
+  Load();
+  host_.CheckHotKeyMarks();
+}
+
+// A view that shows a value reports what it shows; only a field that differs from the store's
+// value is the user's edit.
+void SettingsController::EditText(int slot, std::u16string text) {
+  if (!Settings::IsSlot(slot) || store_.Value().Slot(slot).text == text)
+    return;
+  store_.EditSlotText(slot, std::move(text));
+  host_.ShowEditState();
+}
+
+void SettingsController::EditHotKey(int slot, ShortCut code) {
+  if (!Settings::IsSlot(slot) || store_.Value().Slot(slot).hotKey == code)
+    return;
+  store_.EditSlotHotKey(slot, code);
+  host_.ShowEditState();
+  host_.CheckHotKeyMarks();  // a new combination: its mark follows at once
+}
+
+void SettingsController::EditMethod(InsertionMethod method) {
+  if (store_.Value().method == method)
+    return;
+  store_.EditMethod(method);
+  host_.ShowEditState();
+}
+
+void SettingsController::ChooseLanguage(std::int32_t lcid) {
+  host_.ShowLanguage(lcid);
+  store_.SetLanguage(host_.ShownLanguage());
+  store_.SaveLanguage();
+}
+
+void SettingsController::FollowStoreValue() {
+  if (store_.Value().language != host_.ShownLanguage())
+    host_.ShowLanguage(store_.Value().language);
+  host_.ShowValue();
+  if (hotKeysLive_)
+    RegisterHotKeys();  // registering replaces what was registered
+  else
+    host_.CheckHotKeyMarks();
+}
+
+// Only the question about unsaved edits belongs here: another program may still cancel the end,
+// and then this one goes on as it was, its window and hotkeys untouched. The session is held up
+// only when the user chose to keep the edits and the save failed; the edits then stay in the rows
+// with Save enabled.
+bool SettingsController::QueryEndSession() {
+  if (!store_.Changed() || !host_.Confirm(host_.Constant(kConstSaveChanges)))
+    return true;
+  try {
+    Save();
+  } catch (...) {
+    host_.ShowCurrentError();
+    return false;
+  }
+  return true;
+}
+
+// When the session really ends, the program ends as Exit ends it after the question, within this
+// message (the system may end the process once it has been answered). A cancelled end changes
+// nothing.
+void SettingsController::EndSession(bool ending) {
+  if (!ending)
+    return;
+  try {
+    host_.ApplyAutoRun(store_.AutoRunWish(), store_.AutoRunAtStart());
+  } catch (...) {
+    // The process ends whatever the registry says.
+  }
+  closed_ = true;
+  host_.EndProcess();
+}
+
+void SettingsController::RegisterHotKeys() {
+  hotKeysLive_ = true;
+  host_.RegisterHotKeys();
+}
+
+void SettingsController::UnregisterHotKeys() {
+  hotKeysLive_ = false;
+  host_.UnregisterHotKeys();
+}
+
+}  // namespace quilvex

@@ -1,0 +1,116 @@
+#pragma once
+// The user's operations on the settings, and the rules that decide whether an edit can be lost:
+// Save, Clear, Cancel changes, the close question of the settings window, Exit, the end of the
+// Windows session, a language chosen, a change of the settings file on disk. The settings live in
+// the SettingsStore; what the controller needs of the screen, the hotkeys and the process it asks
+// through SettingsHost, so every rule runs the same against the real window and a test's fake.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Slots.h"
+#include "settings/SettingsStore.h"
+
+namespace quilvex {
+
+// What the controller asks of the program around it.
+class SettingsHost {
+ public:
+  virtual ~SettingsHost() = default;
+
+  // The current text of a named language constant (i18n/ConstantNames.h).
+  virtual std::u16string Constant(std::u16string_view name) const = 0;
+  // Asks a Yes/No question; true only for Yes (a question that cannot be asked counts as No).
+  virtual bool Confirm(const std::u16string& question) = 0;
+  // Shows the failure in flight; called inside a catch.
+  virtual void ShowCurrentError() noexcept = 0;
+
+  // The language whose texts the program shows, and a switch to another; the switch throws when
+  // its language file cannot be read or is rejected, and then nothing changes.
+  virtual std::int32_t ShownLanguage() const = 0;
+  virtual void ShowLanguage(std::int32_t lcid) = 0;
+  // The views show the store's value (method, rows) and its edit state; ShowEditState only the
+  // latter.
+  virtual void ShowValue() = 0;
+  virtual void ShowEditState() = 0;
+
+  // The settings window.
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+
+  // The slots' hotkeys: registered from the store's value (and the rows' marks showing what became
+  // of them), released, or only checked against each other and the system while released.
+  virtual void RegisterHotKeys() = 0;
+  virtual void UnregisterHotKeys() = 0;
+  virtual void CheckHotKeyMarks() = 0;
+
+  // The end of the program: the autorun wish applied, then the message loop ends (Exit), or the
+  // process ends at once (the Windows session ends; this never returns on the real host).
+  virtual void ApplyAutoRun(bool wish, bool atStart) = 0;
+  virtual void EndMessageLoop() = 0;
+  virtual void EndProcess() = 0;
+};
+
+class SettingsController {
+ public:
+  SettingsController(SettingsStore& store, SettingsHost& host) : store_(store), host_(host) {}
+  SettingsController(const SettingsController&) = delete;
+  SettingsController& operator=(const SettingsController&) = delete;
+
+  // The settings file's value into the store: the rows are emptied first and stay empty when the
+  // file cannot be read; then the file's language is shown. Errors pass on once the views show
+  // what the store holds.
+  void Load();
+  // The hotkeys at start-up: a load that fails still leaves the slots the store knows, and their
+  // hotkeys work before the error is shown.
+  void LoadAndRegister();
+
+  // The settings window opens: the hotkeys are released while it is shown.
+  void OpenSettings();
+  // The window's close button: the question about unsaved edits, then hidden with the hotkeys
+  // registered again. A failed save keeps the window open and passes the error on.
+  void CloseSettings();
+  // The tray menu's Exit (and the installer's request): the same question, then the program ends.
+  // A failed save keeps the program running, and Exit requested: the close button then exits.
+  void Exit();
+
+  void Save();
+  // Empties every row after a question; the file is not touched.
+  void Clear();
+  // Back to the saved copy after a question.
+  void CancelChanges();
+
+  // The user's edits, straight from the views.
+  void EditText(int slot, std::u16string text);
+  void EditHotKey(int slot, ShortCut code);
+  void EditMethod(InsertionMethod method);
+
+  // A language chosen in the tray menu: shown, and saved on its own.
+  void ChooseLanguage(std::int32_t lcid);
+  // The store took a change of the file on disk: the views, the language and the hotkeys follow.
+  void FollowStoreValue();
+
+  // The system asks whether the session may end; the answer for WM_QUERYENDSESSION.
+  bool QueryEndSession();
+  // The system tells whether the session really ends.
+  void EndSession(bool ending);
+
+  bool HotKeysLive() const { return hotKeysLive_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  // The question about unsaved edits before the window closes or the program exits: Yes saves
+  // (a failure passes on, and nothing closes), No drops the edits.
+  void AskAboutUnsavedEdits();
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+
+  SettingsStore& store_;
+  SettingsHost& host_;
+  bool hotKeysLive_ = false;
+  bool exitRequested_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace quilvex
