@@ -90,7 +90,7 @@ class SlotRows {
   Events events_;
   win32::ScrollBox box_;
   std::array<RowControls, kSlotCount + 1> rows_{};  // indexed by slot number; 0 unused
-  HFONT font_ = nullptr;                           // owned by the window
+  HFONT font_ = nullptr;                            // owned by the window
   int dpi_ = 96;
   std::u16string stringText_;
   std::u16string hotkeyText_;
