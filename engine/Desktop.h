@@ -23,7 +23,6 @@ struct KeyInput {
   std::uint8_t vk = 0;
   std::uint8_t scan = 0;
   std::uint32_t flags = 0;
-  friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 
 // Virtual keys the insertion uses.

@@ -106,7 +106,6 @@ class FakeDesktop : public IDesktop {
       take = std::min(take, keysTaken.front());
       keysTaken.erase(keysTaken.begin());
     }
-    batches.emplace_back(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(take));
     std::string line = "Keys";
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const KeyInput& k = keys[i];
@@ -124,14 +123,14 @@ class FakeDesktop : public IDesktop {
       afterSendKeys();
     return take;
   }
-  // The batches as the system took them, and how many keys of each batch it takes, batch by
-  // batch (a refusal); the batches after the list are taken whole.
-  std::vector<std::vector<KeyInput>> batches;
+  // How many keys of each batch the system takes, batch by batch (fewer: a refusal); the batches
+  // after the list are taken whole.
   std::vector<std::size_t> keysTaken;
   // Run after each batch: the user's own keys (UserKey) reach the input stream there.
   std::function<void()> afterSendKeys;
 
-  // A key event of the user in the system's input stream.
+  // A key event of the user in the system's input stream (a key pressed counts as held until
+  // releaseAtMs).
   void UserKey(std::uint8_t vk, bool up) {
     if (up)
       held.erase(vk);
