@@ -3,8 +3,10 @@
 // front, messages sent to that window, the program's own message loop and synthesized keys.
 // win32/Win32Desktop.h implements it for real; tests implement it with recording fakes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quilvex {
@@ -12,9 +14,16 @@ namespace quilvex {
 // A window of any program; 0 is no window.
 using WindowHandle = std::uintptr_t;
 
-// keybd_event flags.
+// Key event flags (KEYEVENTF_EXTENDEDKEY, KEYEVENTF_KEYUP).
 inline constexpr std::uint32_t kKeyEventExtendedKey = 0x0001;
 inline constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
+
+// One synthesized key event: the virtual key, its scan code and the kKeyEvent* flags.
+struct KeyInput {
+  std::uint8_t vk = 0;
+  std::uint8_t scan = 0;
+  std::uint32_t flags = 0;
+};
 
 // Virtual keys the insertion uses.
 inline constexpr std::uint8_t kVkShift = 0x10;
@@ -94,8 +103,11 @@ class IDesktop {
   // The scan code of a virtual key (MAPVK_VK_TO_VSC).
   virtual std::uint32_t MapVirtualKey(std::uint16_t vk) = 0;
 
-  // One synthesized key event in the system's input stream, marked as this program's own.
-  virtual void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
+  // Puts `keys`, marked as this program's own, into the system's input stream as one batch:
+  // in order, and with no other keyboard or mouse input between them. Returns how many went in,
+  // first to last; fewer than given when the system refused them (a program in front with higher
+  // rights, the input blocked by another program).
+  virtual std::size_t SendKeys(std::span<const KeyInput> keys) = 0;
 
   // Whether the key is down right now (asynchronous key state, not this thread's view).
   virtual bool IsKeyDown(std::uint8_t vk) = 0;

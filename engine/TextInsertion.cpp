@@ -1,5 +1,6 @@
 #include "engine/TextInsertion.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quilvex {
@@ -59,7 +60,7 @@ void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method
     if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity()))
       TellProtected();
     if (method == InsertionMethod::kPasteKeys) {
-      PasteKeys();
+      PasteKeys(target);
       return;
     }
     const WindowHandle focus = desktop_.FocusWindow();
@@ -127,8 +128,9 @@ std::uint32_t ExtendedFlag(std::uint8_t vk) {
 
 }  // namespace
 
-void TextInsertion::PasteKeys() {
+void TextInsertion::PasteKeys(const TargetProcess& target) {
   ownKeysSent_ = 0;
+  keysRefused_ = false;
   WaitForModifierRelease();
 
   // The keyboard is followed only when there is something to follow: modifiers still held, to
@@ -153,13 +155,20 @@ void TextInsertion::PasteKeys() {
   bool menuKeys = false;
   for (const std::uint8_t vk : released)
     menuKeys = menuKeys || OpensAMenu(vk);
-  // A lone Alt or Windows key released opens the menu bar or the Start menu.
+  // The release and the Ctrl+V go as one batch: a key of the user between them (Alt pressed
+  // again) would spoil the paste as surely as one between its own keys. A lone Alt or Windows
+  // key released opens the menu bar or the Start menu: another key is tapped first.
+  KeyBatch keys;
   if (menuKeys)
-    TapUnassignedKey();
+    AddUnassignedTap(keys);
+  const std::size_t releaseStart = keys.size();
   for (const std::uint8_t vk : released)
-    KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
-
-  PressKeyWithModifiers(kVkV, kCtrl, false);
+    AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
+  const std::size_t pasteStart = keys.size();
+  AddKeyWithModifiers(keys, kVkV, kCtrl, false);
+  const std::size_t sent = SendBatch(keys);
+  // Only keys whose release went in are up now and may need putting back.
+  released.resize(std::clamp(sent, releaseStart, pasteStart) - releaseStart);
 
   // Once the keys have passed, every key the user let go of before them has been seen as well.
   const std::uint64_t start = desktop_.NowMs();
@@ -176,41 +185,49 @@ void TextInsertion::PasteKeys() {
   // The sequence's Ctrl up released the left Ctrl as well. Keys the user still holds go down
   // again, so that the system's key state matches the keyboard and the held combination's
   // auto-repeat still reaches the hotkey; keys let go meanwhile stay up.
-  released.push_back(kVkLControl);
+  if (sent > pasteStart)
+    released.push_back(kVkLControl);
   std::vector<std::uint8_t> putBack;
   for (const std::uint8_t vk : released) {
     if (desktop_.IsHeldByUser(vk))
       putBack.push_back(vk);
   }
+  KeyBatch restore;
   bool putBackMenuKey = false;
   for (const std::uint8_t vk : putBack) {
-    KeyEvent(vk, ExtendedFlag(vk));
+    AddKey(restore, vk, ExtendedFlag(vk));
     putBackMenuKey = putBackMenuKey || OpensAMenu(vk);
   }
   // The user lets go of an Alt put back without pressing another key after it.
   if (putBackMenuKey)
-    TapUnassignedKey();
+    AddUnassignedTap(restore);
+  if (!restore.empty())
+    putBack.resize(std::min(SendBatch(restore), putBack.size()));
   // A key let go while it was being put back may have gone up before it went down again: it is
   // released once more (a second key up where it was up already changes nothing).
   if (!putBack.empty() && ownKeysPassed()) {
-    bool sent = false;
+    KeyBatch again;
     for (const std::uint8_t vk : putBack) {
-      if (!desktop_.IsHeldByUser(vk)) {
-        KeyEvent(vk, kKeyEventKeyUp | ExtendedFlag(vk));
-        sent = true;
-      }
+      if (!desktop_.IsHeldByUser(vk))
+        AddKey(again, vk, kKeyEventKeyUp | ExtendedFlag(vk));
     }
-    if (sent)
+    if (!again.empty()) {
+      SendBatch(again);
       ownKeysPassed();
+    }
   }
   // The keys were followed until they passed the input queue (or the bound ran out): a hotkey
   // released for them can be registered again.
   ownKeysFollowed_ = watching;
+  // Keys the system would not take: the same as a refused message, the text is on the clipboard
+  // but did not reach the program in front.
+  if (keysRefused_ && protectedNotice_.AfterRefusal(target))
+    TellProtected();
 }
 
-void TextInsertion::TapUnassignedKey() {
-  KeyEvent(kVkUnassigned, 0);
-  KeyEvent(kVkUnassigned, kKeyEventKeyUp);
+void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
+  AddKey(keys, kVkUnassigned, 0);
+  AddKey(keys, kVkUnassigned, kKeyEventKeyUp);
 }
 
 void TextInsertion::WaitForModifierRelease() {
@@ -231,25 +248,59 @@ void TextInsertion::WaitForModifierRelease() {
   }
 }
 
-void TextInsertion::KeyEvent(std::uint16_t vk, std::uint32_t flags) {
+void TextInsertion::AddKey(KeyBatch& keys, std::uint16_t vk, std::uint32_t flags) {
   const std::uint32_t scan = desktop_.MapVirtualKey(vk);
-  desktop_.KeybdEvent(static_cast<std::uint8_t>(vk & 0xFF), static_cast<std::uint8_t>(scan & 0xFF),
-                      flags);
-  ++ownKeysSent_;
+  keys.push_back(
+      {static_cast<std::uint8_t>(vk & 0xFF), static_cast<std::uint8_t>(scan & 0xFF), flags});
 }
 
-void TextInsertion::PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey) {
+void TextInsertion::AddKeyWithModifiers(KeyBatch& keys, std::uint16_t key, ShiftState shift,
+                                        bool extendedKey) {
   for (const auto& [element, vk] : kModifierKeys) {
     if (shift & element)
-      KeyEvent(vk, 0);
+      AddKey(keys, vk, 0);
   }
   const std::uint32_t extended = extendedKey ? kKeyEventExtendedKey : 0;
-  KeyEvent(key, extended);
-  KeyEvent(key, kKeyEventKeyUp | extended);
+  AddKey(keys, key, extended);
+  AddKey(keys, key, kKeyEventKeyUp | extended);
   for (auto it = kModifierKeys.rbegin(); it != kModifierKeys.rend(); ++it) {
     if (shift & it->first)
-      KeyEvent(it->second, kKeyEventKeyUp);
+      AddKey(keys, it->second, kKeyEventKeyUp);
   }
+}
+
+bool TextInsertion::PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey) {
+  KeyBatch keys;
+  AddKeyWithModifiers(keys, key, shift, extendedKey);
+  return SendBatch(keys) == keys.size();
+}
+
+std::size_t TextInsertion::SendBatch(const KeyBatch& keys) {
+  const std::size_t sent = std::min(desktop_.SendKeys(keys), keys.size());
+  ownKeysSent_ += static_cast<std::uint32_t>(sent);
+  if (sent == keys.size())
+    return sent;
+  keysRefused_ = true;
+  // The system takes a batch first to last. A key that went down in the part taken but whose
+  // release in the same batch did not go in would stay down for the system (a Ctrl stuck down
+  // turns the user's typing into shortcuts): those releases are tried once more on their own.
+  KeyBatch stuck;
+  for (std::size_t i = sent; i < keys.size(); ++i) {
+    const KeyInput& up = keys[i];
+    if (!(up.flags & kKeyEventKeyUp))
+      continue;
+    bool down = false;
+    for (std::size_t j = 0; j < sent; ++j) {
+      if (keys[j].vk == up.vk)
+        down = !(keys[j].flags & kKeyEventKeyUp);
+    }
+    const auto same = [&](const KeyInput& k) { return k.vk == up.vk; };
+    if (down && std::find_if(stuck.begin(), stuck.end(), same) == stuck.end())
+      stuck.push_back(up);
+  }
+  if (!stuck.empty())
+    ownKeysSent_ += static_cast<std::uint32_t>(std::min(desktop_.SendKeys(stuck), stuck.size()));
+  return sent;
 }
 
 }  // namespace quilvex

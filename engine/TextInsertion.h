@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Desktop.h"
 #include "engine/ProtectedTarget.h"
@@ -59,7 +60,8 @@ class TextInsertion {
   // Error when the clipboard cannot be written; then nothing is delivered. After one message
   // that the target did not handle in time, or that the system refused, the rest of the
   // insertion is sent nowhere. With kPasteKeys, modifiers the user still holds from the hotkey
-  // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it.
+  // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it; keys the
+  // system does not take count as a refusal (the protected-target handler, once per process).
   void PasteInFocus(const std::u16string& s, InsertionMethod method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut);
 
@@ -69,8 +71,9 @@ class TextInsertion {
     onProtectedTarget_ = std::move(handler);
   }
 
-  // Synthesizes `key` with the modifiers of `shift` around it; only the key's low byte is used.
-  void PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
+  // Synthesizes `key` with the modifiers of `shift` around it, all in one batch; only the key's
+  // low byte is used. False when the system did not take all of the keys.
+  bool PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
 
   // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
   // hotkey of the same combination has been released for them (HotKeyTable).
@@ -92,10 +95,14 @@ class TextInsertion {
   // Notes what became of a message to `focus`; false when nothing more is to be sent to it.
   bool Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target);
   void TellProtected();
-  void PasteKeys();
+  using KeyBatch = std::vector<KeyInput>;
+  void PasteKeys(const TargetProcess& target);
   void WaitForModifierRelease();
-  void KeyEvent(std::uint16_t vk, std::uint32_t flags);
-  void TapUnassignedKey();
+  void AddKey(KeyBatch& keys, std::uint16_t vk, std::uint32_t flags);
+  void AddKeyWithModifiers(KeyBatch& keys, std::uint16_t key, ShiftState shift, bool extendedKey);
+  void AddUnassignedTap(KeyBatch& keys);
+  // Sends `keys` as one batch and returns how many went in (see SendKeys).
+  std::size_t SendBatch(const KeyBatch& keys);
 
   ProtectedTargetNotice protectedNotice_;
   std::function<void()> onProtectedTarget_;
@@ -103,6 +110,8 @@ class TextInsertion {
   // passing (or the bound spent waiting for them).
   std::uint32_t ownKeysSent_ = 0;
   bool ownKeysFollowed_ = true;
+  // Whether the system did not take all the keys of a batch since the Ctrl+V began.
+  bool keysRefused_ = false;
   bool guardingOwnKeys_ = false;
 
   IDesktop& desktop_;

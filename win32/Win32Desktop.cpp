@@ -5,6 +5,7 @@
 #include "win32/Text.h"
 
 #include <cstring>
+#include <vector>
 
 namespace quilvex::win32 {
 
@@ -221,8 +222,24 @@ std::uint32_t Win32Desktop::MapVirtualKey(std::uint16_t vk) {
   return ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
 }
 
-void Win32Desktop::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
-  ::keybd_event(vk, scan, flags, kOwnKeyMark);
+std::size_t Win32Desktop::SendKeys(std::span<const KeyInput> keys) {
+  if (keys.empty())
+    return 0;
+  // One SendInput call: the system puts its events into the input stream one after the other,
+  // with no key or mouse event of the user or another program between them.
+  std::vector<INPUT> inputs(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = keys[i].vk;
+    inputs[i].ki.wScan = keys[i].scan;
+    inputs[i].ki.dwFlags = keys[i].flags;
+    inputs[i].ki.time = 0;
+    inputs[i].ki.dwExtraInfo = kOwnKeyMark;
+  }
+  // It answers how many events it inserted: fewer than given when the input is blocked, by
+  // BlockInput of another thread or by User Interface Privilege Isolation (a program in front
+  // with a higher integrity level); it tells neither cause apart from the other.
+  return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 bool Win32Desktop::IsKeyDown(std::uint8_t vk) {

@@ -52,7 +52,7 @@ class Win32Desktop : public IDesktop {
   SendOutcome SendPaste(WindowHandle target) override;
   void ProcessMessages() override;
   std::uint32_t MapVirtualKey(std::uint16_t vk) override;
-  void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
+  std::size_t SendKeys(std::span<const KeyInput> keys) override;
   bool IsKeyDown(std::uint8_t vk) override;
   bool StartKeyWatch() override;
   void StopKeyWatch() override;

@@ -2,11 +2,14 @@
 // A recording desktop: every call the insertion makes becomes one line of a log, so a test
 // states the exact sequence it expects.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,19 +98,45 @@ class FakeDesktop : public IDesktop {
     log.push_back("Map " + Hex(vk));
     return 0x100u + vk;  // a high byte that must not reach the key event
   }
-  void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
-    log.push_back("Key " + Hex(vk) + " " + Hex(scan) + " " + std::to_string(flags));
-    // The generic keys stand for the left ones.
-    const std::uint8_t key = vk == kVkControl ? kVkLControl
-                             : vk == kVkShift ? kVkLShift
-                             : vk == kVkMenu  ? kVkLMenu
-                                              : vk;
-    if (flags & kKeyEventKeyUp)
-      SystemUp(key);
-    else
-      SystemDown(key);
+  // Each batch becomes one log line, "Keys" and its events ("vk scan flags") in order; the keys
+  // the system did not take are logged after a "|".
+  std::size_t SendKeys(std::span<const KeyInput> keys) override {
+    std::size_t take = keys.size();
+    if (!keysTaken.empty()) {
+      take = std::min(take, keysTaken.front());
+      keysTaken.erase(keysTaken.begin());
+    }
+    std::string line = "Keys";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const KeyInput& k = keys[i];
+      line += (i == take ? " | "
+               : i == 0  ? " "
+                         : ", ") +
+              Hex(k.vk) + " " + Hex(k.scan) + " " + std::to_string(k.flags);
+      if (i < take)
+        SystemKey(k.vk, (k.flags & kKeyEventKeyUp) != 0);
+    }
+    log.push_back(line);
     if (watching && ownKeysPass)
-      ++ownSeen;
+      ownSeen += static_cast<std::uint32_t>(take);
+    if (afterSendKeys)
+      afterSendKeys();
+    return take;
+  }
+  // How many keys of each batch the system takes, batch by batch (fewer: a refusal); the batches
+  // after the list are taken whole.
+  std::vector<std::size_t> keysTaken;
+  // Run after each batch: the user's own keys (UserKey) reach the input stream there.
+  std::function<void()> afterSendKeys;
+
+  // A key event of the user in the system's input stream (a key pressed counts as held until
+  // releaseAtMs).
+  void UserKey(std::uint8_t vk, bool up) {
+    if (up)
+      held.erase(vk);
+    else
+      held.insert(vk);
+    SystemKey(vk, up);
   }
   bool IsKeyDown(std::uint8_t vk) override {
     if (logKeyState)
@@ -155,6 +184,17 @@ class FakeDesktop : public IDesktop {
   }
 
  private:
+  void SystemKey(std::uint8_t vk, bool up) {
+    // The generic keys stand for the left ones.
+    const std::uint8_t key = vk == kVkControl ? kVkLControl
+                             : vk == kVkShift ? kVkLShift
+                             : vk == kVkMenu  ? kVkLMenu
+                                              : vk;
+    if (up)
+      SystemUp(key);
+    else
+      SystemDown(key);
+  }
   bool CtrlDown() const { return systemDown.count(kVkLControl) || systemDown.count(kVkRControl); }
   static bool IsMenuKey(std::uint8_t k) {
     return k == kVkLMenu || k == kVkRMenu || k == kVkLWin || k == kVkRWin;

@@ -92,5 +92,25 @@ TEST_F(Delivery, ARefusedSendIsToldOfAndEndsTheSends) {
   EXPECT_EQ(told, 1);
 }
 
+// Synthesized keys that the system does not take, all or some, are a refusal as well: told once
+// per process, after the keys; keys taken whole tell nothing.
+TEST_F(Delivery, KeysTheSystemDoesNotTakeAreToldOfOnce) {
+  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  EXPECT_EQ(told, 0);
+  desktop.keysTaken = {0};
+  desktop.log.clear();
+  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  EXPECT_THAT(desktop.Events(),
+              ::testing::ElementsAre("Clipboard ab", "Map 11", "Map 56", "Map 56", "Map 11",
+                                     "Keys | 11 11 0, 56 56 0, 56 56 2, 11 11 2", "Told"));
+  desktop.keysTaken = {0};
+  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  EXPECT_EQ(told, 1) << "the same process again";
+  desktop.target = {0x78, 1000, kMedium};
+  desktop.keysTaken = {2};
+  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  EXPECT_EQ(told, 2) << "another process, taking half of the keys";
+}
+
 }  // namespace
 }  // namespace quilvex

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,12 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   SendOutcome SendPaste(WindowHandle) override { return SendOutcome::kHandled; }
   void ProcessMessages() override {}
   std::uint32_t MapVirtualKey(std::uint16_t vk) override { return vk; }
-  void KeybdEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags) override {
+  std::size_t SendKeys(std::span<const KeyInput> keys) override {
+    for (const KeyInput& k : keys)
+      Key(k.vk, k.flags);
+    return keys.size();
+  }
+  void Key(std::uint8_t vk, std::uint32_t flags) {
     ++keysSent;
     if (flags & kKeyEventKeyUp) {
       down.erase(vk);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "FakeDesktop.h"
@@ -59,8 +60,8 @@ TEST(PasteInFocus, EachMethodsCallsInOrder) {
       {"paste", InsertionMethod::kPasteMessage, {"Clipboard A\r\nB", "Focus", "Paste -> 500"}},
       {"ctrl+v",
        InsertionMethod::kPasteKeys,
-       {"Clipboard A\r\nB", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0", "Map 56",
-        "Key 56 56 2", "Map 11", "Key 11 11 2"}},
+       {"Clipboard A\r\nB", "Map 11", "Map 56", "Map 56", "Map 11",
+        "Keys 11 11 0, 56 56 0, 56 56 2, 11 11 2"}},
       {"none selected", static_cast<InsertionMethod>(-1), {"Clipboard A\r\nB", "Focus"}},
       {"very negative", static_cast<InsertionMethod>(-100000), {"Clipboard A\r\nB", "Focus"}},
       {"too large", static_cast<InsertionMethod>(4), {"Clipboard A\r\nB"}},
@@ -100,7 +101,8 @@ TEST(PasteInFocus, NoFocusWindowSendsNothingButCtrlVIsMadeAnyway) {
   desktop.focus = 0;
   TextInsertion insertion(desktop);
   insertion.PasteInFocus(u"xy", InsertionMethod::kPasteKeys);
-  EXPECT_EQ(desktop.Events().size(), 9u);  // clipboard, then four mapped key events
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard xy", "Map 11", "Map 56", "Map 56", "Map 11",
+                                            "Keys 11 11 0, 56 56 0, 56 56 2, 11 11 2"));
 }
 
 TEST(PasteInFocus, CharacterOutsideTheBmpGoesAsTwoUnitsHighSurrogateFirst) {
@@ -133,22 +135,23 @@ TEST(PressKeyWithModifiers, AllModifiersPressedInTableOrderReleasedInReverse) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
   insertion.PressKeyWithModifiers(0x0141, kShift | kAlt | kCtrl, true);
-  EXPECT_THAT(desktop.Events(),
-              ElementsAre("Map 11", "Key 11 11 0", "Map 10", "Key 10 10 0", "Map 12", "Key 12 12 0",
-                          "Map 141", "Key 41 41 1", "Map 141", "Key 41 41 3", "Map 12",
-                          "Key 12 12 2", "Map 10", "Key 10 10 2", "Map 11", "Key 11 11 2"));
+  EXPECT_THAT(
+      desktop.Events(),
+      ElementsAre("Map 11", "Map 10", "Map 12", "Map 141", "Map 141", "Map 12", "Map 10", "Map 11",
+                  "Keys 11 11 0, 10 10 0, 12 12 0, 41 41 1, 41 41 3, 12 12 2, 10 10 2, "
+                  "11 11 2"));
 }
 
 TEST(PressKeyWithModifiers, NoModifiersJustTheKey) {
   FakeDesktop desktop;
   TextInsertion insertion(desktop);
   insertion.PressKeyWithModifiers(0x0D, 0, false);
-  EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Key 0D 0D 0", "Map 0D", "Key 0D 0D 2"));
+  EXPECT_THAT(desktop.Events(), ElementsAre("Map 0D", "Map 0D", "Keys 0D 0D 0, 0D 0D 2"));
 }
 
 // A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go (Alt,
 // Shift or a Windows key, either side), for a bounded time. Let go in time, exactly the four key
-// events go out after the wait.
+// events go out after the wait, in one batch.
 TEST(PasteInFocus, CtrlVWaitsForTheModifiersThatWouldSpoilIt) {
   struct Case {
     const char* what;
@@ -166,9 +169,8 @@ TEST(PasteInFocus, CtrlVWaitsForTheModifiersThatWouldSpoilIt) {
     insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
     EXPECT_GE(desktop.now, 45u);
     EXPECT_LE(desktop.now, 45u + kModifierPollMs);
-    EXPECT_THAT(desktop.Events(),
-                ElementsAre("Clipboard x", "Map 11", "Key 11 11 0", "Map 56", "Key 56 56 0",
-                            "Map 56", "Key 56 56 2", "Map 11", "Key 11 11 2"));
+    EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard x", "Map 11", "Map 56", "Map 56", "Map 11",
+                                              "Keys 11 11 0, 56 56 0, 56 56 2, 11 11 2"));
     EXPECT_TRUE(desktop.systemDown.empty());
   }
 }
@@ -218,6 +220,125 @@ TEST(PasteInFocusFixture, SeesAltWithThePasteAndALoneAltReleased) {
   alone.Hold({kVkLMenu}, 60000);
   alone.LetGo();
   EXPECT_EQ(alone.menusOpened, 1);
+}
+
+// A key of the user reaches the input stream right after the program's first call that sends
+// keys: between two of the paste's keys, if they went out one by one, the target would see a
+// plain "v" (Ctrl let go) or another combination (Shift or Alt pressed). Held Alt is released in
+// the same batch as the paste, so a key of the user cannot come between those either.
+TEST(PasteInFocus, NoKeyOfTheUserComesBetweenThePastesKeys) {
+  struct Case {
+    const char* what;
+    std::set<std::uint8_t> held;
+    std::uint8_t userKey;
+    bool up;
+  };
+  const Case cases[] = {
+      {"lets go of Ctrl", {kVkLControl}, kVkLControl, true},
+      {"presses Shift", {}, kVkLShift, false},
+      {"presses Alt", {}, kVkLMenu, false},
+      {"holding Ctrl+Alt, presses Shift", {kVkLControl, kVkLMenu}, kVkLShift, false},
+      {"holding Ctrl+Alt, presses Alt again", {kVkLControl, kVkLMenu}, kVkRMenu, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    desktop.Hold(c.held, 60000);
+    bool pressed = false;
+    desktop.afterSendKeys = [&] {
+      if (!pressed)
+        desktop.UserKey(c.userKey, c.up);
+      pressed = true;
+    };
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
+    EXPECT_TRUE(pressed);
+    EXPECT_THAT(desktop.vPresses, ElementsAre("Ctrl"));
+  }
+}
+
+// The system takes a batch first to last and may stop anywhere (refused whole, usually). Then no
+// key stays down that the user does not hold: a release that the batch meant to send and that did
+// not go in is sent once more on its own, and a key whose release did not go in is not put back.
+// Only the keys that went in count as sent: the wait for them to pass is not spent in vain.
+TEST(PasteInFocus, KeysTheSystemDoesNotTakeLeaveNoKeyStuck) {
+  struct Case {
+    const char* what;
+    std::set<std::uint8_t> held;
+    std::vector<std::size_t> taken;  // per batch
+    std::vector<std::string> vPresses;
+    std::vector<std::string> batches;  // after the clipboard and the scan codes
+  };
+  const Case cases[] = {
+      {"refused whole", {}, {0}, {}, {"Keys | 11 11 0, 56 56 0, 56 56 2, 11 11 2"}},
+      {"stopped after Ctrl down",
+       {},
+       {1},
+       {},
+       {"Keys 11 11 0 | 56 56 0, 56 56 2, 11 11 2", "Keys 11 11 2"}},
+      {"stopped after V down",
+       {},
+       {2},
+       {"Ctrl"},
+       {"Keys 11 11 0, 56 56 0 | 56 56 2, 11 11 2", "Keys 56 56 2, 11 11 2"}},
+      {"stopped after V up",
+       {},
+       {3},
+       {"Ctrl"},
+       {"Keys 11 11 0, 56 56 0, 56 56 2 | 11 11 2", "Keys 11 11 2"}},
+      {"holding Alt, refused whole",
+       {kVkLMenu},
+       {0},
+       {},
+       {"Keys | E8 E8 0, E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2"}},
+      {"holding Alt, stopped inside the tap",
+       {kVkLMenu},
+       {1},
+       {},
+       {"Keys E8 E8 0 | E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2", "Keys E8 E8 2"}},
+      {"holding Alt, stopped after its release: put back",
+       {kVkLMenu},
+       {3},
+       {},
+       {"Keys E8 E8 0, E8 E8 2, A4 A4 2 | 11 11 0, 56 56 0, 56 56 2, 11 11 2",
+        "Keys A4 A4 0, E8 E8 0, E8 E8 2"}},
+      {"holding Ctrl+Alt, put back stopped after Alt",
+       {kVkLControl, kVkLMenu},
+       {7, 1},
+       {"Ctrl"},
+       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2",
+        "Keys A4 A4 0 | A2 A2 0, E8 E8 0, E8 E8 2"}},
+      {"holding Ctrl+Alt, put back stopped inside the tap",
+       {kVkLControl, kVkLMenu},
+       {7, 3},
+       {"Ctrl"},
+       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2",
+        "Keys A4 A4 0, A2 A2 0, E8 E8 0 | E8 E8 2", "Keys E8 E8 2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    desktop.Hold(c.held, 60000);
+    desktop.keysTaken = c.taken;
+    std::optional<std::uint64_t> firstBatchAt;
+    desktop.afterSendKeys = [&] {
+      if (!firstBatchAt)
+        firstBatchAt = desktop.now;
+    };
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
+    std::vector<std::string> batches;
+    for (const std::string& line : desktop.Events()) {
+      if (line.rfind("Keys", 0) == 0)
+        batches.push_back(line);
+    }
+    EXPECT_THAT(batches, ElementsAreArray(c.batches));
+    EXPECT_THAT(desktop.vPresses, ElementsAreArray(c.vPresses));
+    for (const std::uint8_t k : desktop.systemDown)
+      EXPECT_TRUE(desktop.held.count(k)) << FakeDesktop::Hex(k) << " stuck down";
+    ASSERT_TRUE(firstBatchAt);
+    EXPECT_LT(desktop.now - *firstBatchAt, kOwnKeysPassWaitMs);
+  }
 }
 
 TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
