@@ -8,17 +8,41 @@
 # empty line on its input). A line "failed: ..." ends the reading. The driver's exit status is
 # left in driver_status. (Called as a plain command, not in a condition, so that a failing step
 # of ON_LINE ends the calling script as it would without this function.)
+#
+# The reading ends when the driver has ended, not at the end of its output: a Wine process that
+# its start brought up (the session's desktop or a service) may hold the pipe until the session
+# ends, and the reading would then wait for it.
 # shellcheck disable=SC2034  # driver_status is read by the caller
 run_picture_driver() {
-  local on_line=$1 exe=$2 line pid
+  local on_line=$1 exe=$2 line pending="" pid reader got
   coproc driver { wine "$exe" 2>&1; }
   # shellcheck disable=SC2154  # set by coproc
   pid=$driver_PID
-  while IFS= read -r line <&"${driver[0]}"; do
-    line=${line%$'\r'}
-    "$on_line" "$line"
-    [[ $line != failed:* ]] || break
+  # A reading end of its own: bash closes the coprocess's when it has ended.
+  exec {reader}<&"${driver[0]}"
+  while true; do
+    got=0
+    IFS= read -r -t 1 line <&"$reader" || got=$?
+    if [ "$got" -eq 0 ]; then
+      line=${pending}${line%$'\r'}
+      pending=""
+      "$on_line" "$line"
+      [[ $line != failed:* ]] || break
+      continue
+    fi
+    pending+=$line  # a line cut by the time limit goes on at the next reading
+    [ "$got" -gt 128 ] || break  # the end of the output
+    if ! kill -0 "$pid" 2>/dev/null; then
+      # The driver has ended: what it printed last is read without waiting for the end.
+      while IFS= read -r -t 0.5 line <&"$reader"; do
+        line=${pending}${line%$'\r'}
+        pending=""
+        "$on_line" "$line"
+      done
+      break
+    fi
   done
+  exec {reader}<&-
   driver_status=0
   wait "$pid" || driver_status=$?
 }
