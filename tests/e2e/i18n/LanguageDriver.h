@@ -273,6 +273,12 @@ class LanguageE2E : public ::testing::Test {
   // start is recognised by the open command: it is posted, and so taken only by the message loop
   // once the sequence is over; the rows are made on that first opening.)
   void Start() {
+    // A copy left running by an earlier run (one stopped in a debugger after a crash, say) holds
+    // the single-instance name: this copy would only say so and end.
+    HANDLE other = ::OpenMutexW(SYNCHRONIZE, FALSE, external::kInstanceMutexName);
+    if (other)
+      ::CloseHandle(other);
+    ASSERT_EQ(other, nullptr) << "another quilvex.exe runs in this session already";
     ASSERT_TRUE(q_.Start());
     ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
     ASSERT_TRUE(q_.OpenSettings());
@@ -280,6 +286,15 @@ class LanguageE2E : public ::testing::Test {
     ASSERT_TRUE(q_.Sync());
     probe_ = std::make_unique<Probe>(q_.Form());
     ASSERT_TRUE(probe_->Ready());
+  }
+
+  // A program that ended by itself during a case (a crash) fails the case, with its exit code.
+  void TearDown() override {
+    if (q_.Process() && !q_.Running()) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(q_.Process(), &code);
+      ADD_FAILURE() << "quilvex.exe ended during the case, exit code 0x" << std::hex << code;
+    }
   }
 
   // The open menus once they have settled: the same items at the same places in two reads a
