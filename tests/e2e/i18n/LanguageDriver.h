@@ -280,8 +280,12 @@ class LanguageE2E : public ::testing::Test {
       ::CloseHandle(other);
     ASSERT_EQ(other, nullptr) << "another quilvex.exe runs in this session already";
     ASSERT_TRUE(q_.Start());
-    ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
-    ASSERT_TRUE(q_.OpenSettings());
+    ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000))
+        << "no window; the program " << (q_.Running() ? "runs" : "has ended");
+    // The first opening makes the 400 controls of the rows: on a busy machine that takes seconds.
+    ASSERT_TRUE(q_.OpenSettings(20000))
+        << "the settings window did not show; the program " << (q_.Running() ? "runs" : "has ended")
+        << ", its window takes sent messages: " << q_.Sync() << ProgramBoxes();
     ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
     ASSERT_TRUE(q_.Sync());
     probe_ = std::make_unique<Probe>(q_.Form());

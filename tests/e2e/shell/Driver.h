@@ -350,9 +350,9 @@ class Quilvex {
 
   // The tray icon's double-click, as the shell reports it. The rows are made the first time the
   // window opens, before it shows.
-  bool OpenSettings() {
+  bool OpenSettings(int timeoutMs = 5000) {
     ::PostMessageW(form_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
-    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
+    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; }, timeoutMs);
   }
 
   // The window's close box with nothing unsaved: the window hides to the tray.
