@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,11 +89,16 @@ class Probe {
     std::copy(request.begin(), request.end(), shared);
     shared[request.size()] = L'\0';
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(form_, ::RegisterWindowMessageW(kProbeName), 0, 0, SMTO_NORMAL, 5000,
-                          &result);
+    const bool handled = ::SendMessageTimeoutW(form_, ::RegisterWindowMessageW(kProbeName), 0, 0,
+                                               SMTO_NORMAL, 5000, &result) != 0;
     std::wstring answer(shared);
     ::UnmapViewOfFile(shared);
-    return answer == request ? L"" : answer;
+    if (!handled || answer == request) {
+      std::fprintf(stderr, "the probe did not answer \"%s\"%s\n", Utf8(request).c_str(),
+                   handled ? "" : " (the program's window did not take the message)");
+      return L"";
+    }
+    return answer;
   }
 
   // The open menus, outermost first.
@@ -236,6 +243,24 @@ const std::vector<std::wstring> kGermanMenu = {
     L"Optionen",      L"Starting with Windows", L"-",      L"Sprache", L"-",
     L"About program", L"Program website",       L"Donate", L"-",       L"Beenden"};
 
+// The open menus as a failure message shows them: per menu its captions with their flags.
+inline std::string Describe(const std::vector<Menu>& menus) {
+  std::string out = std::to_string(menus.size()) + " menus";
+  for (const auto& menu : menus) {
+    out += " [";
+    for (const auto& item : menu) {
+      out += ' ';
+      out += Utf8(item.caption);
+      if (!item.flags.empty()) {
+        out += '/';
+        out += Utf8(item.flags);
+      }
+    }
+    out += " ]";
+  }
+  return out;
+}
+
 // The texts that a language sets, in one place for the checks below.
 struct Texts {
   std::wstring caption, group1, row1, row100, label1, save, clear, cancel, method0, method3;
@@ -248,13 +273,32 @@ class LanguageE2E : public ::testing::Test {
   // start is recognised by the open command: it is posted, and so taken only by the message loop
   // once the sequence is over; the rows are made on that first opening.)
   void Start() {
+    // A copy left running by an earlier run (one stopped in a debugger after a crash, say) holds
+    // the single-instance name: this copy would only say so and end.
+    HANDLE other = ::OpenMutexW(SYNCHRONIZE, FALSE, external::kInstanceMutexName);
+    if (other)
+      ::CloseHandle(other);
+    ASSERT_EQ(other, nullptr) << "another quilvex.exe runs in this session already";
     ASSERT_TRUE(q_.Start());
-    ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000));
-    ASSERT_TRUE(q_.OpenSettings());
+    ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000))
+        << "no window; the program " << (q_.Running() ? "runs" : "has ended");
+    // The first opening makes the 400 controls of the rows: on a busy machine that takes seconds.
+    ASSERT_TRUE(q_.OpenSettings(20000))
+        << "the settings window did not show; the program " << (q_.Running() ? "runs" : "has ended")
+        << ", its window takes sent messages: " << q_.Sync() << ProgramBoxes();
     ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
     ASSERT_TRUE(q_.Sync());
     probe_ = std::make_unique<Probe>(q_.Form());
     ASSERT_TRUE(probe_->Ready());
+  }
+
+  // A program that ended by itself during a case (a crash) fails the case, with its exit code.
+  void TearDown() override {
+    if (q_.Process() && !q_.Running()) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(q_.Process(), &code);
+      ADD_FAILURE() << "quilvex.exe ended during the case, exit code 0x" << std::hex << code;
+    }
   }
 
   // The open menus once they have settled: the same items at the same places in two reads a
@@ -300,6 +344,11 @@ class LanguageE2E : public ::testing::Test {
   // goes down and, a moment later, up: a press that arrived with the move could land where the
   // menu still thought the pointer was. An item that the pointer on its middle does not
   // highlight (a rectangle that is not where the item is drawn) fails here.
+  //
+  // Under Wine the X events of another Wine process can put the pointer back where it stood
+  // before a move (see MouseAt): the menu then never sees the pointer on the item. While the
+  // pointer is not where the driver put it, it is put there again; the item must then be
+  // highlighted with the pointer on it.
   void ClickMenuItem(size_t level, size_t index) {
     const auto menus = probe_->Menus();
     ASSERT_GT(menus.size(), level);
@@ -307,11 +356,19 @@ class LanguageE2E : public ::testing::Test {
     const RECT rc = menus[level][index].rect;
     const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
     MoveTo(x, y);
+    POINT pointer{};
+    std::vector<Menu> seen;
     ASSERT_TRUE(WaitUntil([&] {
-      const auto now = probe_->Menus();
-      return now.size() > level && now[level].size() > index && now[level][index].Highlighted();
+      ::GetCursorPos(&pointer);
+      if (std::abs(pointer.x - x) > 1 || std::abs(pointer.y - y) > 1) {
+        MoveTo(x, y);
+        return false;
+      }
+      seen = probe_->Menus();
+      return seen.size() > level && seen[level].size() > index && seen[level][index].Highlighted();
     })) << "the pointer on the item's middle does not highlight it: "
-        << Utf8(menus[level][index].caption);
+        << Utf8(menus[level][index].caption) << " at " << x << "," << y << "; the pointer is at "
+        << pointer.x << "," << pointer.y << ", the menus show " << Describe(seen);
     MouseAt(MOUSEEVENTF_LEFTDOWN, x, y);
     ::Sleep(50);
     MouseAt(MOUSEEVENTF_LEFTUP, x, y);
@@ -350,12 +407,31 @@ class LanguageE2E : public ::testing::Test {
 
   // Chooses a language and waits until the click has been handled completely: its last step
   // writes the language ID into the settings file. (A sent message is no sign of that: the
-  // handler's own calls to the notification area let sent messages in while it runs.)
+  // handler's own calls to the notification area let sent messages in while it runs.) The file is
+  // watched without being opened until the program has replaced it, and read only then: a read
+  // while the program saves would make the save fail.
   void ChooseLanguage(const std::wstring& name, int lcid) {
     const std::string stored = "LanguageID=" + std::to_string(lcid) + "\r\n";
+    const FileStamp before = StampOf(SettingsFilePath());
     ASSERT_NO_FATAL_FAILURE(ClickLanguage(name));
-    ASSERT_TRUE(WaitUntil([&] { return SettingsFileOrEmpty().find(stored) != std::string::npos; }))
-        << "not stored: " << SettingsFileOrEmpty();
+    const bool written = WaitUntil([&] { return !(StampOf(SettingsFilePath()) == before); }, 10000);
+    const std::string file = SettingsFileOrEmpty();
+    ASSERT_TRUE(written && Contains(file, stored))
+        << (written ? "written, but without " + stored : std::string("the file was not written"))
+        << "; it holds: " << file << ProgramBoxes();
+  }
+
+  // The message boxes the program shows, for a failure message.
+  std::string ProgramBoxes() {
+    std::string out;
+    for (HWND box = ::FindWindowW(L"#32770", nullptr); box;
+         box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(box, &pid);
+      if (pid == q_.Pid() && ::IsWindowVisible(box))
+        out += "; the program shows the box \"" + Utf8(quilvex::testing::DialogText(box)) + "\"";
+    }
+    return out;
   }
 
   // The Language submenu's items and check marks, as "Name" or "Name [x]".

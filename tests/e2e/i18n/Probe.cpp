@@ -87,9 +87,15 @@ std::wstring ToolBar(HWND form) {
     ::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
     if (b.fsStyle & BTNS_SEP)
       continue;
-    wchar_t text[256] = {};
-    ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand),
-                   reinterpret_cast<LPARAM>(text));
+    // The text's length first: the tool bar copies the whole text into the buffer it is given.
+    const LRESULT length =
+        ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand), 0);
+    std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+    if (length > 0) {
+      ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand),
+                     reinterpret_cast<LPARAM>(text.data()));
+    }
+    text.resize(text.size() - 1);
     out += L"button\t" + Number(b.idCommand) + L"\t" +
            ((b.fsState & TBSTATE_ENABLED) ? L"1" : L"0") + L"\t" + text + L"\n";
   }

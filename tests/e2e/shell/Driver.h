@@ -17,8 +17,10 @@
 #include <string>
 #include <thread>
 
+#include "base/ExternalNames.h"
 #include "tests/win32/engine/WineHelpers.h"
 #include "ui/FormIds.h"
+#include "win32/Text.h"
 
 namespace quilvex::e2e {
 
@@ -57,8 +59,12 @@ inline std::wstring SettingsFilePath() {
   return SettingsFolder() + L"\\quilvex.ini";
 }
 
+// A file's bytes, read while others may read, write, rename or delete it: a reader that
+// shares less makes a program's rename onto the file fail, and fails itself while the program's
+// rename still holds the file.
 inline std::optional<std::string> ReadBytes(const std::wstring& path) {
-  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     return std::nullopt;
@@ -83,6 +89,28 @@ inline void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
   ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
   WriteFileBytes(path, bytes);
+}
+
+// What the file system tells of a file without opening it: whether it is there, its times and its
+// size. The program's save opens the old file without sharing before it replaces it, so a
+// driver that reads the file while the program may be saving it can make that save fail; it
+// watches the file this way until the write is over and reads it then.
+struct FileStamp {
+  bool exists = false;
+  FILETIME created{}, written{};
+  DWORD sizeHigh = 0, sizeLow = 0;
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && ::CompareFileTime(&created, &o.created) == 0 &&
+           ::CompareFileTime(&written, &o.written) == 0 && sizeHigh == o.sizeHigh &&
+           sizeLow == o.sizeLow;
+  }
+};
+
+inline FileStamp StampOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+    return {};
+  return {true, data.ftCreationTime, data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow};
 }
 
 // The settings file's bytes; empty while there is none.
@@ -265,8 +293,8 @@ class Quilvex {
 
   HWND FindForm() {
     form_ = nullptr;
-    for (HWND h = ::FindWindowW(L"TForm1", nullptr); h;
-         h = ::FindWindowExW(nullptr, h, L"TForm1", nullptr)) {
+    for (HWND h = ::FindWindowW(external::kMainWindowClass, nullptr); h;
+         h = ::FindWindowExW(nullptr, h, external::kMainWindowClass, nullptr)) {
       DWORD pid = 0;
       ::GetWindowThreadProcessId(h, &pid);
       if (pid == pi_.dwProcessId) {
@@ -301,7 +329,7 @@ class Quilvex {
       }
       ::CloseHandle(pi_.hProcess);
       pi_.hProcess = nullptr;
-      if (!::FindWindowW(L"TForm1", nullptr))  // no other copy still holds them
+      if (!::FindWindowW(external::kMainWindowClass, nullptr))  // no other copy holds them
         ReleaseHotKeyAtoms();
     }
   }
@@ -322,9 +350,9 @@ class Quilvex {
 
   // The tray icon's double-click, as the shell reports it. The rows are made the first time the
   // window opens, before it shows.
-  bool OpenSettings() {
+  bool OpenSettings(int timeoutMs = 5000) {
     ::PostMessageW(form_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
-    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; });
+    return WaitUntil([&] { return ::IsWindowVisible(form_) != FALSE; }, timeoutMs);
   }
 
   // The window's close box with nothing unsaved: the window hides to the tray.
@@ -404,28 +432,17 @@ class Quilvex {
   HWND form_ = nullptr;
 };
 
-// The system's text for an error code as the program's file messages end: without the line end
-// and the closing full stop.
-inline std::wstring FileErrorReason(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n != 0 && buffer ? std::wstring(buffer, n) : std::wstring();
-  if (buffer)
-    ::LocalFree(buffer);
-  while (!text.empty() && (text.back() <= L' ' || text.back() == L'.'))
-    text.pop_back();
-  return text;
-}
-
 // The box of a settings file the program cannot open or create, as its error display shows the
-// message: ended with one full stop.
+// message: the system's reason for the code ends it, with one full stop.
+inline std::wstring SettingsFileMessage(const wchar_t* what, DWORD code) {
+  return std::wstring(what) + L" \"" + SettingsFilePath() + L"\". " +
+         win32::W(win32::SystemErrorReason(code)) + L".";
+}
 inline std::wstring CannotOpenSettings(DWORD code) {
-  return L"Cannot open file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
+  return SettingsFileMessage(L"Cannot open file", code);
 }
 inline std::wstring CannotCreateSettings(DWORD code) {
-  return L"Cannot create file \"" + SettingsFilePath() + L"\". " + FileErrorReason(code) + L".";
+  return SettingsFileMessage(L"Cannot create file", code);
 }
 
 // Whether a combination is free to register (false: another process holds it).
