@@ -51,28 +51,37 @@ std::u16string FinalPath(const std::u16string& full) {
 }
 
 // Backup, synchronisation and antivirus programs open files for a moment without sharing them;
-// a read waits this long for such a program to let go before it fails.
+// a read or a save waits this long for such a program to let go before it fails.
 constexpr DWORD kSharingRetryMs = 1000;
 constexpr DWORD kSharingRetryStepMs = 50;
 
-// Opens a file for reading while others may read, write, rename or delete it. A sharing
-// violation is tried again for kSharingRetryMs.
-HANDLE OpenForReading(const std::u16string& full) {
+// Makes `attempt` (true when it succeeded, the system's error code set when not) again while it
+// fails by a sharing or lock violation, for kSharingRetryMs. The last error code is kept.
+template <typename Attempt>
+bool WhileShared(Attempt attempt) {
   const DWORD start = ::GetTickCount();
   for (;;) {
-    const HANDLE h =
-        ::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE)
-      return h;
+    if (attempt())
+      return true;
     const DWORD error = ::GetLastError();
     if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
         ::GetTickCount() - start >= kSharingRetryMs) {
       ::SetLastError(error);
-      return INVALID_HANDLE_VALUE;
+      return false;
     }
     ::Sleep(kSharingRetryStepMs);
   }
+}
+
+// Opens a file for reading while others may read, write, rename or delete it.
+HANDLE OpenForReading(const std::u16string& full) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  WhileShared([&] {
+    h = ::CreateFileW(W(full), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  return h;
 }
 
 constexpr std::u16string_view kCannotOpen = u"Cannot open file";
@@ -189,8 +198,12 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
       Fail(kCannotCreate, full, ERROR_ACCESS_DENIED);
     // Open the old file for writing alone, as writing into it would, so that a file that others
     // hold open gives the same reason; nothing is written through this handle.
-    win32::UniqueFile probe(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile probe;
+    WhileShared([&] {
+      probe.Reset(::CreateFileW(W(target), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+      return static_cast<bool>(probe);
+    });
     if (!probe)
       Fail(kCannotCreate, full, ::GetLastError());
   }
@@ -218,7 +231,7 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
   if (exists)
     ::SetFileAttributesW(W(temp), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!::MoveFileExW(W(temp), W(target), flags)) {
+  if (!WhileShared([&] { return ::MoveFileExW(W(temp), W(target), flags) != FALSE; })) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(W(temp));
     Fail(kCannotCreate, full, error);

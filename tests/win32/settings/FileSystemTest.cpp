@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "settings/SettingsFile.h"
@@ -185,6 +188,37 @@ TEST_F(Win32FileSystemTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   holder.End();
   EXPECT_EQ(GetFile(file_), kOld);
   EXPECT_EQ(folder_.Names(), OnlyTheFile());
+}
+
+// Backup and antivirus programs open the file for a moment without sharing it: a read or a save
+// then waits for them to let go instead of failing at once.
+TEST_F(Win32FileSystemTest, AFileHeldForAMomentIsReadAndSavedOnceItIsLetGo) {
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    std::string after;
+  };
+  std::string read;
+  const Case cases[] = {
+      {"read", [&] { read = fs_.ReadFile(file_); }, kOld},
+      {"save", [&] { fs_.WriteFile(file_, "new content"); }, "new content"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutFile(file_, kOld);
+    win32::UniqueFile held(::CreateFileW(win32::W(file_), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    std::thread letGo([&] {
+      ::Sleep(300);
+      held.Reset();
+    });
+    EXPECT_EQ(ErrorOf(c.action), u"<no error>");
+    letGo.join();
+    EXPECT_EQ(GetFile(file_), c.after);
+    EXPECT_EQ(folder_.Names(), OnlyTheFile());
+  }
+  EXPECT_EQ(read, kOld);
 }
 
 TEST_F(Win32FileSystemTest, AReadOnlyFileIsReadButNotChanged) {
