@@ -12,14 +12,11 @@
 #
 # Every test program of a build reads the same large headers (GoogleTest, the C++ library and,
 # under Windows, the Windows headers) first: they are parsed once per build into one precompiled
-# header (quilvex_test_pch) that each test program reuses (quilvex_test_headers). A test program
-# whose flags make the header unusable fails to build (-Winvalid-pch with -Werror) rather than
-# quietly parsing everything again.
+# header (quilvex_test_pch, made once where the tests are added) that each test program reuses
+# (quilvex_test_headers). A test program whose flags make the header unusable fails to build
+# (-Winvalid-pch with -Werror) rather than quietly parsing everything again.
 
 function(quilvex_test_pch)
-  if(TARGET quilvex_test_pch)
-    return()
-  endif()
   add_library(quilvex_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/test-pch.cpp)
   if(WIN32)
     target_link_libraries(quilvex_test_pch PRIVATE quilvex_app GTest::gtest)
@@ -30,7 +27,6 @@ function(quilvex_test_pch)
 endfunction()
 
 function(quilvex_test_headers name)
-  quilvex_test_pch()
   target_precompile_headers(${name} REUSE_FROM quilvex_test_pch)
   if(WIN32)
     # GCC 12 loses the system-header mark of what comes from a precompiled header, and then

@@ -269,10 +269,10 @@ void TextInsertion::AddKeyWithModifiers(KeyBatch& keys, std::uint16_t key, Shift
   }
 }
 
-bool TextInsertion::PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey) {
+void TextInsertion::PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey) {
   KeyBatch keys;
   AddKeyWithModifiers(keys, key, shift, extendedKey);
-  return SendBatch(keys) == keys.size();
+  SendBatch(keys);
 }
 
 std::size_t TextInsertion::SendBatch(const KeyBatch& keys) {

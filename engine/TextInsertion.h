@@ -72,8 +72,8 @@ class TextInsertion {
   }
 
   // Synthesizes `key` with the modifiers of `shift` around it, all in one batch; only the key's
-  // low byte is used. False when the system did not take all of the keys.
-  bool PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
+  // low byte is used.
+  void PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
 
   // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
   // hotkey of the same combination has been released for them (HotKeyTable).

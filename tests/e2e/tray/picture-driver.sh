@@ -14,7 +14,7 @@
 # ends, and the reading would then wait for it.
 # shellcheck disable=SC2034  # driver_status is read by the caller
 run_picture_driver() {
-  local on_line=$1 exe=$2 line pending="" pid reader got
+  local on_line=$1 exe=$2 line pending="" pid reader got limit=1
   coproc driver { wine "$exe" 2>&1; }
   # shellcheck disable=SC2154  # set by coproc
   pid=$driver_PID
@@ -22,7 +22,7 @@ run_picture_driver() {
   exec {reader}<&"${driver[0]}"
   while true; do
     got=0
-    IFS= read -r -t 1 line <&"$reader" || got=$?
+    IFS= read -r -t "$limit" line <&"$reader" || got=$?
     if [ "$got" -eq 0 ]; then
       line=${pending}${line%$'\r'}
       pending=""
@@ -31,16 +31,10 @@ run_picture_driver() {
       continue
     fi
     pending+=$line  # a line cut by the time limit goes on at the next reading
-    [ "$got" -gt 128 ] || break  # the end of the output
-    if ! kill -0 "$pid" 2>/dev/null; then
-      # The driver has ended: what it printed last is read without waiting for the end.
-      while IFS= read -r -t 0.5 line <&"$reader"; do
-        line=${pending}${line%$'\r'}
-        pending=""
-        "$on_line" "$line"
-      done
-      break
-    fi
+    # The end of the output, or nothing more within a moment once the driver has ended.
+    if [ "$got" -le 128 ] || [ "$limit" != 1 ]; then break; fi
+    # Once the driver has ended, what it printed last is read without waiting for the end.
+    kill -0 "$pid" 2>/dev/null || limit=0.5
   done
   exec {reader}<&-
   driver_status=0
