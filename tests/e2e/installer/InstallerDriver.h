@@ -7,12 +7,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -309,37 +309,84 @@ inline std::optional<DWORD> RunSetup(const std::wstring& arguments = L"/S") {
   return setup.Wait(120000);
 }
 
-// Runs an uninstaller to its end. It copies itself away and starts the copy, so the one started
-// here ends at once: the copy, its child, does the work. Returns the copy's exit code.
+// Runs an uninstaller to its end. It copies itself away, starts the copy and ends at once: the
+// copy, its child, does the work. Both run in a job of this call's own, which reports each
+// process of the job as it is made, so the copy is held from its start and its exit code is kept
+// however soon it ends (a copy found afterwards among the running processes may be gone by
+// then). Returns the copy's exit code, or the uninstaller's own when it started no copy.
 inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
-  Process uninstaller(command);
-  if (!uninstaller.Wait(60000))
+  struct Close {
+    void operator()(HANDLE h) const { ::CloseHandle(h); }
+  };
+  using Handle = std::unique_ptr<void, Close>;
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  Handle port(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+  if (!job.get() || !port.get())
     return std::nullopt;
-  std::optional<DWORD> code;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
-       more = ::Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID != uninstaller.Id())
-      continue;
-    if (HANDLE copy = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                    entry.th32ProcessID)) {
-      DWORD exit = 0;
-      if (::WaitForSingleObject(copy, 60000) == WAIT_OBJECT_0 && ::GetExitCodeProcess(copy, &exit))
-        code = exit;
-      ::CloseHandle(copy);
-    }
+  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{job.get(), port.get()};
+  if (!::SetInformationJobObject(job.get(), JobObjectAssociateCompletionPortInformation,
+                                 &association, sizeof association))
+    return std::nullopt;
+
+  std::wstring line = command;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &si, &pi))
+    return std::nullopt;
+  Handle uninstaller(pi.hProcess);
+  Handle thread(pi.hThread);
+  if (!::AssignProcessToJobObject(job.get(), uninstaller.get())) {
+    ::TerminateProcess(uninstaller.get(), 1);
+    return std::nullopt;
   }
-  ::CloseHandle(snapshot);
+  ::ResumeThread(thread.get());
+
+  std::vector<Handle> copies;
+  const ULONGLONG deadline = ::GetTickCount64() + 60000;
+  for (bool ended = false; !ended;) {
+    const ULONGLONG now = ::GetTickCount64();
+    DWORD message = 0;
+    ULONG_PTR key = 0;
+    LPOVERLAPPED detail = nullptr;
+    if (now >= deadline || !::GetQueuedCompletionStatus(port.get(), &message, &key, &detail,
+                                                        static_cast<DWORD>(deadline - now))) {
+      ::TerminateJobObject(job.get(), 1);
+      return std::nullopt;
+    }
+    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
+    if (message == JOB_OBJECT_MSG_NEW_PROCESS && pid != pi.dwProcessId)
+      copies.emplace_back(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    ended = message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
+  }
+
+  DWORD code = 0;
+  if (copies.empty())
+    return ::GetExitCodeProcess(uninstaller.get(), &code) ? std::optional<DWORD>(code)
+                                                          : std::nullopt;
+  for (const Handle& copy : copies) {
+    if (!copy || !::GetExitCodeProcess(copy.get(), &code))
+      return std::nullopt;
+    if (code != 0)
+      break;
+  }
   return code;
 }
 
 // The installed program's uninstaller, silently, as the entry in the list of programs runs it.
-inline bool RunQuietUninstall() {
+inline ::testing::AssertionResult RunQuietUninstall() {
   const auto command = RegText(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString");
-  return command && RunUninstaller(*command) == std::optional<DWORD>(0) &&
-         !KeyExists(kUninstallKey);
+  if (!command)
+    return ::testing::AssertionFailure() << "no QuietUninstallString";
+  const auto code = RunUninstaller(*command);
+  if (!code)
+    return ::testing::AssertionFailure() << "the uninstaller's exit code was not seen";
+  if (*code != 0)
+    return ::testing::AssertionFailure() << "the uninstaller ended with " << *code;
+  if (KeyExists(kUninstallKey))
+    return ::testing::AssertionFailure() << "the uninstall entry is still there";
+  return ::testing::AssertionSuccess();
 }
 
 inline std::string Bytes(const std::wstring& path) {
