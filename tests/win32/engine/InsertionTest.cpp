@@ -195,7 +195,7 @@ TEST_F(Insertion, MethodThreeSynthesizesExactlyCtrlV) {
   insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kPasteKeys);
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 4; }));
   ASSERT_TRUE(WaitFor([&] { return EditText() == L"A\r\nB"; })) << "the target did not paste";
-  EXPECT_THAT(keys.Events(), ElementsAre("down 11", "down 56", "up 56", "up 11"));
+  EXPECT_THAT(keys.EventsSoFar(), ElementsAre("down 11", "down 56", "up 56", "up 11"));
 }
 
 // Alt still held from a Ctrl+Alt hotkey: the Ctrl+V waits until it is let go, then pastes.
@@ -216,6 +216,7 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   // (The clipboard's sequence number tells without opening it, which would get in the way.)
   const DWORD clipboardBefore = ::GetClipboardSequenceNumber();
   std::atomic<bool> userDone{false};
+  std::atomic<bool> userEnded{false};
   std::thread user([&] {
     const ULONGLONG end = ::GetTickCount64() + 5000;
     while (::GetClipboardSequenceNumber() == clipboardBefore && ::GetTickCount64() < end)
@@ -225,19 +226,34 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
       ::Sleep(1);
     userDone = ::GetTickCount64() < end;
     SendKey(VK_CONTROL, true);
+    userEnded = true;
   });
   insertion_->PasteInFocus(u"pasted", InsertionMethod::kPasteKeys);
+  // The user's key events wait for the keyboard hooks, the insertion's among them, which this
+  // thread runs: it keeps taking messages until the user is done, as the program's message loop
+  // does after a press.
+  WaitFor([&] { return userEnded.load(); }, 10000);
   user.join();
   ASSERT_TRUE(userDone) << "the clipboard or the Ctrl+V never came";
-  ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 10; }));
-  const std::vector<std::string> events = keys.Events();
-  EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 9),
-              ElementsAre("down 12", "down 11", "down 78", "up 78", "up 12", "down 11", "down 56",
-                          "up 56", "up 11"));
+  // Every key is in by now, the user's and the insertion's (its last ones, a Ctrl put back and
+  // released again, before it returned), but the hook may not have seen the last of them yet.
+  std::vector<std::string> events = keys.EventsSoFar();
+  ASSERT_GE(events.size(), 10u);
+  // Under Wine the user's Alt up, which the insertion had already seen up in the key state it
+  // goes by, now and then reaches the hook only just after the Ctrl+V. Wherever it comes, the
+  // Ctrl+V is the four keys alone: no Alt released by the insertion and no key tapped to keep a
+  // lone Alt from opening the menu, as a Ctrl+V made with Alt still held would have. (When the
+  // wait ends is the engine's unit tests' to check.)
+  const auto userAltUp = events[4] == "up 12" ? 4 : 8;
+  ASSERT_EQ(events[userAltUp], "up 12");
+  events.erase(events.begin() + userAltUp);
+  EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 8),
+              ElementsAre("down 12", "down 11", "down 78", "up 78", "down 11", "down 56", "up 56",
+                          "up 11"));
   // The user's Ctrl up, after the Ctrl put back or without it; or, let go while it was put back,
   // released once more.
   EXPECT_THAT(
-      std::vector<std::string>(events.begin() + 9, events.end()),
+      std::vector<std::string>(events.begin() + 8, events.end()),
       AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11"),
             ElementsAre("up 11", "down A2", "up A2"), ElementsAre("down A2", "up 11", "up A2")));
   EXPECT_TRUE(WaitFor([&] { return EditText() == L"pasted"; })) << "nothing was pasted";

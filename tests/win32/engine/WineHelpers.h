@@ -7,6 +7,7 @@
 
 #include <cwchar>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -229,12 +230,29 @@ class KeyRecorder {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_;
   }
+  // Every event put in before this call, once the hook has seen them all: the hook sees the
+  // input in the order it went in, so a marker key's release put in last and seen means nothing
+  // is still on its way. The marker is left out.
+  std::vector<std::string> EventsSoFar() {
+    SendKey(kMarkerKey, true);
+    const std::string marker = "up " + std::string(kMarkerName);
+    std::vector<std::string> seen;
+    WaitFor([&] {
+      seen = Events();
+      return std::find(seen.begin(), seen.end(), marker) != seen.end();
+    });
+    seen.erase(std::remove(seen.begin(), seen.end(), marker), seen.end());
+    return seen;
+  }
   void Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     events_.clear();
   }
 
  private:
+  // F24: no keyboard has it, and a release of a key that is up changes nothing.
+  static constexpr WORD kMarkerKey = VK_F24;
+  static constexpr const char* kMarkerName = "87";
   static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION && instance_) {
       const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);

@@ -53,7 +53,11 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
   RecordProperty("seed", std::to_string(killSeed));
   std::mt19937 random(killSeed);
   // A kill that lands between two writes proves nothing about a write cut short: the rounds go
-  // on until enough kills have landed inside a write (which leaves its temporary file).
+  // on until enough kills have landed inside a write (which leaves its temporary file). On a busy
+  // machine the rest of a save (reading the old file, merging) takes most of its time and random
+  // moments seldom fall inside the write, so every other round aims: its kill comes as soon as a
+  // write is seen under way, by its temporary file.
+  const std::u16string temp = win32::TemporaryWritePath(file);
   constexpr int kRounds = 16;
   constexpr int kMaxRounds = 64;
   constexpr int kKillsInsideAWrite = 4;
@@ -66,7 +70,14 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     {
       testing::HelperProcess saver(L"save", file, std::to_wstring(start));
       ASSERT_TRUE(saver.Started());
-      ::Sleep(std::uniform_int_distribution<int>(0, 250)(random));
+      if (round % 2 == 1) {
+        const ULONGLONG end = ::GetTickCount64() + 2000;
+        while (::GetFileAttributesW(win32::W(temp)) == INVALID_FILE_ATTRIBUTES &&
+               ::GetTickCount64() < end) {
+        }
+      } else {
+        ::Sleep(std::uniform_int_distribution<int>(0, 250)(random));
+      }
       saver.End();
     }
     const std::string now = GetFile(file);
