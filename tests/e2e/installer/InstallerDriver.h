@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "ui/TrayMenu_win.h"
 #include "ui/Version.h"
 #include "ui/Version_win.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace quilvex::e2e {
@@ -315,16 +315,13 @@ inline std::optional<DWORD> RunSetup(const std::wstring& arguments = L"/S") {
 // however soon it ends (a copy found afterwards among the running processes may be gone by
 // then). Returns the copy's exit code, or the uninstaller's own when it started no copy.
 inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
-  struct Close {
-    void operator()(HANDLE h) const { ::CloseHandle(h); }
-  };
-  using Handle = std::unique_ptr<void, Close>;
+  using Handle = win32::UniqueKernelHandle;
   Handle job(::CreateJobObjectW(nullptr, nullptr));
   Handle port(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
-  if (!job.get() || !port.get())
+  if (!job || !port)
     return std::nullopt;
-  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{job.get(), port.get()};
-  if (!::SetInformationJobObject(job.get(), JobObjectAssociateCompletionPortInformation,
+  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{job.Get(), port.Get()};
+  if (!::SetInformationJobObject(job.Get(), JobObjectAssociateCompletionPortInformation,
                                  &association, sizeof association))
     return std::nullopt;
 
@@ -337,11 +334,11 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
     return std::nullopt;
   Handle uninstaller(pi.hProcess);
   Handle thread(pi.hThread);
-  if (!::AssignProcessToJobObject(job.get(), uninstaller.get())) {
-    ::TerminateProcess(uninstaller.get(), 1);
+  if (!::AssignProcessToJobObject(job.Get(), uninstaller.Get())) {
+    ::TerminateProcess(uninstaller.Get(), 1);
     return std::nullopt;
   }
-  ::ResumeThread(thread.get());
+  ::ResumeThread(thread.Get());
 
   std::vector<Handle> copies;
   const ULONGLONG deadline = ::GetTickCount64() + 60000;
@@ -350,9 +347,9 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
     DWORD message = 0;
     ULONG_PTR key = 0;
     LPOVERLAPPED detail = nullptr;
-    if (now >= deadline || !::GetQueuedCompletionStatus(port.get(), &message, &key, &detail,
+    if (now >= deadline || !::GetQueuedCompletionStatus(port.Get(), &message, &key, &detail,
                                                         static_cast<DWORD>(deadline - now))) {
-      ::TerminateJobObject(job.get(), 1);
+      ::TerminateJobObject(job.Get(), 1);
       return std::nullopt;
     }
     const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
@@ -363,10 +360,10 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
 
   DWORD code = 0;
   if (copies.empty())
-    return ::GetExitCodeProcess(uninstaller.get(), &code) ? std::optional<DWORD>(code)
+    return ::GetExitCodeProcess(uninstaller.Get(), &code) ? std::optional<DWORD>(code)
                                                           : std::nullopt;
   for (const Handle& copy : copies) {
-    if (!copy || !::GetExitCodeProcess(copy.get(), &code))
+    if (!copy || !::GetExitCodeProcess(copy.Get(), &code))
       return std::nullopt;
     if (code != 0)
       break;

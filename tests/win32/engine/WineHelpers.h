@@ -235,7 +235,7 @@ class KeyRecorder {
   // is still on its way. The marker is left out.
   std::vector<std::string> EventsSoFar() {
     SendKey(kMarkerKey, true);
-    const std::string marker = "up " + std::string(kMarkerName);
+    const std::string marker = Line(true, kMarkerKey);
     std::vector<std::string> seen;
     WaitFor([&] {
       seen = Events();
@@ -252,13 +252,16 @@ class KeyRecorder {
  private:
   // F24: no keyboard has it, and a release of a key that is up changes nothing.
   static constexpr WORD kMarkerKey = VK_F24;
-  static constexpr const char* kMarkerName = "87";
+  // "down 11", "up 56": how an event is recorded.
+  static std::string Line(bool up, DWORD vk) {
+    char line[32];
+    wsprintfA(line, "%s %02X", up ? "up" : "down", static_cast<unsigned>(vk));
+    return line;
+  }
   static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION && instance_) {
       const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
-      char line[32];
-      const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
-      wsprintfA(line, "%s %02X", up ? "up" : "down", static_cast<unsigned>(k->vkCode));
+      const std::string line = Line(wp == WM_KEYUP || wp == WM_SYSKEYUP, k->vkCode);
       {
         std::lock_guard<std::mutex> lock(instance_->mutex_);
         instance_->events_.push_back(line);
