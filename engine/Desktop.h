@@ -3,6 +3,7 @@
 // front, messages sent to that window, the program's own message loop and synthesized keys.
 // win32/Win32Desktop.h implements it for real; tests implement it with recording fakes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,12 +33,17 @@ inline constexpr std::uint8_t kVkMenu = 0x12;  // Alt
 inline constexpr std::uint8_t kVkLWin = 0x5B;
 inline constexpr std::uint8_t kVkRWin = 0x5C;
 inline constexpr std::uint8_t kVkV = 0x56;
+inline constexpr std::uint8_t kVkInsert = 0x2D;
 inline constexpr std::uint8_t kVkLShift = 0xA0;
 inline constexpr std::uint8_t kVkRShift = 0xA1;
 inline constexpr std::uint8_t kVkLControl = 0xA2;
 inline constexpr std::uint8_t kVkRControl = 0xA3;
 inline constexpr std::uint8_t kVkLMenu = 0xA4;
 inline constexpr std::uint8_t kVkRMenu = 0xA5;
+// The modifier keys, side by side, in the order in which keys still held are put back: the
+// Windows keys and Alt first, so that the Ctrl put back after them cannot turn into a lone Alt.
+inline constexpr std::array<std::uint8_t, 8> kSidedModifiers = {
+    kVkLWin, kVkRWin, kVkLMenu, kVkRMenu, kVkLShift, kVkRShift, kVkLControl, kVkRControl};
 // A virtual key that no layout assigns and no program acts on. Pressed between a modifier's
 // press and its release, it keeps a lone Alt from opening the menu bar and a lone Windows key
 // from opening the Start menu.
@@ -64,6 +70,10 @@ struct TargetProcess {
   std::uint32_t id = 0;  // 0: no window in front
   std::uint64_t started = 0;
   std::optional<std::uint32_t> integrity;
+  // The system refused this program even the right to read the process's integrity level: a
+  // process protected from this one (a protected service, or one of higher rights that also
+  // denies the limited query).
+  bool refusesQuery = false;
 };
 
 // How long one message to another program's window may keep this program waiting. A healthy
@@ -85,6 +95,12 @@ class IDesktop {
   // The window with the keyboard focus in the thread of the foreground window; 0 when there is
   // no foreground window, no focus window, or the information cannot be had.
   virtual WindowHandle FocusWindow() = 0;
+
+  // The foreground window itself (a top-level window; 0 when there is none), the process that
+  // owns a window (0 when the window is gone), and a window's class name ("" when it is gone).
+  virtual WindowHandle ForegroundWindow() = 0;
+  virtual std::uint32_t WindowProcess(WindowHandle window) = 0;
+  virtual std::u16string WindowClass(WindowHandle window) = 0;
 
   // The process of the foreground window, with its integrity level where it can be read; and
   // this program's own level.

@@ -100,11 +100,14 @@ void HotKeyTable::UnregisterHotKeys() {
   }
 }
 
-void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion) {
+void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion,
+                           std::uint32_t waitedMs) {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     if (!registered_[i] ||
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(hotKeyIds_[i])) != id)
       continue;
+    // The window the user pressed the hotkey in: the text goes there or nowhere.
+    const PressTarget pin = insertion.PinTarget(waitedMs);
     // A copy: the settings may change while the insertion waits for the target (method 0 lets
     // messages through between characters).
     const std::u16string text = settings.Slot(static_cast<int>(i)).text;
@@ -112,16 +115,17 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     const ClipboardHistory history =
         settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
     if (method != InsertionMethod::kPasteKeys) {
-      insertion.PasteInFocus(text, method, history);
+      insertion.PasteInFocus(text, method, history, pin);
       return;
     }
-    // The synthesized Ctrl+V must reach the program in front, not a hotkey of ours: a slot bound
-    // to it would take the keys, paste again, and so on without end. Such registrations are
-    // released while the keys go out and made again once the system has seen them.
-    const std::vector<std::size_t> suspended = SuspendPasteKeys(settings);
+    // The synthesized paste keys must reach the program in front, not a hotkey of ours: a slot
+    // bound to them would take the keys, paste again, and so on without end. Such registrations
+    // are released while the keys go out and made again once the system has seen them.
+    const std::vector<Suspended> suspended =
+        SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
     insertion.GuardOwnKeys(!suspended.empty());
     try {
-      insertion.PasteInFocus(text, method, history);
+      insertion.PasteInFocus(text, method, history, pin);
     } catch (...) {
       insertion.GuardOwnKeys(false);
       ResumeSuspended(suspended, settings, insertion);
@@ -133,19 +137,22 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
   }
 }
 
-std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings) {
-  std::vector<std::size_t> suspended;
+std::vector<HotKeyTable::Suspended> HotKeyTable::SuspendPasteKeys(const Settings& settings,
+                                                                  const PasteCombination& paste) {
+  const std::uint32_t modifier = paste.modifier == kCtrl ? kModControl : kModShift;
+  std::vector<Suspended> suspended;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
       if (!registered_[i])
         continue;
-      // Ctrl+V, and Ctrl+V with a modifier the user may still hold from the hotkey.
+      // The paste keys, and the paste keys with a modifier the user may still hold from the
+      // hotkey.
       const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
-      if (combo.key != kVkV || !(combo.modifiers & kModControl))
+      if (combo.key != paste.key || !(combo.modifiers & modifier))
         continue;
       registered_[i] = false;
       host_.Unregister(hotKeyIds_[i]);
-      suspended.push_back(i);
+      suspended.push_back({i, hotKeyIds_[i]});
     } catch (...) {
       // One slot's failure never stops the pass.
     }
@@ -153,15 +160,19 @@ std::vector<std::size_t> HotKeyTable::SuspendPasteKeys(const Settings& settings)
   return suspended;
 }
 
-void HotKeyTable::ResumeSuspended(const std::vector<std::size_t>& suspended,
-                                  const Settings& settings, TextInsertion& insertion) {
+void HotKeyTable::ResumeSuspended(const std::vector<Suspended>& suspended, const Settings& settings,
+                                  TextInsertion& insertion) {
   if (suspended.empty())
     return;
   insertion.LetSynthesizedKeysPass();
-  for (const std::size_t i : suspended) {
+  for (const Suspended& s : suspended) {
     try {
-      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
-      registered_[i] = host_.Register(hotKeyIds_[i], combo.modifiers, combo.key);
+      // Only a registration that is still this one's: a release pass meanwhile (the settings
+      // window opened) gave the atom back, and a registration pass made the slot anew.
+      if (s.id == 0 || hotKeyIds_[s.slot] != s.id || registered_[s.slot])
+        continue;
+      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(s.slot)).hotKey);
+      registered_[s.slot] = host_.Register(s.id, combo.modifiers, combo.key);
     } catch (...) {
       // One slot's failure never stops the pass.
     }

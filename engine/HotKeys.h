@@ -68,11 +68,14 @@ class HotKeyTable {
   void UnregisterHotKeys();
 
   // Finds the lowest slot whose live registration carries `id` and inserts its current text by
-  // the current method. An identifier of no live registration does nothing. Clipboard errors pass
-  // through. With the synthesized Ctrl+V method, the slots bound to Ctrl+V (with or without other
-  // modifiers) are released while the keys go out and registered again after, so the program's
-  // own keys never trigger its own hotkeys.
-  void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion);
+  // the current method into the window in front now (`waitedMs`: how long the hotkey message
+  // waited in the queue). An identifier of no live registration does nothing. Clipboard errors
+  // pass through. With the synthesized paste keys, the slots bound to them (Ctrl+V, or
+  // Shift+Insert for a terminal, with or without other modifiers) are released while the keys go
+  // out and registered again after, under their own identifiers, so the program's own keys never
+  // trigger its own hotkeys. A slot released or registered anew meanwhile is left as it is.
+  void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion,
+                std::uint32_t waitedMs = 0);
 
   // Entry `slot` (1..kSlotCount) of hotKeyIds_: the atom the slot holds, 0 when it holds none
   // (and for a number outside 1..kSlotCount).
@@ -102,8 +105,13 @@ class HotKeyTable {
  private:
   static bool InRange(int slot) { return slot >= 1 && slot <= kSlotCount; }
   void ReleaseSlot(std::size_t slot);
-  std::vector<std::size_t> SuspendPasteKeys(const Settings& settings);
-  void ResumeSuspended(const std::vector<std::size_t>& suspended, const Settings& settings,
+  // A registration released for the paste keys: the slot and the identifier it had.
+  struct Suspended {
+    std::size_t slot;
+    std::int32_t id;
+  };
+  std::vector<Suspended> SuspendPasteKeys(const Settings& settings, const PasteCombination& paste);
+  void ResumeSuspended(const std::vector<Suspended>& suspended, const Settings& settings,
                        TextInsertion& insertion);
 
   IHotKeyHost& host_;

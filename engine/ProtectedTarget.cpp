@@ -10,8 +10,11 @@ bool ProtectedTargetNotice::FirstTime(const TargetProcess& target) {
 
 bool ProtectedTargetNotice::BeforeDelivery(const TargetProcess& target,
                                            std::optional<std::uint32_t> own) {
-  // An unknown level says nothing: a process whose token cannot be read is not taken for an
-  // elevated one. The refusal of a send still tells.
+  // A process that refuses this program even the limited query is protected from it, whatever
+  // its level. Otherwise an unknown level says nothing: a process whose token cannot be read for
+  // another reason is not taken for an elevated one. The refusal of a send still tells.
+  if (target.refusesQuery)
+    return FirstTime(target);
   if (!own || !target.integrity || *target.integrity <= *own)
     return false;
   return FirstTime(target);

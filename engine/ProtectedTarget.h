@@ -16,8 +16,9 @@ namespace quilvex {
 
 class ProtectedTargetNotice {
  public:
-  // Before a delivery to `target`: true (tell the user now) when both levels are known, the
-  // target's is higher, and this target process has not been told of yet.
+  // Before a delivery to `target`: true (tell the user now) when this target process has not been
+  // told of yet and either both levels are known and the target's is higher, or the process
+  // refused this program the right to read its level.
   bool BeforeDelivery(const TargetProcess& target, std::optional<std::uint32_t> own);
 
   // After a send to `target` was refused: true when this target process has not been told of

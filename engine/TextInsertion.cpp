@@ -1,7 +1,10 @@
 #include "engine/TextInsertion.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+#include "engine/Terminals.h"
 
 namespace quilvex {
 
@@ -33,8 +36,38 @@ std::u16string ExpandLineBreaks(std::u16string_view text) {
   return out;
 }
 
+PressTarget TextInsertion::PinTarget(std::uint32_t waitedMs) {
+  PressTarget pin;
+  pin.window = desktop_.ForegroundWindow();
+  pin.process = pin.window != 0 ? desktop_.WindowProcess(pin.window) : 0;
+  pin.terminal = pin.window != 0 && IsTerminalWindowClass(desktop_.WindowClass(pin.window));
+  pin.stale = waitedMs > kStalePressMs;
+  return pin;
+}
+
+bool TextInsertion::PinHolds(const PressTarget& pin) {
+  // The same window, still owned by the same process (a handle of a window that has gone may be
+  // given to a new one).
+  if (!pin.stale && desktop_.ForegroundWindow() == pin.window &&
+      (pin.window == 0 || desktop_.WindowProcess(pin.window) == pin.process))
+    return true;
+  windowChangedDue_ = true;
+  return false;
+}
+
+void TextInsertion::TellNotices() {
+  // Told after the keys went out and the keyboard is no longer followed: a notice shows a balloon,
+  // and while the keyboard is followed every key of the desktop waits for this thread.
+  const bool protectedDue = std::exchange(protectedDue_, false);
+  const bool windowChangedDue = std::exchange(windowChangedDue_, false);
+  if (protectedDue && onProtectedTarget_)
+    onProtectedTarget_();
+  if (windowChangedDue && onWindowChanged_)
+    onWindowChanged_();
+}
+
 void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method,
-                                 ClipboardHistory history) {
+                                 ClipboardHistory history, std::optional<PressTarget> pinned) {
   // Method 0 lets the message loop run between characters, so a hotkey can start an insertion
   // inside this one. Past the bound the new insertion is dropped as a whole, clipboard included.
   if (depth_ >= kMaxInsertionNesting)
@@ -50,41 +83,55 @@ void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method
 
   // The text is fixed now: insertions nested through the message loop must not change it.
   const std::u16string text = s;  // NOLINT(performance-unnecessary-copy-initialization)
+  const PressTarget pin = pinned ? *pinned : PinTarget(0);
   desktop_.SetClipboardText(ExpandLineBreaks(text), history);
   if (text.empty())
     return;
 
   const int number = static_cast<int>(method);
   if (number >= 0 && number < kMethodCount) {
-    const TargetProcess target = desktop_.ForegroundProcess();
-    if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity()))
-      TellProtected();
-    if (method == InsertionMethod::kPasteKeys) {
-      PasteKeys(target);
-      return;
-    }
-    const WindowHandle focus = desktop_.FocusWindow();
-    if (focus == 0 || focus == unresponsive_)
-      return;
-    switch (method) {
-      case InsertionMethod::kTypeCharacters:
-        TypeCharacters(text, focus, target);
-        break;
-      case InsertionMethod::kReplaceText:
-        Sent(desktop_.SendSetText(focus, text), focus, target);
-        break;
-      default:
-        Sent(desktop_.SendPaste(focus), focus, target);
-        break;
-    }
+    Deliver(text, method, pin);
+    TellNotices();
   } else if (number < 0) {
     desktop_.FocusWindow();  // looked up, and nothing is sent
   }
 }
 
-void TextInsertion::TellProtected() {
-  if (onProtectedTarget_)
-    onProtectedTarget_();
+void TextInsertion::Deliver(const std::u16string& text, InsertionMethod method,
+                            const PressTarget& pin) {
+  // A press that waited too long in the queue: the window in front now may not be the one the
+  // user pressed it in.
+  if (pin.stale) {
+    windowChangedDue_ = true;
+    return;
+  }
+  const TargetProcess target = desktop_.ForegroundProcess();
+  // Told before the delivery that cannot reach it (the keyboard is not followed yet).
+  if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity())) {
+    protectedDue_ = true;
+    if (!watchActive_)
+      TellNotices();
+  }
+  if (method == InsertionMethod::kPasteKeys) {
+    PasteKeys(target, pin);
+    return;
+  }
+  const WindowHandle focus = desktop_.FocusWindow();
+  if (focus == 0 || focus == unresponsive_)
+    return;
+  switch (method) {
+    case InsertionMethod::kTypeCharacters:
+      TypeCharacters(text, focus, target, pin);
+      break;
+    case InsertionMethod::kReplaceText:
+      if (PinHolds(pin))
+        Sent(desktop_.SendSetText(focus, text), focus, target);
+      break;
+    default:
+      if (PinHolds(pin))
+        Sent(desktop_.SendPaste(focus), focus, target);
+      break;
+  }
 }
 
 bool TextInsertion::Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target) {
@@ -94,16 +141,17 @@ bool TextInsertion::Sent(SendOutcome outcome, WindowHandle focus, const TargetPr
   // this insertion and the ones around it.
   unresponsive_ = focus;
   if (outcome == SendOutcome::kRefused && protectedNotice_.AfterRefusal(target))
-    TellProtected();
+    protectedDue_ = true;
   return false;
 }
 
 void TextInsertion::TypeCharacters(const std::u16string& s, WindowHandle focus,
-                                   const TargetProcess& target) {
+                                   const TargetProcess& target, const PressTarget& pin) {
   const std::size_t n = s.size();
   for (std::size_t i = 0; i < n; ++i) {
-    // A nested insertion may have found this window unresponsive meanwhile.
-    if (unresponsive_ == focus)
+    // A nested insertion may have found this window unresponsive meanwhile, and the user may
+    // have brought another window to the front between two characters.
+    if (unresponsive_ == focus || !PinHolds(pin))
       return;
     if (!Sent(desktop_.SendChar(focus, s[i]), focus, target))
       return;
@@ -113,9 +161,6 @@ void TextInsertion::TypeCharacters(const std::u16string& s, WindowHandle focus,
 
 namespace {
 
-bool IsCtrl(std::uint8_t vk) {
-  return vk == kVkLControl || vk == kVkRControl;
-}
 bool OpensAMenu(std::uint8_t vk) {
   return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
 }
@@ -125,37 +170,85 @@ std::uint32_t ExtendedFlag(std::uint8_t vk) {
              ? kKeyEventExtendedKey
              : 0;
 }
+bool IsPasteModifier(const PasteCombination& paste, std::uint8_t vk) {
+  return vk == paste.leftKey || vk == paste.rightKey;
+}
 
 }  // namespace
 
-void TextInsertion::PasteKeys(const TargetProcess& target) {
-  ownKeysSent_ = 0;
+bool TextInsertion::OwnKeysPassed(bool watching) {
+  // Each wait has its own bound: a wait that used up the time does not cut the next one short.
+  if (!watching)
+    return false;
+  const std::uint64_t start = desktop_.NowMs();
+  while (desktop_.OwnKeysSeen() < ownKeysSent_) {
+    if (desktop_.NowMs() - start >= kOwnKeysPassWaitMs)
+      return false;
+    desktop_.SleepMs(1);
+  }
+  return true;
+}
+
+void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pin) {
+  const PasteCombination& paste = pin.terminal ? kShiftInsert : kCtrlV;
   keysRefused_ = false;
-  WaitForModifierRelease();
+  WaitForModifierRelease(paste);
+  // The wait is where another window most often comes to the front.
+  if (!PinHolds(pin))
+    return;
 
   // The keyboard is followed only when there is something to follow: modifiers still held, to
   // be released and put back, or a hotkey released for these keys. A plain press costs no hook.
+  // An insertion nested in one that follows the keyboard goes on with that watch.
   bool anyHeld = false;
   for (const std::uint8_t vk : kSidedModifiers)
     anyHeld = anyHeld || desktop_.IsHeldByUser(vk);
-  const bool watching = (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
+  const bool inherited = watchActive_;
+  const bool started = !inherited && (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
+  if (started) {
+    watchActive_ = true;
+    ownKeysSent_ = 0;
+  }
   struct WatchGuard {
-    IDesktop& desktop;
-    ~WatchGuard() { desktop.StopKeyWatch(); }
-  } watchGuard{desktop_};
+    TextInsertion& self;
+    bool started;
+    ~WatchGuard() {
+      if (started) {
+        self.desktop_.StopKeyWatch();
+        self.watchActive_ = false;
+      }
+    }
+  } watchGuard{*this, started};
+  const bool watching = inherited || started;
 
-  // What the user still holds. Alt, Shift or a Windows key down with the Ctrl+V would make it
-  // another combination (Ctrl+Alt+V is AltGr+V on many layouts), so they are released for the
-  // target first, as typing programs do; a Ctrl held is what the sequence presses anyway.
+  // What the user still holds. Alt, a Windows key, or the modifier of the other paste
+  // combination down with the paste keys would make them another combination (Ctrl+Alt+V is
+  // AltGr+V on many layouts, Ctrl+Shift+Insert is no paste), so they are released for the target
+  // first, as typing programs do.
   std::vector<std::uint8_t> released;
+  bool leftHeld = false;
+  bool rightHeld = false;
   for (const std::uint8_t vk : kSidedModifiers) {
-    if (!IsCtrl(vk) && desktop_.IsHeldByUser(vk))
+    if (!desktop_.IsHeldByUser(vk))
+      continue;
+    if (vk == paste.leftKey)
+      leftHeld = true;
+    else if (vk == paste.rightKey)
+      rightHeld = true;
+    else
       released.push_back(vk);
   }
+  // The paste's own modifier is pressed on the side the user does not hold: the user's release of
+  // the key held from the hotkey, at any moment (also between the events of one batch, where a
+  // system does not keep a batch whole), cannot take it away from the paste, and the user's key
+  // is never released by this program. With neither side held, the plain modifier goes.
+  const std::uint8_t modifier = leftHeld && !rightHeld   ? paste.rightKey
+                                : rightHeld && !leftHeld ? paste.leftKey
+                                                         : paste.genericKey;
   bool menuKeys = false;
   for (const std::uint8_t vk : released)
     menuKeys = menuKeys || OpensAMenu(vk);
-  // The release and the Ctrl+V go as one batch: a key of the user between them (Alt pressed
+  // The release and the paste go as one batch: a key of the user between them (Alt pressed
   // again) would spoil the paste as surely as one between its own keys. A lone Alt or Windows
   // key released opens the menu bar or the Start menu: another key is tapped first.
   KeyBatch keys;
@@ -165,32 +258,31 @@ void TextInsertion::PasteKeys(const TargetProcess& target) {
   for (const std::uint8_t vk : released)
     AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
   const std::size_t pasteStart = keys.size();
-  AddKeyWithModifiers(keys, kVkV, kCtrl, false);
+  const std::uint32_t modifierFlag = ExtendedFlag(modifier);
+  const std::uint32_t keyFlag = paste.extendedKey ? kKeyEventExtendedKey : 0;
+  AddKey(keys, modifier, modifierFlag);
+  AddKey(keys, paste.key, keyFlag);
+  AddKey(keys, paste.key, kKeyEventKeyUp | keyFlag);
+  AddKey(keys, modifier, kKeyEventKeyUp | modifierFlag);
   const std::size_t sent = SendBatch(keys);
   // Only keys whose release went in are up now and may need putting back.
   released.resize(std::clamp(sent, releaseStart, pasteStart) - releaseStart);
 
   // Once the keys have passed, every key the user let go of before them has been seen as well.
-  const std::uint64_t start = desktop_.NowMs();
-  const auto ownKeysPassed = [&] {
-    while (watching && desktop_.OwnKeysSeen() < ownKeysSent_) {
-      if (desktop_.NowMs() - start >= kOwnKeysPassWaitMs)
-        return false;
-      desktop_.SleepMs(1);
-    }
-    return watching;
-  };
-  ownKeysPassed();
-
-  // The sequence's Ctrl up released the left Ctrl as well. Keys the user still holds go down
-  // again, so that the system's key state matches the keyboard and the held combination's
-  // auto-repeat still reaches the hotkey; keys let go meanwhile stay up.
-  if (sent > pasteStart)
-    released.push_back(kVkLControl);
+  // When they are not seen in time, the watch no longer tells what the user holds (the system
+  // drops a keyboard hook that it finds too slow, without a word): nothing is put back, since a
+  // key put back that the user has let go stays down for the system (Alt or Windows turning the
+  // next letters into shortcuts), while a key not put back costs only its auto-repeat.
+  bool followed = OwnKeysPassed(watching);
   std::vector<std::uint8_t> putBack;
-  for (const std::uint8_t vk : released) {
-    if (desktop_.IsHeldByUser(vk))
-      putBack.push_back(vk);
+  if (followed) {
+    // Keys the user still holds go down again, so that the system's key state matches the
+    // keyboard and the held combination's auto-repeat still reaches the hotkey; keys let go
+    // meanwhile stay up.
+    for (const std::uint8_t vk : released) {
+      if (desktop_.IsHeldByUser(vk))
+        putBack.push_back(vk);
+    }
   }
   KeyBatch restore;
   bool putBackMenuKey = false;
@@ -204,16 +296,19 @@ void TextInsertion::PasteKeys(const TargetProcess& target) {
   if (!restore.empty())
     putBack.resize(std::min(SendBatch(restore), putBack.size()));
   // A key let go while it was being put back may have gone up before it went down again: it is
-  // released once more (a second key up where it was up already changes nothing).
-  if (!putBack.empty() && ownKeysPassed()) {
+  // released once more (a second key up where it was up already changes nothing). When the
+  // watch stops telling meanwhile, every key put back is released: no key stays down that the
+  // user may have let go.
+  if (!putBack.empty()) {
+    followed = OwnKeysPassed(watching);
     KeyBatch again;
     for (const std::uint8_t vk : putBack) {
-      if (!desktop_.IsHeldByUser(vk))
+      if (!followed || !desktop_.IsHeldByUser(vk))
         AddKey(again, vk, kKeyEventKeyUp | ExtendedFlag(vk));
     }
     if (!again.empty()) {
       SendBatch(again);
-      ownKeysPassed();
+      followed = OwnKeysPassed(watching) && followed;
     }
   }
   // The keys were followed until they passed the input queue (or the bound ran out): a hotkey
@@ -222,7 +317,7 @@ void TextInsertion::PasteKeys(const TargetProcess& target) {
   // Keys the system would not take: the same as a refused message, the text is on the clipboard
   // but did not reach the program in front.
   if (keysRefused_ && protectedNotice_.AfterRefusal(target))
-    TellProtected();
+    protectedDue_ = true;
 }
 
 void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
@@ -230,20 +325,21 @@ void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
   AddKey(keys, kVkUnassigned, kKeyEventKeyUp);
 }
 
-void TextInsertion::WaitForModifierRelease() {
-  // The user usually lets go of the hotkey within a moment; a Ctrl+V made then needs no keys
-  // released and put back. Ctrl held does no harm and is not waited for.
-  const auto anyHeld = [this] {
-    for (const std::uint8_t vk : kSidedModifiers) {
-      if (!IsCtrl(vk) && desktop_.IsHeldByUser(vk))
-        return true;
-    }
-    return false;
-  };
+bool TextInsertion::HoldsSpoilingModifier(const PasteCombination& paste) {
+  for (const std::uint8_t vk : kSidedModifiers) {
+    if (!IsPasteModifier(paste, vk) && desktop_.IsHeldByUser(vk))
+      return true;
+  }
+  return false;
+}
+
+void TextInsertion::WaitForModifierRelease(const PasteCombination& paste) {
+  // The user usually lets go of the hotkey within a moment; a paste made then needs no keys
+  // released and put back. The paste's own modifier held does no harm and is not waited for.
   const std::uint64_t start = desktop_.NowMs();
-  while (anyHeld()) {
+  while (HoldsSpoilingModifier(paste)) {
     if (desktop_.NowMs() - start >= kModifierReleaseWaitMs)
-      return;  // still held: released around the Ctrl+V instead
+      return;  // still held: released around the paste keys instead
     desktop_.SleepMs(kModifierPollMs);
   }
 }

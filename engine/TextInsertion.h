@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,10 +43,34 @@ inline constexpr std::uint32_t kModifierPollMs = 10;
 // outlasts such a hook without keeping the user waiting for long.
 inline constexpr std::uint32_t kOwnKeysPassWaitMs = 500;
 
-// The modifier keys, side by side, in the order in which keys still held are put back: the
-// Windows keys and Alt first, so that the Ctrl put back after them cannot turn into a lone Alt.
-inline constexpr std::array<std::uint8_t, 8> kSidedModifiers = {
-    kVkLWin, kVkRWin, kVkLMenu, kVkRMenu, kVkLShift, kVkRShift, kVkLControl, kVkRControl};
+// A press whose hotkey message waited in this program's queue longer than this (the program was
+// busy) is not delivered: where the user meant it to go can no longer be told.
+inline constexpr std::uint32_t kStalePressMs = 1000;
+
+// The target of a press, pinned when its hotkey message arrived: the window in front and the
+// process that owns it. The text goes only there.
+struct PressTarget {
+  WindowHandle window = 0;
+  std::uint32_t process = 0;
+  // A console or terminal window: it pastes on Shift+Insert, and takes Ctrl+V as a character.
+  bool terminal = false;
+  // The hotkey message waited too long (kStalePressMs): nothing is delivered.
+  bool stale = false;
+};
+
+// The key combination that makes the program in front paste: Ctrl+V, or Shift+Insert for a
+// terminal.
+struct PasteCombination {
+  ShiftStateElement modifier;  // kCtrl or kShift
+  std::uint8_t leftKey;        // the modifier's sided keys
+  std::uint8_t rightKey;
+  std::uint8_t genericKey;
+  std::uint8_t key;  // V, or Insert (an extended key)
+  bool extendedKey;
+};
+inline constexpr PasteCombination kCtrlV{kCtrl, kVkLControl, kVkRControl, kVkControl, kVkV, false};
+inline constexpr PasteCombination kShiftInsert{kShift,   kVkLShift, kVkRShift,
+                                               kVkShift, kVkInsert, true};
 
 // The clipboard copy of a slot's text: every kLineBreakToken, in any letter case, becomes CR LF,
 // searched left to right and never again inside what was put in.
@@ -55,15 +80,30 @@ class TextInsertion {
  public:
   explicit TextInsertion(IDesktop& desktop) : desktop_(desktop) {}
 
+  // The target of a press whose hotkey message waited `waitedMs` in the queue: the window in
+  // front now, its process, and whether it is a terminal.
+  PressTarget PinTarget(std::uint32_t waitedMs);
+
   // Puts `s` (tokens expanded) on the clipboard and delivers it by `method` (any value outside the
-  // four only sets the clipboard, a negative one after looking up the focus). Throws
-  // Error when the clipboard cannot be written; then nothing is delivered. After one message
+  // four only sets the clipboard, a negative one after looking up the focus) to `pin`, the target
+  // pinned at the press (without one, pinned now). Throws Error when the clipboard cannot be
+  // written; then nothing is delivered. Right before each message or key batch, the pinned window
+  // must still be in front: once it is not (or the press was stale), nothing more is sent, the
+  // text stays on the clipboard and the window-changed handler is told. After one message
   // that the target did not handle in time, or that the system refused, the rest of the
   // insertion is sent nowhere. With kPasteKeys, modifiers the user still holds from the hotkey
-  // after kModifierReleaseWaitMs are released around the Ctrl+V and put back after it; keys the
-  // system does not take count as a refusal (the protected-target handler, once per process).
+  // after kModifierReleaseWaitMs are released around the paste keys (Ctrl+V, or Shift+Insert for
+  // a terminal) and put back after them; keys the system does not take count as a refusal (the
+  // protected-target handler, once per process). The handlers are called after the keyboard is
+  // no longer followed.
   void PasteInFocus(const std::u16string& s, InsertionMethod method,
-                    ClipboardHistory history = ClipboardHistory::kKeepOut);
+                    ClipboardHistory history = ClipboardHistory::kKeepOut,
+                    std::optional<PressTarget> pin = std::nullopt);
+
+  // Called once per press whose pinned window was no longer in front when the text was to go.
+  void SetWindowChangedHandler(std::function<void()> handler) {
+    onWindowChanged_ = std::move(handler);
+  }
 
   // Called when the program in front is protected from this one (see ProtectedTargetNotice),
   // once per target process, before the delivery that cannot reach it.
@@ -75,11 +115,11 @@ class TextInsertion {
   // low byte is used.
   void PressKeyWithModifiers(std::uint16_t key, ShiftState shift, bool extendedKey);
 
-  // While set, the Ctrl+V follows its keys until they have passed the system's input queue: a
+  // While set, the paste keys are followed until they have passed the system's input queue: a
   // hotkey of the same combination has been released for them (HotKeyTable).
   void GuardOwnKeys(bool on) { guardingOwnKeys_ = on; }
 
-  // Returns once the keys synthesized by the last Ctrl+V have passed the system's input queue.
+  // Returns once the keys synthesized by the last paste have passed the system's input queue.
   // PasteInFocus has followed them there already; only when the keyboard could not be followed
   // is the whole bound waited here.
   void LetSynthesizedKeysPass() {
@@ -91,13 +131,24 @@ class TextInsertion {
   int Depth() const { return depth_; }
 
  private:
-  void TypeCharacters(const std::u16string& s, WindowHandle focus, const TargetProcess& target);
+  void TypeCharacters(const std::u16string& s, WindowHandle focus, const TargetProcess& target,
+                      const PressTarget& pin);
+  // Whether the pinned window is still the one in front; when not, the window-changed notice is
+  // due.
+  bool PinHolds(const PressTarget& pin);
+  // The notices due, given once the keyboard is no longer followed.
+  void TellNotices();
   // Notes what became of a message to `focus`; false when nothing more is to be sent to it.
   bool Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target);
-  void TellProtected();
+  void Deliver(const std::u16string& text, InsertionMethod method, const PressTarget& pin);
   using KeyBatch = std::vector<KeyInput>;
-  void PasteKeys(const TargetProcess& target);
-  void WaitForModifierRelease();
+  void PasteKeys(const TargetProcess& target, const PressTarget& pin);
+  // Whether a modifier other than the paste's own is still held by the user.
+  bool HoldsSpoilingModifier(const PasteCombination& paste);
+  void WaitForModifierRelease(const PasteCombination& paste);
+  // Whether the keys sent while the keyboard is followed have passed the input queue, waiting
+  // at most kOwnKeysPassWaitMs from now; false at once when the keyboard is not followed.
+  bool OwnKeysPassed(bool watching);
   void AddKey(KeyBatch& keys, std::uint16_t vk, std::uint32_t flags);
   void AddKeyWithModifiers(KeyBatch& keys, std::uint16_t key, ShiftState shift, bool extendedKey);
   void AddUnassignedTap(KeyBatch& keys);
@@ -106,6 +157,12 @@ class TextInsertion {
 
   ProtectedTargetNotice protectedNotice_;
   std::function<void()> onProtectedTarget_;
+  std::function<void()> onWindowChanged_;
+  bool protectedDue_ = false;
+  bool windowChangedDue_ = false;
+  // Whether the keyboard is followed now (by this insertion or one around it): a nested
+  // insertion uses the watch it finds and never starts or stops one.
+  bool watchActive_ = false;
   // Key events sent since the key watch started, and whether the last Ctrl+V's keys were seen
   // passing (or the bound spent waiting for them).
   std::uint32_t ownKeysSent_ = 0;

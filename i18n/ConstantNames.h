@@ -27,11 +27,17 @@ inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
 inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path
 inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close query
 inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
+// The balloon when another window came to the front between the hotkey and the delivery, so
+// that the text was sent nowhere and waits on the clipboard: its title and its text.
+inline constexpr std::u16string_view kConstWindowChangedText = u"Swinchtext";
+inline constexpr std::u16string_view kConstWindowChangedTitle = u"Swinchtitle";
 
 // In ascending ordinal order, as the constants stream holds them.
-inline constexpr std::array<std::u16string_view, 15> kConstantNames = {
-    kConstConfClear,  kConstConfLoad,   kConstElevatedText, kConstElevatedTitle, kConstErClear,
-    kConstHotKeyBare, kConstHotKeyBusy, kConstHotKeySame,   kConstHotkey,        kConstInfo1,
-    kConstInfo2,      kConstInfo3,      kConstInfo4,        kConstSaveChanges,   kConstString};
+inline constexpr std::array<std::u16string_view, 17> kConstantNames = {
+    kConstConfClear,     kConstConfLoad,          kConstElevatedText, kConstElevatedTitle,
+    kConstErClear,       kConstHotKeyBare,        kConstHotKeyBusy,   kConstHotKeySame,
+    kConstHotkey,        kConstInfo1,             kConstInfo2,        kConstInfo3,
+    kConstInfo4,         kConstSaveChanges,       kConstString,       kConstWindowChangedText,
+    kConstWindowChangedTitle};
 
 }  // namespace quilvex

@@ -10,6 +10,7 @@
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
 #include "ui/About.h"
+#include "ui/FormIds.h"
 #include "ui/AutoRun_win.h"
 #include "ui/Version.h"
 #include "ui/Version_win.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(const FormParts& parts)
 
 TForm1::~TForm1() {
   insertion_.SetProtectedTargetHandler(nullptr);
+  insertion_.SetWindowChangedHandler(nullptr);
   // The tray icon goes with the window (the system drops the hotkeys registered on it).
   DestroyNow();
   tray_.Remove();
@@ -264,7 +266,39 @@ bool TForm1::PreTranslateMessage(MSG& msg) {
   return ::IsDialogMessageW(self, &msg) != FALSE;
 }
 
+void TForm1::HotKeyPressed(WPARAM id) {
+  // How long the message waited in the queue: the tick count when it was posted against now
+  // (both wrap around together).
+  const DWORD waited = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
+  presses_.Press(
+      [&] {
+        hotKeys_.WMHotKey(static_cast<std::uint64_t>(id), store_.Value(), insertion_,
+                          static_cast<std::uint32_t>(waited));
+      },
+      [] { win32::ShowCurrentException(); });
+}
+
+namespace {
+
+// The messages by which the user acts through the tray icon, its menu or the settings window
+// (also the installer's Exit command): while a press runs, they wait for it.
+bool WaitsForPress(UINT message) {
+  return message == form_ids::kTrayCallbackMessage || message == WM_COMMAND ||
+         message == WM_CLOSE || message == WM_SYSCOMMAND;
+}
+
+}  // namespace
+
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // An action in the middle of a press (the press waits for the user's keys, or lets messages
+  // through between characters) would open the settings window and release the hotkeys, or show
+  // the menu, while the text goes out: it runs right after the press.
+  if (presses_.Busy() && WaitsForPress(message)) {
+    presses_.Act([this, message, wParam, lParam] {
+      win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
+    });
+    return 0;
+  }
   if (tray_.HandleMessage(message, wParam, lParam))
     return 0;
   LRESULT result = 0;
@@ -284,9 +318,15 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       insertion_.SetProtectedTargetHandler([this] {
         tray_.ShowWarningBalloon(Constant(kConstElevatedTitle), Constant(kConstElevatedText));
       });
+      // A press whose window lost the front before the text could go: nothing was typed, and the
+      // text waits on the clipboard.
+      insertion_.SetWindowChangedHandler([this] {
+        tray_.ShowWarningBalloon(Constant(kConstWindowChangedTitle),
+                                 Constant(kConstWindowChangedText));
+      });
       return 0;
     case WM_HOTKEY:
-      hotKeys_.WMHotKey(static_cast<std::uint64_t>(wParam), store_.Value(), insertion_);
+      HotKeyPressed(wParam);
       return 0;
     case WM_CLOSE:
       controller_.CloseSettings();

@@ -15,6 +15,7 @@
 
 #include "base/FileSystem.h"
 #include "engine/HotKeys.h"
+#include "engine/PressGate.h"
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
@@ -93,6 +94,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
 
  private:
   void ShowAbout();
+  // A hotkey pressed: its slot's text goes to the window in front, through the press gate.
+  void HotKeyPressed(WPARAM id);
   // The settings file as it is on disk now, for the fields the user has not edited.
   void TakeSettingsFileChange();
 
@@ -104,6 +107,9 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   TextInsertion& insertion_;
 
   std::function<void()> releaseInstance_;
+
+  // One press at a time: what the tray and the window would do meanwhile waits for it.
+  PressGate presses_;
 
   // The data folder, watched for changes of the settings file by other programs, and how often
   // a file that could not be read has been tried since its last change.

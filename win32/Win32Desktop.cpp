@@ -1,7 +1,6 @@
 #include "win32/Win32Desktop.h"
 
 #include "base/Error.h"
-#include "engine/TextInsertion.h"
 #include "win32/Text.h"
 
 #include <cstring>
@@ -84,10 +83,14 @@ struct HandleCloser {
 
 namespace {
 
-std::optional<std::uint32_t> IntegrityOf(HANDLE process) {
+// `refused` (when given) tells whether the token was kept from this program.
+std::optional<std::uint32_t> IntegrityOf(HANDLE process, bool* refused = nullptr) {
   HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) {
+    if (refused)
+      *refused = ::GetLastError() == ERROR_ACCESS_DENIED;
     return std::nullopt;
+  }
   HandleCloser tokenCloser{token};
   // TOKEN_MANDATORY_LABEL and its SID: a mandatory-label SID has one sub-authority.
   alignas(TOKEN_MANDATORY_LABEL) unsigned char
@@ -164,13 +167,18 @@ TargetProcess Win32Desktop::ForegroundProcess() {
   if (!foreground || !::GetWindowThreadProcessId(foreground, &id) || id == 0)
     return target;
   target.id = id;
-  if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {
-    HandleCloser closer{process};
-    FILETIME created, exited, kernel, user;
-    if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
-      target.started = FileTimeValue(created);
-    target.integrity = IntegrityOf(process);
+  // The limited right is granted for processes of higher integrity too; a process that refuses
+  // even that (a protected process) keeps this program out as surely as an elevated one.
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (!process) {
+    target.refusesQuery = ::GetLastError() == ERROR_ACCESS_DENIED;
+    return target;
   }
+  HandleCloser closer{process};
+  FILETIME created, exited, kernel, user;
+  if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
+    target.started = FileTimeValue(created);
+  target.integrity = IntegrityOf(process, &target.refusesQuery);
   return target;
 }
 
@@ -178,6 +186,24 @@ std::optional<std::uint32_t> Win32Desktop::OwnIntegrity() {
   if (!ownIntegrity_)
     ownIntegrity_ = ProcessIntegrity(::GetCurrentProcessId());
   return *ownIntegrity_;
+}
+
+WindowHandle Win32Desktop::ForegroundWindow() {
+  return reinterpret_cast<WindowHandle>(::GetForegroundWindow());
+}
+
+std::uint32_t Win32Desktop::WindowProcess(WindowHandle window) {
+  DWORD id = 0;
+  if (!::GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &id))
+    return 0;
+  return id;
+}
+
+std::u16string Win32Desktop::WindowClass(WindowHandle window) {
+  // Class names are at most 256 characters long.
+  wchar_t name[257];
+  const int length = ::GetClassNameW(reinterpret_cast<HWND>(window), name, 257);
+  return length > 0 ? U16(name, static_cast<std::size_t>(length)) : std::u16string();
 }
 
 WindowHandle Win32Desktop::FocusWindow() {

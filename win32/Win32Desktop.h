@@ -45,6 +45,9 @@ class Win32Desktop : public IDesktop {
 
   void SetClipboardText(const std::u16string& text, ClipboardHistory history) override;
   WindowHandle FocusWindow() override;
+  WindowHandle ForegroundWindow() override;
+  std::uint32_t WindowProcess(WindowHandle window) override;
+  std::u16string WindowClass(WindowHandle window) override;
   TargetProcess ForegroundProcess() override;
   std::optional<std::uint32_t> OwnIntegrity() override;
   SendOutcome SendChar(WindowHandle target, char16_t unit) override;

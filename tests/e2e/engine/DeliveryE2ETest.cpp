@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "NotepadInFront.h"
+#include "tests/e2e/tray/TrayDriver.h"
 #include "tests/win32/shell/BoxWatcher.h"
 
 namespace quilvex::e2e {
@@ -18,6 +19,7 @@ namespace {
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
 using quilvex::test::PressCombination;
+using quilvex::test::SendKey;
 using quilvex::testing::BoxAnswerer;
 using quilvex::testing::WaitForBox;
 
@@ -95,6 +97,95 @@ TEST_F(Delivery, AClipboardHeldForLongGivesTheErrorAndKeepsItsContent) {
   }
   EXPECT_EQ(ClipboardText(), L"previous");
   EXPECT_EQ(ControlText(edit_), L"");
+}
+
+// The balloon's text when another window came to the front before the text was delivered.
+constexpr wchar_t kWindowChangedText[] =
+    L"The text was not typed anywhere. It is on the clipboard: press Ctrl+V in the window where "
+    L"you want it.";
+
+// How many balloons of the notification area show this text.
+int BalloonsShown(const std::wstring& text) {
+  int shown = 0;
+  for (HWND h = ::FindWindowW(TOOLTIPS_CLASSW, nullptr); h;
+       h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
+    if (::IsWindowVisible(h) && (::GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON) != 0 &&
+        BalloonText(h) == text)
+      ++shown;
+  }
+  return shown;
+}
+
+// The user presses Ctrl+Alt+F11 in Notepad and is still holding Alt when a second Notepad (a chat
+// window, a notification) comes to the front; then lets go. The program waits for Alt before its
+// Ctrl+V, and by then the window of the press is no longer in front: neither Notepad gets the
+// text, it waits on the clipboard, and one balloon says so. The same press without the switch
+// delivers.
+TEST_F(Delivery, AnotherWindowInFrontBeforeThePasteGetsNothing) {
+  Start(OneSlotSettings(3, kCtrlAltF11, "secret"));
+  test::NotepadProcess second;
+  ASSERT_NE(second.edit, nullptr) << "the second Notepad did not start";
+  ASSERT_TRUE(EmptyInFront());
+  SetClipboard(L"previous");
+  // Under Wine the keyboard state follows the X server's at a change of X focus, where no key
+  // is held: the windows settle before Alt is held from here.
+  ::Sleep(1000);
+
+  SendKey(VK_CONTROL, false);
+  SendKey(VK_MENU, false);
+  SendKey(VK_F11, false);
+  SendKey(VK_F11, true);
+  SendKey(VK_CONTROL, true);
+  ::Sleep(150);
+  ::SetForegroundWindow(second.top);
+  const bool switched = WaitUntil([&] { return ::GetForegroundWindow() == second.top; });
+  SendKey(VK_MENU, true);
+  ASSERT_TRUE(switched) << "the second Notepad did not come to the front";
+
+  EXPECT_TRUE(WaitUntil([] { return ClipboardText() == L"secret"; }));
+  EXPECT_TRUE(WaitUntil([] { return BalloonsShown(kWindowChangedText) > 0; }, 5000)) << "no notice";
+  EXPECT_EQ(BalloonsShown(kWindowChangedText), 1);
+  ::Sleep(500);  // a paste, had one gone out, has arrived by now
+  EXPECT_EQ(ControlText(edit_), L"");
+  EXPECT_EQ(ControlText(second.edit), L"");
+
+  // Without the switch, the same press delivers.
+  ASSERT_TRUE(EmptyInFront());
+  SendKey(VK_CONTROL, false);
+  SendKey(VK_MENU, false);
+  SendKey(VK_F11, false);
+  SendKey(VK_F11, true);
+  SendKey(VK_CONTROL, true);
+  ::Sleep(150);
+  SendKey(VK_MENU, true);
+  EXPECT_TRUE(WaitUntil([] { return ControlText(edit_) == L"secret"; }))
+      << ::testing::PrintToString(ControlText(edit_));
+  EXPECT_EQ(ControlText(second.edit), L"");
+}
+
+// Ctrl+Alt+F11 let go key by key, Alt first and Ctrl a moment later, at many moments against the
+// paste's own keys: the paste's Ctrl is never the one the user lets go, so Notepad never receives
+// a bare "v", and no key is left down.
+TEST_F(Delivery, TheUsersCtrlLetGoDuringThePasteNeverLeavesABareV) {
+  Start(OneSlotSettings(3, kCtrlAltF11, "x"));
+  std::wstring expected;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    SendKey(VK_CONTROL, false);
+    SendKey(VK_MENU, false);
+    SendKey(VK_F11, false);
+    SendKey(VK_F11, true);
+    ::Sleep(40);
+    SendKey(VK_MENU, true);
+    ::Sleep(static_cast<DWORD>(round % 4) * 4);
+    SendKey(VK_CONTROL, true);
+    expected += L"x";
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(edit_).size() >= expected.size(); }));
+    ::Sleep(100);
+    ASSERT_EQ(ControlText(edit_), expected);
+  }
+  for (const int vk : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_SHIFT})
+    EXPECT_EQ(::GetAsyncKeyState(vk) & 0x8000, 0) << "key " << vk << " left down";
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ class FakeDesktop : public IDesktop {
   std::vector<std::string> vPresses;
   int menusOpened = 0;
 
+  // The window in front (a top-level window), its process and its class; the pin compares them.
+  WindowHandle foreground = 0x400;
+  std::uint32_t foregroundProcess = 0x77;
+  std::u16string foregroundClass = u"Notepad";
+  // Run inside SleepMs (a message sent to the program while it waits, such as a tray click).
+  std::function<void()> onSleep;
+  // A watch that stops reporting as soon as it is started (the system dropped the hook): it sees
+  // none of the program's keys, and it goes on telling the picture of the keyboard it had then.
+  bool watchStopsReporting = false;
+  std::set<std::uint8_t> watchPicture;
+
   // The process in front, this program's integrity level, and what the sends answer.
   TargetProcess target{0x77, 1000, 0x2000};
   std::optional<std::uint32_t> own = 0x2000;
@@ -78,6 +89,13 @@ class FakeDesktop : public IDesktop {
   ClipboardHistory clipboardHistory = ClipboardHistory::kAllow;
   TargetProcess ForegroundProcess() override { return target; }
   std::optional<std::uint32_t> OwnIntegrity() override { return own; }
+  WindowHandle ForegroundWindow() override { return foreground; }
+  std::uint32_t WindowProcess(WindowHandle window) override {
+    return window == foreground ? foregroundProcess : 0;
+  }
+  std::u16string WindowClass(WindowHandle window) override {
+    return window == foreground ? foregroundClass : u"";
+  }
   WindowHandle FocusWindow() override {
     log.push_back("Focus");
     return focus;
@@ -113,11 +131,14 @@ class FakeDesktop : public IDesktop {
                : i == 0  ? " "
                          : ", ") +
               Hex(k.vk) + " " + Hex(k.scan) + " " + std::to_string(k.flags);
-      if (i < take)
+      if (i < take) {
         SystemKey(k.vk, (k.flags & kKeyEventKeyUp) != 0);
+        if (insideBatch)
+          insideBatch(i);
+      }
     }
     log.push_back(line);
-    if (watching && ownKeysPass)
+    if (watching && ownKeysPass && !watchStopsReporting)
       ownSeen += static_cast<std::uint32_t>(take);
     if (afterSendKeys)
       afterSendKeys();
@@ -128,6 +149,9 @@ class FakeDesktop : public IDesktop {
   std::vector<std::size_t> keysTaken;
   // Run after each batch: the user's own keys (UserKey) reach the input stream there.
   std::function<void()> afterSendKeys;
+  // Run after each key of a batch that the system took, with its place in the batch: a system
+  // that does not keep a batch whole lets the user's keys in there.
+  std::function<void(std::size_t)> insideBatch;
 
   // A key event of the user in the system's input stream (a key pressed counts as held until
   // releaseAtMs).
@@ -144,11 +168,25 @@ class FakeDesktop : public IDesktop {
     return held.count(vk) != 0 && now < releaseAtMs;
   }
   bool StartKeyWatch() override {
+    log.push_back("Watch");
     watching = watchWorks;
+    watchPicture.clear();
+    for (const std::uint8_t k : held) {
+      if (IsKeyDown(k))
+        watchPicture.insert(k);
+    }
     return watching;
   }
-  void StopKeyWatch() override { watching = false; }
-  bool IsHeldByUser(std::uint8_t vk) override { return IsKeyDown(vk); }
+  void StopKeyWatch() override {
+    if (watching)
+      log.push_back("Watch off");
+    watching = false;
+  }
+  bool IsHeldByUser(std::uint8_t vk) override {
+    if (watching && watchStopsReporting)
+      return watchPicture.count(vk) != 0;
+    return IsKeyDown(vk);
+  }
   std::uint32_t OwnKeysSeen() override { return ownSeen; }
   std::uint64_t NowMs() override { return now; }
   void SleepMs(std::uint32_t ms) override {
@@ -157,6 +195,8 @@ class FakeDesktop : public IDesktop {
     now += ms;
     if (wasHeld && now >= releaseAtMs)
       LetGo();
+    if (onSleep)
+      onSleep();
   }
 
   // The user lets go of every key still held: what the system then shows is the keyboard.
@@ -166,12 +206,12 @@ class FakeDesktop : public IDesktop {
     held.clear();
   }
 
-  // The log without the Sleep lines of a wait (the key-state polls, logged only while
-  // logKeyState is on, stay).
+  // The log without the Sleep lines of a wait and the watch's start and end (the key-state
+  // polls, logged only while logKeyState is on, stay).
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
     for (const auto& l : log) {
-      if (l.rfind("Sleep", 0) != 0)
+      if (l.rfind("Sleep", 0) != 0 && l.rfind("Watch", 0) != 0)
         out.push_back(l);
     }
     return out;

@@ -9,6 +9,7 @@
 
 #include "FakeDesktop.h"
 #include "engine/HotKeys.h"
+#include "engine/PressGate.h"
 
 namespace quilvex {
 namespace {
@@ -59,6 +60,8 @@ class FakeHost : public IHotKeyHost {
   }
   bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
     ++registerCalls;
+    if (id == 0)
+      faults.push_back("Register under identifier 0");
     if (registrations.count(id))
       return false;
     for (const auto& [other, combo] : registrations) {
@@ -318,6 +321,119 @@ TEST_F(HotKeyPasses, HotKeyNestedInsideMethodZero) {
   EXPECT_THAT(desktop.Events(),
               ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
                           "Focus", "Char 5A -> 500", "Process", "Char 62 -> 500", "Process"));
+}
+
+// The tray icon's callbacks reach the program while a press waits for the user to let go of Alt.
+// A double-click there opens the settings window, which releases every hotkey; it runs only once
+// the press has ended, and the Ctrl+V slot released for the paste's keys is never made again
+// under another identifier (0, the entry of a released slot).
+TEST_F(HotKeyPasses, ATrayActionInsideAPressRunsAfterIt) {
+  slots.hotkeys = {{1, 0xC031}, {2, kShortCutCtrl | 'V'}};
+  slots.texts = {{1, u"hi"}};
+  slots.method = InsertionMethod::kPasteKeys;
+  table.RegisterHotKeys(slots.Value());
+  desktop.Hold({kVkLControl, kVkLMenu}, 300);
+  PressGate gate;
+  std::vector<std::string> order;
+  bool clicked = false;
+  desktop.onSleep = [&] {
+    if (!clicked) {
+      clicked = true;
+      gate.Act([&] {
+        order.push_back("settings window opened");
+        table.UnregisterHotKeys();
+      });
+    }
+  };
+  desktop.afterSendKeys = [&] {
+    if (order.empty() || order.back() != "paste")
+      order.push_back("paste");
+  };
+  gate.Press([&] { Press(0xC031); }, [] {});
+  EXPECT_TRUE(clicked);
+  EXPECT_THAT(order, ElementsAre("paste", "settings window opened"));
+  EXPECT_TRUE(host.registrations.empty());
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+  EXPECT_FALSE(gate.Busy());
+}
+
+// Even when a release pass does run inside a press (nothing may hold it back), the slots released
+// for the paste keys stay released: none is made again, under its identifier or under 0.
+TEST_F(HotKeyPasses, AReleasePassInsideAPressIsNotUndoneByIt) {
+  slots.hotkeys = {{1, 0xC031}, {2, kShortCutCtrl | 'V'}};
+  slots.texts = {{1, u"hi"}};
+  slots.method = InsertionMethod::kPasteKeys;
+  table.RegisterHotKeys(slots.Value());
+  desktop.Hold({kVkLMenu}, 300);
+  bool released = false;
+  desktop.onSleep = [&] {
+    if (!released) {
+      released = true;
+      table.UnregisterHotKeys();
+    }
+  };
+  Press(0xC031);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(host.registrations.empty());
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+  EXPECT_FALSE(table.IsRegistered(2));
+  // Registered anew meanwhile, the slot keeps that registration.
+  table.RegisterHotKeys(slots.Value());
+  released = false;
+  desktop.onSleep = [&] {
+    if (!released) {
+      released = true;
+      OpenAndClose();
+    }
+  };
+  desktop.Hold({kVkLMenu}, desktop.now + 300);
+  Press(0xC031);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(table.IsRegistered(2));
+  EXPECT_EQ(host.registrations.size(), 2u);
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+}
+
+// Another program holds the clipboard for three seconds while the user holds the hotkey, which
+// repeats some thirty times a second. The error is shown once: the presses that come while its
+// box is open (its message loop lets them in) are dropped without waiting for the clipboard
+// again. Once the box is closed and the clipboard free, a press works.
+TEST_F(HotKeyPasses, ABusyClipboardIsShownOnceWhileTheHotKeyRepeats) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"x"}};
+  table.RegisterHotKeys(slots.Value());
+  desktop.clipboardError = u"Cannot open clipboard: Access is denied.";
+  PressGate gate;
+  int attempts = 0;
+  int boxes = 0;
+  int boxesOpen = 0;
+  int mostOpen = 0;
+  std::function<void()> press;
+  const std::function<void()> showError = [&] {
+    ++boxes;
+    mostOpen = std::max(mostOpen, ++boxesOpen);
+    // A box on top of a box is the fault; the case does not stack them further.
+    for (int i = 0; i < 90 && boxesOpen == 1; ++i)
+      press();
+    --boxesOpen;
+  };
+  press = [&] {
+    gate.Press(
+        [&] {
+          ++attempts;
+          Press(0xC031);
+        },
+        showError);
+  };
+  press();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(mostOpen, 1);
+  EXPECT_EQ(attempts, 1);
+  desktop.clipboardError.clear();
+  press();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(desktop.clipboard, u"x");
+  EXPECT_EQ(boxes, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/HotKeys.h"
+#include "engine/Terminals.h"
 #include "engine/TextInsertion.h"
 
 namespace quilvex {
@@ -20,7 +21,8 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   std::map<std::int32_t, HotKeyCombo> live;  // registration id -> combination
   std::set<std::uint8_t> down;               // keys down in the input stream
   std::vector<std::int32_t> hotKeysFired;    // ids whose combination a synthesized key matched
-  int pastesDelivered = 0;                   // Ctrl+V that reached the program in front
+  int pastesDelivered = 0;                   // pastes that reached the program in front
+  int controlCharacters = 0;                 // Ctrl+V typed into a terminal as ^V
   std::uint32_t slept = 0;
   std::vector<std::string> calls;
   std::uint16_t nextAtom = 0xC000;
@@ -46,6 +48,10 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   // IDesktop
   void SetClipboardText(const std::u16string&, ClipboardHistory) override {}
   WindowHandle FocusWindow() override { return 0x500; }
+  WindowHandle ForegroundWindow() override { return 0x400; }
+  std::uint32_t WindowProcess(WindowHandle) override { return 0x77; }
+  std::u16string WindowClass(WindowHandle) override { return windowClass; }
+  std::u16string windowClass = u"Notepad";
   TargetProcess ForegroundProcess() override { return {}; }
   std::optional<std::uint32_t> OwnIntegrity() override { return std::nullopt; }
   SendOutcome SendChar(WindowHandle, char16_t) override { return SendOutcome::kHandled; }
@@ -82,7 +88,12 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
         return;
       }
     }
+    // Ctrl+V pastes in an ordinary window; a terminal pastes on Shift+Insert and takes Ctrl+V as
+    // the character ^V.
+    const bool terminal = IsTerminalWindowClass(windowClass);
     if (vk == kVkV && modifiers == kModControl)
+      ++(terminal ? controlCharacters : pastesDelivered);
+    if (vk == kVkInsert && modifiers == kModShift && terminal)
       ++pastesDelivered;
   }
   bool IsKeyDown(std::uint8_t) override { return false; }
@@ -120,14 +131,17 @@ struct Slots {
 constexpr ShortCut kCtrlV = kShortCutCtrl | 'V';
 constexpr ShortCut kCtrlShiftV = kShortCutCtrl | kShortCutShift | 'V';
 constexpr ShortCut kCtrlAltF11 = kShortCutCtrl | kShortCutAlt | 0x7A;
+constexpr ShortCut kShiftInsert = kShortCutShift | kVkInsert;
+constexpr ShortCut kCtrlShiftInsert = kShortCutCtrl | kShortCutShift | kVkInsert;
 
 struct Case {
   const char* name;
   std::map<int, ShortCut> codes;
   int pressed;  // the slot whose hotkey the user pressed
   InsertionMethod method;
-  int pastes;                  // Ctrl+V that reached the program in front
-  std::vector<int> suspended;  // slots released while the keys went out
+  int pastes;                                // pastes that reached the program in front
+  std::vector<int> suspended;                // slots released while the keys went out
+  const char16_t* windowClass = u"Notepad";  // the window in front
 };
 
 const Case kCases[] = {
@@ -151,6 +165,36 @@ const Case kCases[] = {
      InsertionMethod::kPasteMessage,
      0,
      {}},
+    // A terminal gets Shift+Insert: the slots on it are released, the ones on Ctrl+V are not
+    // (no Ctrl+V goes out).
+    {"ATerminalGetsShiftInsert",
+     {{2, kCtrlAltF11}},
+     2,
+     InsertionMethod::kPasteKeys,
+     1,
+     {},
+     u"PuTTY"},
+    {"ASlotOnShiftInsertIsReleasedForATerminal",
+     {{1, kShiftInsert}, {2, kCtrlAltF11}, {3, kCtrlV}},
+     2,
+     InsertionMethod::kPasteKeys,
+     1,
+     {1},
+     u"ConsoleWindowClass"},
+    {"ShiftInsertWithAnotherModifierIsReleasedToo",
+     {{1, kCtrlShiftInsert}, {2, kCtrlAltF11}},
+     2,
+     InsertionMethod::kPasteKeys,
+     1,
+     {1},
+     u"mintty"},
+    {"AnOrdinaryWindowLeavesShiftInsertAlone",
+     {{1, kShiftInsert}, {2, kCtrlAltF11}},
+     2,
+     InsertionMethod::kPasteKeys,
+     1,
+     {},
+     u"Notepad"},
 };
 
 class SelfPaste : public ::testing::TestWithParam<Case> {};
@@ -158,6 +202,7 @@ class SelfPaste : public ::testing::TestWithParam<Case> {};
 TEST_P(SelfPaste, SynthesizedKeysNeverTriggerOwnHotKeys) {
   const Case& c = GetParam();
   FakeSystem system;
+  system.windowClass = c.windowClass;
   Slots slots;
   slots.codes = c.codes;
   slots.method = c.method;
@@ -172,6 +217,7 @@ TEST_P(SelfPaste, SynthesizedKeysNeverTriggerOwnHotKeys) {
   EXPECT_TRUE(system.hotKeysFired.empty())
       << "a synthesized key fired hotkey " << system.hotKeysFired.front();
   EXPECT_EQ(system.pastesDelivered, c.pastes);
+  EXPECT_EQ(system.controlCharacters, 0);
   // Every registration is back as it was, and each suspended one was released, given time to
   // let the keys pass, and made again.
   EXPECT_EQ(system.live, before);

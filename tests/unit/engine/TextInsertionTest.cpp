@@ -302,18 +302,19 @@ TEST(PasteInFocus, KeysTheSystemDoesNotTakeLeaveNoKeyStuck) {
        {},
        {"Keys E8 E8 0, E8 E8 2, A4 A4 2 | 11 11 0, 56 56 0, 56 56 2, 11 11 2",
         "Keys A4 A4 0, E8 E8 0, E8 E8 2"}},
+      // The user's left Ctrl is left as it is: the paste presses the right one.
       {"holding Ctrl+Alt, put back stopped after Alt",
        {kVkLControl, kVkLMenu},
        {7, 1},
        {"Ctrl"},
-       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2",
-        "Keys A4 A4 0 | A2 A2 0, E8 E8 0, E8 E8 2"}},
+       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, A3 A3 1, 56 56 0, 56 56 2, A3 A3 3",
+        "Keys A4 A4 0 | E8 E8 0, E8 E8 2"}},
       {"holding Ctrl+Alt, put back stopped inside the tap",
        {kVkLControl, kVkLMenu},
-       {7, 3},
+       {7, 2},
        {"Ctrl"},
-       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, 11 11 0, 56 56 0, 56 56 2, 11 11 2",
-        "Keys A4 A4 0, A2 A2 0, E8 E8 0 | E8 E8 2", "Keys E8 E8 2"}},
+       {"Keys E8 E8 0, E8 E8 2, A4 A4 2, A3 A3 1, 56 56 0, 56 56 2, A3 A3 3",
+        "Keys A4 A4 0, E8 E8 0 | E8 E8 2", "Keys E8 E8 2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

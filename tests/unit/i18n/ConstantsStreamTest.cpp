@@ -24,8 +24,8 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, BuiltInConstantsStream());
 
-  // The fixed head: version 3, flag 1, count 15 (little-endian).
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x0F\x00\x00\x00", 6));
+  // The fixed head: version 3, flag 1, count 17 (little-endian).
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x11\x00\x00\x00", 6));
 
   const ConstantsStream stream = ReadConstantsStream(bytes);
   EXPECT_EQ(stream.version, 3);
@@ -54,6 +54,10 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
       {u"Spinfo4", u"File with program settings"},
       {u"Ssavchan", u"Save changes?"},
       {u"Sstring", u"String"},
+      {u"Swinchtext",
+       u"The text was not typed anywhere. It is on the clipboard: press Ctrl+V in the window "
+       u"where you want it."},
+      {u"Swinchtitle", u"Another window came to the front before the text was delivered"},
   };
   EXPECT_EQ(stream.entries, expected);  // also: in ascending order of name
   ASSERT_EQ(stream.entries.size(), kConstantNames.size());

@@ -247,15 +247,13 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
   const auto userAltUp = events[4] == "up 12" ? 4 : 8;
   ASSERT_EQ(events[userAltUp], "up 12");
   events.erase(events.begin() + userAltUp);
+  // The paste presses the right Ctrl, since the user holds the left one: the user's Ctrl, let go
+  // at any moment, cannot take the Ctrl from the paste, and it is never released by the program.
   EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 8),
-              ElementsAre("down 12", "down 11", "down 78", "up 78", "down 11", "down 56", "up 56",
-                          "up 11"));
-  // The user's Ctrl up, after the Ctrl put back or without it; or, let go while it was put back,
-  // released once more.
-  EXPECT_THAT(
-      std::vector<std::string>(events.begin() + 8, events.end()),
-      AnyOf(ElementsAre("up 11"), ElementsAre("down A2", "up 11"),
-            ElementsAre("up 11", "down A2", "up A2"), ElementsAre("down A2", "up 11", "up A2")));
+              ElementsAre("down 12", "down 11", "down 78", "up 78", "down A3", "down 56", "up 56",
+                          "up A3"));
+  // Then only the user's own Ctrl up: nothing was released of it, so nothing is put back.
+  EXPECT_THAT(std::vector<std::string>(events.begin() + 8, events.end()), ElementsAre("up 11"));
   EXPECT_TRUE(WaitFor([&] { return EditText() == L"pasted"; })) << "nothing was pasted";
   EXPECT_FALSE(::GetAsyncKeyState(VK_CONTROL) & 0x8000);
   EXPECT_FALSE(::GetAsyncKeyState(VK_MENU) & 0x8000);
