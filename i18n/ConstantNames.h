@@ -33,11 +33,22 @@ inline constexpr std::u16string_view kConstWindowChangedText = u"Swinchtext";
 inline constexpr std::u16string_view kConstWindowChangedTitle = u"Swinchtitle";
 
 // In ascending ordinal order, as the constants stream holds them.
-inline constexpr std::array<std::u16string_view, 17> kConstantNames = {
-    kConstConfClear,     kConstConfLoad,          kConstElevatedText, kConstElevatedTitle,
-    kConstErClear,       kConstHotKeyBare,        kConstHotKeyBusy,   kConstHotKeySame,
-    kConstHotkey,        kConstInfo1,             kConstInfo2,        kConstInfo3,
-    kConstInfo4,         kConstSaveChanges,       kConstString,       kConstWindowChangedText,
-    kConstWindowChangedTitle};
+inline constexpr std::array<std::u16string_view, 17> kConstantNames = {kConstConfClear,
+                                                                       kConstConfLoad,
+                                                                       kConstElevatedText,
+                                                                       kConstElevatedTitle,
+                                                                       kConstErClear,
+                                                                       kConstHotKeyBare,
+                                                                       kConstHotKeyBusy,
+                                                                       kConstHotKeySame,
+                                                                       kConstHotkey,
+                                                                       kConstInfo1,
+                                                                       kConstInfo2,
+                                                                       kConstInfo3,
+                                                                       kConstInfo4,
+                                                                       kConstSaveChanges,
+                                                                       kConstString,
+                                                                       kConstWindowChangedText,
+                                                                       kConstWindowChangedTitle};
 
 }  // namespace quilvex
