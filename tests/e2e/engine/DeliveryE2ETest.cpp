@@ -3,11 +3,13 @@
 // for, while one held for long gives the error and keeps its content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "NotepadInFront.h"
 #include "tests/e2e/tray/TrayDriver.h"
@@ -18,6 +20,7 @@ namespace {
 
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
+using quilvex::test::KeyRecorder;
 using quilvex::test::PressCombination;
 using quilvex::test::SendKey;
 using quilvex::testing::BoxAnswerer;
@@ -186,6 +189,57 @@ TEST_F(Delivery, TheUsersCtrlLetGoDuringThePasteNeverLeavesABareV) {
   }
   for (const int vk : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_SHIFT})
     EXPECT_EQ(::GetAsyncKeyState(vk) & 0x8000, 0) << "key " << vk << " left down";
+}
+
+// A console window in front: the paste goes as Shift+Insert, which every terminal pastes with,
+// and never as Ctrl+V, which a console types as the character ^V into the command line.
+TEST_F(Delivery, AConsoleInFrontGetsShiftInsertAndNeverCtrlV) {
+  Start(OneSlotSettings(3, kCtrlAltF11, "dir"));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION console{};
+  wchar_t commandLine[] = L"cmd.exe";
+  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, nullptr, &startup, &console));
+  HWND window = nullptr;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        for (HWND h = ::FindWindowW(L"WineConsoleClass", nullptr); h && !window;
+             h = ::FindWindowExW(nullptr, h, L"WineConsoleClass", nullptr)) {
+          if (::IsWindowVisible(h))
+            window = h;
+        }
+        return window != nullptr;
+      },
+      5000))
+      << "no console window";
+  if (window) {
+    ::SetForegroundWindow(window);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    ::Sleep(1000);  // the X focus settles before keys are held
+    KeyRecorder keys;
+    ASSERT_TRUE(keys.Ready());
+    PressCombination({VK_CONTROL, VK_MENU}, VK_F11);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == L"dir"; }));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          seen = keys.EventsSoFar();
+          return std::find(seen.begin(), seen.end(), "up 2D") != seen.end();
+        },
+        3000))
+        << "no Shift+Insert: " << ::testing::PrintToString(seen);
+    EXPECT_TRUE(std::any_of(
+        seen.begin(), seen.end(),
+        [](const std::string& e) { return e == "down 10" || e == "down A0" || e == "down A1"; }))
+        << "no Shift with the Insert: " << ::testing::PrintToString(seen);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "down 56"), seen.end())
+        << "Ctrl+V sent to a console: " << ::testing::PrintToString(seen);
+  }
+  ::TerminateProcess(console.hProcess, 0);
+  ::WaitForSingleObject(console.hProcess, 5000);
+  ::CloseHandle(console.hThread);
+  ::CloseHandle(console.hProcess);
 }
 
 }  // namespace
