@@ -4,7 +4,10 @@
 ; where STAGE holds the files to install and files.nsh, which names the files beside quilvex.exe.
 ;
 ; No administrator rights are asked for: the program goes to %LOCALAPPDATA%\Programs\TQ Quilvex,
-; the shortcut to the user's Start menu, the uninstall entry and the Run value to HKCU.
+; the shortcut to the user's Start menu, the uninstall entry and the Run value to HKCU. A folder
+; that Setup makes outside the user's profile (C:\Tools\TQ Quilvex, say) gets an access list of its
+; own, not the one of the folder it is made in (where every signed-in user may change files): the
+; user, SYSTEM and Administrators only.
 ;
 ; Setup never overwrites or deletes a file it did not put there. It installs into an empty folder
 ; or an earlier install of ours, otherwise into a "TQ Quilvex" folder inside the chosen one. It
@@ -42,6 +45,7 @@ ManifestSupportedOS all
 ; folder nor a "TQ Quilvex" folder inside it may be used (both hold files of other programs).
 !define EXIT_STILL_RUNNING 2
 !define EXIT_FOLDER_TAKEN 3
+!define EXIT_FOLDER_ACCESS 4
 ; The program's main window class and the command of its tray menu's Exit, read from the header
 ; that names the program's external contracts (the build gives its path as EXTERNAL_NAMES).
 !searchparse /file "${EXTERNAL_NAMES}" "kMainWindowClass[] = L$\"" MAIN_WINDOW_CLASS "$\";"
@@ -470,6 +474,131 @@ Function Fail
   Abort "$R3"
 FunctionEnd
 
+; --- Access to the folders Setup makes ------------------------------------------------------
+;
+; A folder made under C:\ or D:\Apps inherits that folder's access list, which lets every signed-in
+; user change files in it: another user could then replace quilvex.exe, which this user's Run value
+; starts at the next logon. A folder Setup makes outside the user's profile therefore gets a
+; protected access list (nothing inherited from above): this user, SYSTEM and Administrators, each
+; with full control, passed on to the files and folders made inside it. Folders inside the profile
+; are private already and keep what they inherit; a folder that was there before is not Setup's
+; to change.
+
+Var UserSid     ; the string SID of the user Setup runs as
+
+; $UserSid := the SID of the user of Setup's own access token, or "" when it cannot be read.
+Function ReadUserSid
+  StrCpy $UserSid ""
+  System::Call 'kernel32::GetCurrentProcess() p .r0'
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r0, i 8, *p .r1) i .r2'
+  ${If} $2 = 0
+    Return
+  ${EndIf}
+  System::Alloc 256
+  Pop $3
+  ; TokenUser: a TOKEN_USER, whose first member points to the SID
+  System::Call 'advapi32::GetTokenInformation(p r1, i 1, p r3, i 256, *i .r4) i .r2'
+  ${If} $2 <> 0
+    System::Call '*$3(p .r5)'
+    System::Call 'advapi32::ConvertSidToStringSidW(p r5, *p .r6) i .r2'
+    ${If} $2 <> 0
+      System::Call '*$6(&w${NSIS_MAX_STRLEN} .s)'
+      Pop $UserSid
+      System::Call 'kernel32::LocalFree(p r6)'
+    ${EndIf}
+  ${EndIf}
+  System::Free $3
+  System::Call 'kernel32::CloseHandle(p r1)'
+FunctionEnd
+
+; $R1 := 1 when $INSTDIR lies inside the user's profile folder.
+Function InsideProfile
+  StrCpy $R1 0
+  StrLen $R2 "$PROFILE\"
+  StrCpy $R3 $INSTDIR $R2
+  ${If} $PROFILE != ""
+  ${AndIf} $R3 == "$PROFILE\"
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; Gives the folder $R6 the protected access list; $R1 := 0 when that failed.
+Function ProtectFolder
+  StrCpy $R1 0
+  ${If} $UserSid == ""
+    Return
+  ${EndIf}
+  StrCpy $2 "D:P(A;OICI;FA;;;$UserSid)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
+  ; SDDL_REVISION_1
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w r2, i 1, *p .r0, p 0) i .r1'
+  ${If} $1 = 0
+    Return
+  ${EndIf}
+  ; DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION
+  System::Call 'advapi32::SetFileSecurityW(w R6, i 0x80000004, p r0) i .R1'
+  System::Call 'kernel32::LocalFree(p r0)'
+  ${If} $R1 <> 0
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; Makes $INSTDIR with the folders above it that are missing, and protects each folder made when
+; $INSTDIR lies outside the user's profile. $R1 := 0 when a folder could not be made or protected
+; (the folders made are then removed again while they are empty), $R6 the folder that failed.
+Function MakeInstallDir
+  ; The folders to make, outermost first, one a line.
+  StrCpy $R8 ""
+  StrCpy $R0 $INSTDIR
+  ${DoUntil} $R0 == ""
+    ${If} ${FileExists} "$R0\*.*"
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $R8 "$R0$\n$R8"
+    ${GetParent} $R0 $R0
+  ${Loop}
+  StrCpy $R4 $R8
+  ClearErrors
+  CreateDirectory "$INSTDIR"
+  ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $R6 $INSTDIR
+    StrCpy $R1 0
+    Return
+  ${EndIf}
+  Call InsideProfile
+  ${If} $R1 = 1
+    Return
+  ${EndIf}
+  Call ReadUserSid
+  ${Do}
+    Call NextRecordLine
+    ${If} $R6 == ""
+      StrCpy $R1 1
+      Return
+    ${EndIf}
+    Call ProtectFolder
+    ${If} $R1 = 0
+      ${ExitDo}
+    ${EndIf}
+    DetailPrint "Only you, SYSTEM and Administrators may change $R6."
+  ${Loop}
+  ; Undo, innermost first up to the outermost folder made: RMDir leaves a folder that is not
+  ; empty.
+  StrCpy $R5 $R6
+  StrCpy $R8 $R4
+  Call NextRecordLine
+  StrCpy $R0 $INSTDIR
+  ${Do}
+    RMDir $R0
+    ${If} $R0 == $R6
+      ${ExitDo}
+    ${EndIf}
+    ${GetParent} $R0 $R0
+  ${LoopUntil} $R0 == ""
+  StrCpy $R6 $R5
+  StrCpy $R1 0
+FunctionEnd
+
 ; --- Install -------------------------------------------------------------------------------
 
 Function .onInit
@@ -478,6 +607,13 @@ FunctionEnd
 
 Section "-Program"
   SetShellVarContext current
+  ; The folder as the system resolves it ("." and ".." gone), so that whether it lies inside the
+  ; profile is judged on the real path.
+  StrCpy $2 $INSTDIR
+  System::Call 'kernel32::GetFullPathNameW(w r2, i ${NSIS_MAX_STRLEN}, w .r0, p 0) i .r1'
+  ${If} $1 <> 0
+    StrCpy $INSTDIR $0
+  ${EndIf}
   Call ResolveInstallDir
   ${If} $R1 = 0
     StrCpy $R3 "$INSTDIR holds files of another program, and so does its folder $\"${PRODUCT}$\": \
@@ -487,7 +623,13 @@ Section "-Program"
   ${EndIf}
   Call CloseRunning
 
-  CreateDirectory "$INSTDIR"
+  Call MakeInstallDir
+  ${If} $R1 = 0
+    StrCpy $R3 "Setup could not make the folder $R6 or limit who may change it: nothing was \
+      installed."
+    StrCpy $R4 ${EXIT_FOLDER_ACCESS}
+    Call Fail
+  ${EndIf}
   Call BeginRecord
   ; The program and its uninstaller must be ours: without them there is no install.
   StrCpy $R2 "quilvex.exe"

@@ -3,7 +3,9 @@
 // the files, the registry and the processes they look at, the runs of the setup and the
 // uninstaller, the wizard's pages, and the fixture that wants a fresh Wine prefix (run.sh).
 #include <windows.h>
+#include <aclapi.h>
 #include <commctrl.h>
+#include <sddl.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -446,6 +448,141 @@ struct EndWizardProcess {
     }
   }
 };
+
+// --- Access tokens and access lists ---------------------------------------------------------
+
+inline std::wstring SidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!::ConvertSidToStringSidW(sid, &text))
+    return L"(unreadable SID)";
+  std::wstring result = text;
+  ::LocalFree(text);
+  return result;
+}
+
+// The SID of the user this process runs as.
+inline std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return L"";
+  win32::UniqueKernelHandle owner(token);
+  BYTE buffer[256];
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+    return L"";
+  return SidText(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+}
+
+constexpr wchar_t kSystemSid[] = L"S-1-5-18";
+constexpr wchar_t kAdministratorsSid[] = L"S-1-5-32-544";
+
+// A file's or folder's access list as the system reports it.
+struct AccessList {
+  struct Entry {
+    BYTE type;   // ACCESS_ALLOWED_ACE_TYPE, ACCESS_DENIED_ACE_TYPE, ...
+    BYTE flags;  // inheritance
+    ACCESS_MASK mask;
+    std::wstring sid;
+  };
+  bool isProtected = false;  // nothing inherited from the folder above
+  std::vector<Entry> entries;
+  std::wstring text;  // in SDDL, for messages and comparisons
+};
+
+inline std::optional<AccessList> ReadAccessList(const std::wstring& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+    return std::nullopt;
+  AccessList list;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(sd, &control, &revision);
+  list.isProtected = (control & SE_DACL_PROTECTED) != 0;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACE_HEADER* ace = nullptr;
+    if (!::GetAce(dacl, i, reinterpret_cast<void**>(&ace)))
+      continue;
+    // The allowed and denied entries share one layout: header, mask, then the SID.
+    const auto* known = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
+    list.entries.push_back(
+        {ace->AceType, ace->AceFlags, known->Mask, SidText(const_cast<DWORD*>(&known->SidStart))});
+  }
+  LPWSTR text = nullptr;
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    list.text = text;
+    ::LocalFree(text);
+  }
+  ::LocalFree(sd);
+  return list;
+}
+
+// Whether the file system keeps an access list as it is set: a protected list with an entry for
+// Administrators, set on a scratch folder, reads back with both. Wine keeps a file's access only
+// as its Unix permission bits: the owner's and everyone's entries come back, Administrators' and
+// the protection do not.
+inline bool SystemKeepsAccessLists() {
+  const std::wstring scratch = Folder(CSIDL_LOCAL_APPDATA) + L"\\access-list-probe";
+  ::CreateDirectoryW(scratch.c_str(), nullptr);
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  bool kept = false;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          (L"D:P(A;OICI;FA;;;" + UserSid() + L")(A;OICI;FA;;;BA)").c_str(), SDDL_REVISION_1, &sd,
+          nullptr)) {
+    if (::SetFileSecurityW(scratch.c_str(),
+                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, sd)) {
+      const auto list = ReadAccessList(scratch);
+      kept = list && list->isProtected &&
+             std::any_of(list->entries.begin(), list->entries.end(),
+                         [](const AccessList::Entry& e) { return e.sid == kAdministratorsSid; });
+    }
+    ::LocalFree(sd);
+  }
+  ::RemoveDirectoryW(scratch.c_str());
+  return kept;
+}
+
+// A folder only the user, SYSTEM and Administrators may change, each with full control over the
+// folder and what is made in it, and nothing inherited from above. Where the system keeps access
+// lists only in part (Wine), what it keeps is checked: no entry for anyone else, the user's full
+// control.
+inline ::testing::AssertionResult Private(const std::wstring& folder) {
+  const auto list = ReadAccessList(folder);
+  if (!list)
+    return ::testing::AssertionFailure() << "no access list read for " << Utf8(folder);
+  const std::wstring user = UserSid();
+  const auto failure = [&] {
+    return ::testing::AssertionFailure() << Utf8(folder) << " has " << Utf8(list->text) << ": ";
+  };
+  bool userHasAll = false;
+  for (const auto& e : list->entries) {
+    if (e.type != ACCESS_ALLOWED_ACE_TYPE)
+      continue;
+    if (e.sid != user && e.sid != kSystemSid && e.sid != kAdministratorsSid)
+      return failure() << "access for " << Utf8(e.sid);
+    userHasAll = userHasAll || (e.sid == user && (e.mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS);
+  }
+  if (!userHasAll)
+    return failure() << "the user has no full control";
+  if (!SystemKeepsAccessLists())
+    return ::testing::AssertionSuccess();
+  if (!list->isProtected)
+    return failure() << "it inherits from the folder above";
+  std::vector<std::wstring> full;
+  for (const auto& e : list->entries)
+    if (e.type == ACCESS_ALLOWED_ACE_TYPE && e.mask == FILE_ALL_ACCESS &&
+        (e.flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) ==
+            (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
+      full.push_back(e.sid);
+  std::sort(full.begin(), full.end());
+  std::vector<std::wstring> wanted = {user, kSystemSid, kAdministratorsSid};
+  std::sort(wanted.begin(), wanted.end());
+  if (full != wanted)
+    return failure() << "not full control for the user, SYSTEM and Administrators, passed on";
+  return ::testing::AssertionSuccess();
+}
 
 // Each case starts in a fresh prefix (run.sh): nothing installed, nothing running.
 class Installer : public ::testing::Test {
