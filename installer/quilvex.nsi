@@ -80,6 +80,7 @@ VIFileVersion "${VERSION4}"
   administrator rights.$\r$\n$\r$\nIf ${PRODUCT} is running, Setup asks it to exit first, as its \
   Exit menu item does: if you have unsaved changes, it asks you whether to save them.$\r$\n$\r$\n\
   $_CLICK"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW WelcomeShow
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${PRODUCT} in the folder below. A folder \
@@ -694,8 +695,142 @@ Function AutoRunChosen
   ; Done by FinishLeave.
 FunctionEnd
 
+; --- Setup run as administrator ------------------------------------------------------------
+;
+; Started with "Run as administrator", Setup runs as the account that gave the rights: it installs
+; into that account's folders and registry, and a program it started would inherit its rights. The
+; first page says so and lets the user go on or stop. Elevation is not refused: with UAC off every
+; program of an administrator runs elevated, and installing for that account is then right.
+
+; $0 := 1 when Setup runs with an elevated access token.
+Function IsElevated
+  StrCpy $0 0
+  System::Call 'kernel32::GetCurrentProcess() p .r1'
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r1, i 8, *p .r2) i .r3'
+  ${If} $3 <> 0
+    ; TokenElevation: one DWORD, non-zero when elevated
+    System::Call 'advapi32::GetTokenInformation(p r2, i 20, *i .r4, i 4, *i .r5) i .r3'
+    ${If} $3 <> 0
+    ${AndIf} $4 <> 0
+      StrCpy $0 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+FunctionEnd
+
+Function WelcomeShow
+  Call IsElevated
+  ${If} $0 = 1
+    System::Call 'advapi32::GetUserNameW(w .r1, *i ${NSIS_MAX_STRLEN}) i'
+    SendMessage $mui.WelcomePage.Text ${WM_SETTEXT} 0 "STR:Setup is running with administrator \
+      rights, as the user $1. It installs ${PRODUCT} ${VERSION} for $1 alone: into the folders, \
+      the Start menu and the list of apps of that account.$\r$\n$\r$\nIf you chose $\"Run as \
+      administrator$\" to install ${PRODUCT} for yourself, click Cancel and start Setup again \
+      without it: it needs no administrator rights.$\r$\n$\r$\n$_CLICK"
+  ${EndIf}
+FunctionEnd
+
+; The program is started by the shell of the signed-in user (the desktop's Explorer), never as a
+; child of Setup: Setup may run elevated, and the program would inherit that. Run elevated, it
+; could not be asked to exit by the next Setup or installer, and would lose its tray icon when
+; Explorer restarts. The shell is reached through its desktop window's automation object.
+; $0 := 1 when the shell took the command.
+Function StartThroughShell
+  StrCpy $0 0
+  System::Call 'ole32::CoInitialize(p 0) i'
+  ; CLSID_ShellWindows, CLSCTX_LOCAL_SERVER, IID_IShellWindows
+  System::Call 'ole32::CoCreateInstance(g "{9BA05972-F6A8-11CF-A442-00A0C90A8F39}", p 0, i 4, g "{85CB6900-4D95-11CF-960C-0080C7F4EE85}", *p .r1) i .r9'
+  ${If} $9 <> 0
+    Return
+  ${EndIf}
+  ; Two VARIANTs (24 bytes each on x64, zeroed): the desktop's location (VT_I4, CSIDL_DESKTOP)
+  ; and an empty one.
+  System::Alloc 48
+  Pop $8
+  System::Call '*$8(&i2 3)'
+  IntOp $7 $8 + 24
+  ; IShellWindows::FindWindowSW(SWC_DESKTOP, SWFO_NEEDDISPATCH) -> the desktop's IDispatch
+  System::Call '$1->15(p r8, p r7, i 8, *i .r2, i 1, *p .r3) i .r9'
+  System::Call '$1->2()'
+  ${If} $9 <> 0
+  ${OrIf} $3 P= 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IServiceProvider::QueryService(SID_STopLevelBrowser, IID_IShellBrowser)
+  System::Call '$3->0(g "{6D5140C1-7436-11CE-8034-00AA006009FA}", *p .r4) i .r9'
+  System::Call '$3->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$4->3(g "{4C96BE40-915C-11CF-99D3-00AA004AE837}", g "{000214E2-0000-0000-C000-000000000046}", *p .r5) i .r9'
+  System::Call '$4->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IShellBrowser::QueryActiveShellView, then IShellView::GetItemObject(SVGIO_BACKGROUND,
+  ; IID_IDispatch): the view's IShellFolderViewDual
+  System::Call '$5->15(*p .r6) i .r9'
+  System::Call '$5->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$6->15(i 0, g "{00020400-0000-0000-C000-000000000046}", *p .r3) i .r9'
+  System::Call '$6->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; QueryInterface(IID_IShellFolderViewDual), get_Application, QueryInterface(IID_IShellDispatch2)
+  System::Call '$3->0(g "{E7A1AF80-4D96-11CF-960C-0080C7F4EE85}", *p .r4) i .r9'
+  System::Call '$3->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$4->7(*p .r5) i .r9'
+  System::Call '$4->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$5->0(g "{A4C6892C-3BA9-11D2-9DEA-00C04FB16162}", *p .r6) i .r9'
+  System::Call '$5->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IShellDispatch2::ShellExecute(file, args, dir, operation, show): the VARIANTs are passed by
+  ; value, which on x64 is a pointer to a copy; the empty one serves for each.
+  StrCpy $2 "$INSTDIR\quilvex.exe"
+  System::Call 'oleaut32::SysAllocString(w r2) p .r2'
+  System::Call '$6->31(p r2, p r7, p r7, p r7, p r7) i .r9'
+  System::Call 'oleaut32::SysFreeString(p r2)'
+  System::Call '$6->2()'
+  System::Free $8
+  ${If} $9 = 0
+    StrCpy $0 1
+  ${EndIf}
+FunctionEnd
+
 Function StartProgram
-  Exec '"$INSTDIR\quilvex.exe"'
+  Call StartThroughShell
+  ${If} $0 = 1
+    Return
+  ${EndIf}
+  ; No shell to ask (another shell than Explorer, say). Not elevated, Setup runs as the user and
+  ; may start the program itself; elevated, it must not.
+  Call IsElevated
+  ${If} $0 = 0
+    Exec '"$INSTDIR\quilvex.exe"'
+  ${Else}
+    MessageBox MB_OK|MB_ICONINFORMATION "Setup could not start ${PRODUCT} as you. Start it from \
+      the Start menu."
+  ${EndIf}
 FunctionEnd
 
 ; --- Uninstall -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// Who may change the installed program, end to end, each case in a fresh Wine prefix of its own
-// (run.sh): the access lists of the folders the installer makes outside the user's profile, read
-// back with the system's own functions, and the folders it leaves as they were.
+// Who may change the installed program, and whose it is, end to end, each case in a fresh Wine
+// prefix of its own (run.sh): the access lists of the folders the installer makes outside the
+// user's profile, read back with the system's own functions, and the folders it leaves as they
+// were; Setup run as administrator, which says so on its first page and may be stopped there.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/installer/InstallerDriver.h"
@@ -96,6 +97,81 @@ INSTANTIATE_TEST_SUITE_P(Access, FolderAccess,
                                         L"C:\\Tools\\TQ Quilvex",
                                         {L"C:\\Tools\\TQ Quilvex"}},
                              AccessCase{"DefaultFolderInTheProfile", L"", L"", L"", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Setup started with an elevated token or with the same user's limited one.
+struct RightsCase {
+  const char* name;
+  bool elevated;
+  friend void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SetupRights : public Installer, public ::testing::WithParamInterface<RightsCase> {};
+
+// The first page tells an elevated Setup's user for whom it installs; Cancel there stops it with
+// nothing installed.
+TEST_P(SetupRights, FirstPageSaysWhenSetupRunsAsAdministratorAndCancelStops) {
+  win32::UniqueKernelHandle limited;
+  if (GetParam().elevated) {
+    if (!Elevated())
+      GTEST_SKIP() << "this test process is not elevated";
+  } else if (Elevated()) {
+    limited = LimitedToken();
+    ASSERT_TRUE(limited) << "no limited token linked to this process's elevated one";
+  }
+  Process setup(L"\"" + SetupExe() + L"\"", limited.Get());
+  ASSERT_TRUE(setup.Started());
+  const std::wstring title = L"TQ Quilvex " + VersionText() + L" Setup";
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = WizardWindow(title)) != nullptr; }, 20000));
+  std::wstring text;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DWORD_PTR idle = 0;
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &idle);
+        text = PageText(window);
+        return text.find(L"Setup will install") != std::wstring::npos ||
+               text.find(L"administrator rights") != std::wstring::npos;
+      },
+      20000))
+      << Utf8(text);
+  wchar_t user[256] = {};
+  DWORD size = 256;
+  ::GetUserNameW(user, &size);
+  if (GetParam().elevated) {
+    EXPECT_NE(text.find(L"Setup is running with administrator rights, as the user " +
+                        std::wstring(user) + L"."),
+              std::wstring::npos)
+        << Utf8(text);
+    EXPECT_NE(text.find(L"click Cancel"), std::wstring::npos) << Utf8(text);
+  } else {
+    EXPECT_EQ(text.find(L"administrator rights, as"), std::wstring::npos) << Utf8(text);
+  }
+
+  // Cancel, and Yes to "Are you sure you want to quit?".
+  ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (HWND h = ::FindWindowW(L"#32770", nullptr); h && !question;
+             h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(h, &owner);
+          if (owner == setup.Id() && h != window && ::IsWindowVisible(h) && ::GetDlgItem(h, IDYES))
+            question = h;
+        }
+        return question != nullptr;
+      },
+      10000));
+  testing::Press(question, IDYES);
+  EXPECT_TRUE(setup.Wait(20000).has_value());
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  EXPECT_FALSE(Exists(InstallDir()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, SetupRights,
+                         ::testing::Values(RightsCase{"Elevated", true},
+                                           RightsCase{"Limited", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <commctrl.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -198,14 +199,19 @@ inline void SetRunValue(const std::wstring& data) {
   ::RegCloseKey(key);
 }
 
-// A process started from a command line; its exit code once it has ended.
+// A process started from a command line, with this process's access token or the one given; its
+// exit code once it has ended.
 class Process {
  public:
-  explicit Process(std::wstring commandLine) {
+  explicit Process(std::wstring commandLine, HANDLE token = nullptr) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                         &si, &pi_))
+    const BOOL started =
+        token ? ::CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                       0, nullptr, nullptr, &si, &pi_)
+              : ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &si, &pi_);
+    if (started)
       ::CloseHandle(pi_.hThread);
   }
   ~Process() {
@@ -451,6 +457,32 @@ struct EndWizardProcess {
 
 // --- Access tokens and access lists ---------------------------------------------------------
 
+// Whether this process runs with an elevated access token.
+inline bool Elevated() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return false;
+  win32::UniqueKernelHandle owner(token);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  return ::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+         elevation.TokenIsElevated != 0;
+}
+
+// The limited token linked to this process's elevated one (what the same user has without
+// "Run as administrator"), or an empty handle.
+inline win32::UniqueKernelHandle LimitedToken() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return win32::UniqueKernelHandle();
+  win32::UniqueKernelHandle owner(token);
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size))
+    return win32::UniqueKernelHandle();
+  return win32::UniqueKernelHandle(linked.LinkedToken);
+}
+
 inline std::wstring SidText(PSID sid) {
   LPWSTR text = nullptr;
   if (!::ConvertSidToStringSidW(sid, &text))
@@ -582,6 +614,40 @@ inline ::testing::AssertionResult Private(const std::wstring& folder) {
   if (full != wanted)
     return failure() << "not full control for the user, SYSTEM and Administrators, passed on";
   return ::testing::AssertionSuccess();
+}
+
+// The parent process of a process, or 0.
+inline DWORD ParentOf(DWORD pid) {
+  win32::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+       more = ::Process32NextW(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == pid)
+      return entry.th32ParentProcessID;
+  return 0;
+}
+
+// The file name of a running process's program ("explorer.exe"), or "".
+inline std::wstring ProgramOf(DWORD pid) {
+  win32::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+       more = ::Process32NextW(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == pid)
+      return entry.szExeFile;
+  return L"";
+}
+
+// The texts of the controls on a wizard's page, one after another.
+inline std::wstring PageText(HWND wizard) {
+  std::wstring text;
+  HWND page = ::FindWindowExW(wizard, nullptr, L"#32770", nullptr);
+  for (HWND c = ::FindWindowExW(page, nullptr, nullptr, nullptr); c;
+       c = ::FindWindowExW(page, c, nullptr, nullptr))
+    text += Text(c) + L"\n";
+  return text;
 }
 
 // Each case starts in a fresh prefix (run.sh): nothing installed, nothing running.

@@ -72,6 +72,10 @@ TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCo
   DWORD size = MAX_PATH;
   ::QueryFullProcessImageNameW(process, 0, image, &size);
   EXPECT_EQ(::lstrcmpiW(image, InstalledExe().c_str()), 0) << image;
+  // Started by the shell of the signed-in user, not as a child of Setup (which may run elevated).
+  const DWORD parent = ParentOf(pid);
+  EXPECT_NE(parent, setup.Id());
+  EXPECT_EQ(::lstrcmpiW(ProgramOf(parent).c_str(), L"explorer.exe"), 0) << Utf8(ProgramOf(parent));
   ASSERT_TRUE(WaitUntil([&] { return IconPresent(form); }, 15000));
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
