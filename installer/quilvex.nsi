@@ -41,11 +41,16 @@ ManifestSupportedOS all
 ; name a line. A folder whose record starts with this line is an install of ours.
 !define RECORD "installed-files.txt"
 !define RECORD_HEADER "; TQ Quilvex Setup: the files it installed in this folder"
-; The exit codes of a silent setup besides 0: a running copy did not exit, or neither the chosen
-; folder nor a "TQ Quilvex" folder inside it may be used (both hold files of other programs).
-!define EXIT_STILL_RUNNING 2
-!define EXIT_FOLDER_TAKEN 3
-!define EXIT_FOLDER_ACCESS 4
+; The exit codes besides 0, above the installer system's own (1: cancelled by the user, 2: stopped
+; by the script or an error), so that a caller can tell them apart. Setup and the uninstaller: a
+; running copy did not exit. Setup: neither the chosen folder nor a "TQ Quilvex" folder inside it
+; may be used (both hold files of other programs); a folder could not be made or given its access
+; list. The uninstaller: not all it installed could be removed (what is left, the record of it
+; and the uninstaller stay). scripts/package.py maps Setup's codes in the winget manifest.
+!define EXITCODE_STILL_RUNNING 10
+!define EXITCODE_FOLDER_TAKEN 11
+!define EXITCODE_FOLDER_ACCESS 12
+!define EXITCODE_FILES_LEFT 13
 ; The program's main window class and the command of its tray menu's Exit, read from the header
 ; that names the program's external contracts (the build gives its path as EXTERNAL_NAMES).
 !searchparse /file "${EXTERNAL_NAMES}" "kMainWindowClass[] = L$\"" MAIN_WINDOW_CLASS "$\";"
@@ -240,7 +245,7 @@ Function ${un}CloseRunning
         If it asks whether to save your changes, answer it, then choose Retry.$\r$\n\
         Cancel stops here and changes nothing." /SD IDCANCEL IDRETRY retry
       DetailPrint "${PRODUCT} did not exit; nothing was changed."
-      SetErrorLevel ${EXIT_STILL_RUNNING}
+      SetErrorLevel ${EXITCODE_STILL_RUNNING}
       Abort "${PRODUCT} is still running."
       retry:
     ${EndIf}
@@ -619,7 +624,7 @@ Section "-Program"
   ${If} $R1 = 0
     StrCpy $R3 "$INSTDIR holds files of another program, and so does its folder $\"${PRODUCT}$\": \
       nothing was installed."
-    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    StrCpy $R4 ${EXITCODE_FOLDER_TAKEN}
     Call Fail
   ${EndIf}
   Call CloseRunning
@@ -628,7 +633,7 @@ Section "-Program"
   ${If} $R1 = 0
     StrCpy $R3 "Setup could not make the folder $R6 or limit who may change it: nothing was \
       installed."
-    StrCpy $R4 ${EXIT_FOLDER_ACCESS}
+    StrCpy $R4 ${EXITCODE_FOLDER_ACCESS}
     Call Fail
   ${EndIf}
   Call BeginRecord
@@ -643,7 +648,7 @@ Section "-Program"
     FileClose $RecordFile
     StrCpy $R3 "$INSTDIR holds a quilvex.exe or uninstall.exe that Setup did not put there: \
       nothing was installed."
-    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    StrCpy $R4 ${EXITCODE_FOLDER_TAKEN}
     Call Fail
   ${EndIf}
 
@@ -661,8 +666,12 @@ Section "-Program"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${WEBSITE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$\"$INSTDIR\quilvex.exe$\",0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\""
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\uninstall.exe$\" /S"
+  ; "_?=" (last, unquoted) makes the uninstaller work in place, so that its caller waits for it
+  ; and gets its exit code; without it, it copies itself away, starts the copy and ends at once
+  ; with 0.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\" _?=$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" \
+    "$\"$INSTDIR\uninstall.exe$\" /S _?=$INSTDIR"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -837,6 +846,65 @@ FunctionEnd
 
 Function un.onInit
   Call un.ReadOptions
+  ; The copy that removes the uninstaller (see un.RemoveUninstaller) does only that.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVE=" $1
+  ${IfNot} ${Errors}
+    ; SYNCHRONIZE
+    System::Call 'kernel32::OpenProcess(i 0x100000, i 0, i $1) p .r2'
+    ${If} $2 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r2, i 60000) i'
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+    Call un.DeleteUninstaller
+    RMDir "$INSTDIR"
+    SetErrorLevel 0
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; Deletes $INSTDIR\uninstall.exe, trying for a few seconds while a process that runs it ends.
+; $R1 := 1 when it is gone.
+Function un.DeleteUninstaller
+  StrCpy $R1 0
+  ${ForEach} $R2 1 20 + 1
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+      StrCpy $R1 1
+      Return
+    ${EndIf}
+    Sleep 250
+  ${Next}
+FunctionEnd
+
+; Removes the uninstaller and then the folder when it is empty. A program's file cannot be deleted
+; while it runs: working in place (started with "_?="), the uninstaller leaves that to a copy of
+; itself in the temporary folder, which waits until this process has ended. $R1 := 0 when the copy
+; could not be made or started (the uninstaller then stays).
+Function un.RemoveUninstaller
+  StrCpy $R1 1
+  Delete "$INSTDIR\uninstall.exe"
+  ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    Return
+  ${EndIf}
+  StrCpy $R1 0
+  GetTempFileName $R2
+  Delete $R2
+  CreateDirectory $R2
+  ClearErrors
+  CopyFiles /SILENT "$EXEPATH" "$R2\uninstall.exe"
+  ${If} ${Errors}
+    RMDir $R2
+    Return
+  ${EndIf}
+  System::Call 'kernel32::GetCurrentProcessId() i .r1'
+  ClearErrors
+  Exec '"$R2\uninstall.exe" /S /REMOVE=$1 _?=$INSTDIR'
+  ${IfNot} ${Errors}
+    StrCpy $R1 1
+  ${EndIf}
 FunctionEnd
 
 ; $R7 := 1 when $R6 is a plain file name (no folder, no drive, not "." or ".."), so that a
@@ -931,8 +999,11 @@ Section "-un.Program"
     FileClose $R3
   ${EndIf}
   Delete "$INSTDIR\${RECORD}"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  Call un.RemoveUninstaller
+  ${If} $R1 = 0
+    DetailPrint "The uninstaller could not remove itself from $INSTDIR."
+    SetErrorLevel ${EXITCODE_FILES_LEFT}
+  ${EndIf}
 
   ; The shortcut, the uninstall entry and the Run value go only when they name this folder: after
   ; a newer install into another folder they are that install's.

@@ -69,6 +69,11 @@ inline std::wstring InstalledExe() {
 inline std::wstring Shortcut() {
   return Folder(CSIDL_PROGRAMS) + L"\\TQ Quilvex.lnk";
 }
+// The exit codes of Setup and the uninstaller besides 0, as the README documents them.
+constexpr DWORD kExitStillRunning = 10;
+constexpr DWORD kExitFolderTaken = 11;
+constexpr DWORD kExitFilesLeft = 13;
+
 // The record of the files the installer put into the program's folder.
 constexpr wchar_t kRecord[] = L"installed-files.txt";
 
@@ -317,11 +322,13 @@ inline std::optional<DWORD> RunSetup(const std::wstring& arguments = L"/S") {
   return setup.Wait(120000);
 }
 
-// Runs an uninstaller to its end. It copies itself away, starts the copy and ends at once: the
-// copy, its child, does the work. Both run in a job of this call's own, which reports each
-// process of the job as it is made, so the copy is held from its start and its exit code is kept
-// however soon it ends (a copy found afterwards among the running processes may be gone by
-// then). Returns the copy's exit code, or the uninstaller's own when it started no copy.
+// Runs an uninstaller to its end and returns its exit code, as the program that started it sees
+// it, once every process it started has ended too. Started with "_?=<folder>", it works in place
+// and its code is its result; a copy it may start to remove its own file after it has ended is
+// waited for. Started without, it copies itself away, starts the copy and ends at once with 0; the
+// copy, its child, does the work. Every process runs in a job of this call's own, which reports
+// each process of the job as it is made, so that the wait covers the copies however soon the
+// uninstaller itself ends.
 inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
   using Handle = win32::UniqueKernelHandle;
   Handle job(::CreateJobObjectW(nullptr, nullptr));
@@ -348,7 +355,6 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
   }
   ::ResumeThread(thread.Get());
 
-  std::vector<Handle> copies;
   const ULONGLONG deadline = ::GetTickCount64() + 60000;
   for (bool ended = false; !ended;) {
     const ULONGLONG now = ::GetTickCount64();
@@ -360,23 +366,10 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
       ::TerminateJobObject(job.Get(), 1);
       return std::nullopt;
     }
-    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
-    if (message == JOB_OBJECT_MSG_NEW_PROCESS && pid != pi.dwProcessId)
-      copies.emplace_back(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     ended = message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
   }
-
   DWORD code = 0;
-  if (copies.empty())
-    return ::GetExitCodeProcess(uninstaller.Get(), &code) ? std::optional<DWORD>(code)
-                                                          : std::nullopt;
-  for (const Handle& copy : copies) {
-    if (!copy || !::GetExitCodeProcess(copy.Get(), &code))
-      return std::nullopt;
-    if (code != 0)
-      break;
-  }
-  return code;
+  return ::GetExitCodeProcess(uninstaller.Get(), &code) ? std::optional<DWORD>(code) : std::nullopt;
 }
 
 // The installed program's uninstaller, silently, as the entry in the list of programs runs it.

@@ -125,7 +125,7 @@ TEST_F(Installer, FolderWhoseOwnFolderOfThatNameIsTakenTooIsRefused) {
   PutFiles(tools, kOtherProgram);
   PutFiles(tools + L"\\TQ Quilvex", unzipped);
 
-  EXPECT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(3));
+  EXPECT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(kExitFolderTaken));
   EXPECT_EQ(ReadFiles(tools), kOtherProgram);
   EXPECT_EQ(ReadFiles(tools + L"\\TQ Quilvex"), unzipped);
   EXPECT_EQ(Listing(tools + L"\\TQ Quilvex"),
@@ -204,7 +204,7 @@ TEST_F(Installer, OldUninstallerLeavesTheNewerInstallsEntryShortcutAndRunValue) 
   // The newer install's entry, shortcut and Run value stay.
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), newFolder);
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"),
-            L"\"" + newFolder + L"\\uninstall.exe\"");
+            L"\"" + newFolder + L"\\uninstall.exe\" _?=" + newFolder);
   EXPECT_TRUE(SamePath(ShortcutTarget(), newFolder + L"\\quilvex.exe")) << ShortcutTarget();
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue), newRun);
   EXPECT_EQ(Bytes(newFolder + L"\\quilvex.exe"), Bytes(BuiltExe()));
