@@ -421,8 +421,9 @@ Function BeginRecord
   ${Loop}
 FunctionEnd
 
+!macro NEXT_RECORD_LINE_FUNCTION un
 ; $R6 := the first line of $R8, which loses it ("" when $R8 is empty).
-Function NextRecordLine
+Function ${un}NextRecordLine
   StrCpy $R6 ""
   StrLen $R9 $R8
   StrCpy $R7 0
@@ -437,6 +438,9 @@ Function NextRecordLine
   ${Loop}
   StrCpy $R8 ""
 FunctionEnd
+!macroend
+!insertmacro NEXT_RECORD_LINE_FUNCTION ""
+!insertmacro NEXT_RECORD_LINE_FUNCTION "un."
 
 ; Whether Setup may write the file $R2 in $INSTDIR: $R3 := 1 when it is not there or an earlier
 ; install of ours put it there, 0 when someone else's file of that name is there. A file that is
@@ -907,27 +911,20 @@ Function un.RemoveUninstaller
   ${EndIf}
 FunctionEnd
 
-; $R7 := 1 when $R6 is a plain file name (no folder, no drive, not "." or ".."), so that a
-; damaged record cannot send the uninstaller out of its folder.
-Function un.PlainFileName
-  StrCpy $R7 0
-  ${If} $R6 == ""
-  ${OrIf} $R6 == "."
-  ${OrIf} $R6 == ".."
-    Return
+!macro IS_INSTALLED_FILE name
+  ${If} $R6 == "${name}"
+    StrCpy $R7 1
   ${EndIf}
-  StrLen $R9 $R6
-  StrCpy $R8 0
-  ${DoWhile} $R8 < $R9
-    StrCpy $R5 $R6 1 $R8
-    ${If} $R5 == "\"
-    ${OrIf} $R5 == "/"
-    ${OrIf} $R5 == ":"
-      Return
-    ${EndIf}
-    IntOp $R8 $R8 + 1
-  ${Loop}
-  StrCpy $R7 1
+!macroend
+
+; $R7 := 1 when $R6 names a file that this version installs beside the uninstaller. A record line
+; is taken only when it is one of these names exactly: a damaged or altered record can neither
+; send the uninstaller out of its folder nor name a file of the user's by a wildcard ("*"), by a
+; name that the system trims to another one (a trailing dot or space) or by its short 8.3 name.
+Function un.InstalledFile
+  StrCpy $R7 0
+  !insertmacro IS_INSTALLED_FILE "quilvex.exe"
+  !insertmacro FOR_EACH_PROGRAM_FILE IS_INSTALLED_FILE
 FunctionEnd
 
 ; $R5 := the path the shortcut $R4 starts, or "" when it cannot be read.
@@ -969,13 +966,16 @@ Function un.ComponentsShow
   System::Call 'user32::SetWindowPos(p $mui.ComponentsPage.Components, p 0, i r1, i r5, i r3, i r6, i 0x14) i'
 FunctionEnd
 
+Var FilesLeft   ; the recorded files the uninstaller could not remove, one a line
+
 Section "-un.Program"
   SetShellVarContext current
   Call un.CloseRunning
 
-  ; The files this folder's record names, then the record, the uninstaller and the folder when it
-  ; is empty: a settings file kept in the program's folder (when the data folder could not be
-  ; made) and anything else the user put there stay.
+  ; The files of this version that this folder's record names, then the record, the uninstaller
+  ; and the folder when it is empty: a settings file kept in the program's folder (when the data
+  ; folder could not be made) and anything else the user put there stay, whatever the record says.
+  StrCpy $FilesLeft ""
   ClearErrors
   FileOpen $R3 "$INSTDIR\${RECORD}" r
   ${IfNot} ${Errors}
@@ -989,36 +989,66 @@ Section "-un.Program"
           ${ExitDo}
         ${EndIf}
         Call un.TrimLineEnd
-        Call un.PlainFileName
+        Call un.InstalledFile
         ${If} $R7 = 1
-        ${AndIf} $R6 != "${RECORD}"
           Delete "$INSTDIR\$R6"
+          ${If} ${FileExists} "$INSTDIR\$R6"
+            StrCpy $FilesLeft "$FilesLeft$R6$\n"
+          ${EndIf}
         ${EndIf}
       ${Loop}
     ${EndIf}
     FileClose $R3
   ${EndIf}
-  Delete "$INSTDIR\${RECORD}"
-  Call un.RemoveUninstaller
-  ${If} $R1 = 0
-    DetailPrint "The uninstaller could not remove itself from $INSTDIR."
+
+  ${If} $FilesLeft == ""
+    Delete "$INSTDIR\${RECORD}"
+    Call un.RemoveUninstaller
+    ${If} $R1 = 0
+      DetailPrint "The uninstaller could not remove itself from $INSTDIR."
+      StrCpy $FilesLeft "uninstall.exe$\n"
+      SetErrorLevel ${EXITCODE_FILES_LEFT}
+    ${EndIf}
+  ${Else}
+    ; A file held by another program (a scanner, the program started from another path): the
+    ; record keeps its name, and the uninstaller and its entry stay, so that a later run removes
+    ; what is left.
+    FileOpen $R3 "$INSTDIR\${RECORD}" w
+    FileWrite $R3 "${RECORD_HEADER}$\r$\n"
+    StrCpy $R8 $FilesLeft
+    ${Do}
+      Call un.NextRecordLine
+      ${If} $R6 == ""
+        ${ExitDo}
+      ${EndIf}
+      FileWrite $R3 "$R6$\r$\n"
+      DetailPrint "Could not remove $INSTDIR\$R6."
+    ${Loop}
+    FileClose $R3
     SetErrorLevel ${EXITCODE_FILES_LEFT}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Some files of ${PRODUCT} could not be removed from \
+      $INSTDIR: another program may be using them.$\r$\n$\r$\n$FilesLeft$\r$\nRun the \
+      uninstaller again later to remove them." /SD IDOK
   ${EndIf}
 
   ; The shortcut, the uninstall entry and the Run value go only when they name this folder: after
-  ; a newer install into another folder they are that install's.
-  StrCpy $R4 "$SMPROGRAMS\${PRODUCT}.lnk"
-  Call un.ShortcutTarget
-  ${If} $R5 == "$INSTDIR\quilvex.exe"
-    Delete "$R4"
+  ; a newer install into another folder they are that install's. The entry stays with the
+  ; uninstaller, the shortcut and the Run value with the program.
+  ${IfNot} ${FileExists} "$INSTDIR\quilvex.exe"
+    StrCpy $R4 "$SMPROGRAMS\${PRODUCT}.lnk"
+    Call un.ShortcutTarget
+    ${If} $R5 == "$INSTDIR\quilvex.exe"
+      Delete "$R4"
+    ${EndIf}
+    Call un.ReadAutoRun
+    ${If} $AutoRunWasOn = 1
+      DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ${EndIf}
   ${EndIf}
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
+  ${AndIf} $FilesLeft == ""
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${EndIf}
-  Call un.ReadAutoRun
-  ${If} $AutoRunWasOn = 1
-    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
 SectionEnd
 
