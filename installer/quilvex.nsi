@@ -12,7 +12,9 @@
 ; Setup never overwrites or deletes a file it did not put there. It installs into an empty folder
 ; or an earlier install of ours, otherwise into a "TQ Quilvex" folder inside the chosen one. It
 ; keeps a record of the files it wrote (RECORD below) in the program's folder; the uninstaller
-; removes exactly those, and the folder only when it is then empty. The uninstall entry, the
+; removes those of them that are files this version installs (whatever else a record may name),
+; and the folder only when it is then empty. What it cannot remove stays in the record, and the
+; uninstaller with it, for a later run. The uninstall entry, the
 ; Start-menu shortcut and the Run value are removed only when they name the uninstaller's own
 ; folder, so an uninstaller left in an earlier install folder leaves a newer install alone.
 
@@ -623,6 +625,12 @@ Section "-Program"
   System::Call 'kernel32::GetFullPathNameW(w r2, i ${NSIS_MAX_STRLEN}, w .r0, p 0) i .r1'
   ${If} $1 <> 0
     StrCpy $INSTDIR $0
+  ${EndIf}
+  StrCpy $0 $INSTDIR 1 -1
+  StrLen $1 $INSTDIR
+  ${If} $0 == "\"
+  ${AndIf} $1 > 3
+    StrCpy $INSTDIR $INSTDIR -1
   ${EndIf}
   Call ResolveInstallDir
   ${If} $R1 = 0
