@@ -164,7 +164,8 @@ TEST_P(SetupRights, FirstPageSaysWhenSetupRunsAsAdministratorAndCancelStops) {
       },
       10000));
   testing::Press(question, IDYES);
-  EXPECT_TRUE(setup.Wait(20000).has_value());
+  // The installer system's own code for a cancel by the user.
+  EXPECT_EQ(setup.Wait(20000), std::optional<DWORD>(1));
   EXPECT_FALSE(KeyExists(kUninstallKey));
   EXPECT_FALSE(Exists(InstallDir()));
 }
