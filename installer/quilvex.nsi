@@ -4,12 +4,17 @@
 ; where STAGE holds the files to install and files.nsh, which names the files beside quilvex.exe.
 ;
 ; No administrator rights are asked for: the program goes to %LOCALAPPDATA%\Programs\TQ Quilvex,
-; the shortcut to the user's Start menu, the uninstall entry and the Run value to HKCU.
+; the shortcut to the user's Start menu, the uninstall entry and the Run value to HKCU. A folder
+; that Setup makes outside the user's profile (C:\Tools\TQ Quilvex, say) gets an access list of its
+; own, not the one of the folder it is made in (where every signed-in user may change files): the
+; user, SYSTEM and Administrators only.
 ;
 ; Setup never overwrites or deletes a file it did not put there. It installs into an empty folder
 ; or an earlier install of ours, otherwise into a "TQ Quilvex" folder inside the chosen one. It
 ; keeps a record of the files it wrote (RECORD below) in the program's folder; the uninstaller
-; removes exactly those, and the folder only when it is then empty. The uninstall entry, the
+; removes those of them that are files this version installs (whatever else a record may name),
+; and the folder only when it is then empty. What it cannot remove stays in the record, and the
+; uninstaller with it, for a later run. The uninstall entry, the
 ; Start-menu shortcut and the Run value are removed only when they name the uninstaller's own
 ; folder, so an uninstaller left in an earlier install folder leaves a newer install alone.
 
@@ -38,10 +43,16 @@ ManifestSupportedOS all
 ; name a line. A folder whose record starts with this line is an install of ours.
 !define RECORD "installed-files.txt"
 !define RECORD_HEADER "; TQ Quilvex Setup: the files it installed in this folder"
-; The exit codes of a silent setup besides 0: a running copy did not exit, or neither the chosen
-; folder nor a "TQ Quilvex" folder inside it may be used (both hold files of other programs).
-!define EXIT_STILL_RUNNING 2
-!define EXIT_FOLDER_TAKEN 3
+; The exit codes besides 0, above the installer system's own (1: cancelled by the user, 2: stopped
+; by the script or an error), so that a caller can tell them apart. Setup and the uninstaller: a
+; running copy did not exit. Setup: neither the chosen folder nor a "TQ Quilvex" folder inside it
+; may be used (both hold files of other programs); a folder could not be made or given its access
+; list. The uninstaller: not all it installed could be removed (what is left, the record of it
+; and the uninstaller stay). scripts/package.py maps Setup's codes in the winget manifest.
+!define EXITCODE_STILL_RUNNING 10
+!define EXITCODE_FOLDER_TAKEN 11
+!define EXITCODE_FOLDER_ACCESS 12
+!define EXITCODE_FILES_LEFT 13
 ; The program's main window class and the command of its tray menu's Exit, read from the header
 ; that names the program's external contracts (the build gives its path as EXTERNAL_NAMES).
 !searchparse /file "${EXTERNAL_NAMES}" "kMainWindowClass[] = L$\"" MAIN_WINDOW_CLASS "$\";"
@@ -76,6 +87,7 @@ VIFileVersion "${VERSION4}"
   administrator rights.$\r$\n$\r$\nIf ${PRODUCT} is running, Setup asks it to exit first, as its \
   Exit menu item does: if you have unsaved changes, it asks you whether to save them.$\r$\n$\r$\n\
   $_CLICK"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW WelcomeShow
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${PRODUCT} in the folder below. A folder \
@@ -235,7 +247,7 @@ Function ${un}CloseRunning
         If it asks whether to save your changes, answer it, then choose Retry.$\r$\n\
         Cancel stops here and changes nothing." /SD IDCANCEL IDRETRY retry
       DetailPrint "${PRODUCT} did not exit; nothing was changed."
-      SetErrorLevel ${EXIT_STILL_RUNNING}
+      SetErrorLevel ${EXITCODE_STILL_RUNNING}
       Abort "${PRODUCT} is still running."
       retry:
     ${EndIf}
@@ -411,8 +423,9 @@ Function BeginRecord
   ${Loop}
 FunctionEnd
 
+!macro NEXT_RECORD_LINE_FUNCTION un
 ; $R6 := the first line of $R8, which loses it ("" when $R8 is empty).
-Function NextRecordLine
+Function ${un}NextRecordLine
   StrCpy $R6 ""
   StrLen $R9 $R8
   StrCpy $R7 0
@@ -427,6 +440,9 @@ Function NextRecordLine
   ${Loop}
   StrCpy $R8 ""
 FunctionEnd
+!macroend
+!insertmacro NEXT_RECORD_LINE_FUNCTION ""
+!insertmacro NEXT_RECORD_LINE_FUNCTION "un."
 
 ; Whether Setup may write the file $R2 in $INSTDIR: $R3 := 1 when it is not there or an earlier
 ; install of ours put it there, 0 when someone else's file of that name is there. A file that is
@@ -470,6 +486,131 @@ Function Fail
   Abort "$R3"
 FunctionEnd
 
+; --- Access to the folders Setup makes ------------------------------------------------------
+;
+; A folder made under C:\ or D:\Apps inherits that folder's access list, which lets every signed-in
+; user change files in it: another user could then replace quilvex.exe, which this user's Run value
+; starts at the next logon. A folder Setup makes outside the user's profile therefore gets a
+; protected access list (nothing inherited from above): this user, SYSTEM and Administrators, each
+; with full control, passed on to the files and folders made inside it. Folders inside the profile
+; are private already and keep what they inherit; a folder that was there before is not Setup's
+; to change.
+
+Var UserSid     ; the string SID of the user Setup runs as
+
+; $UserSid := the SID of the user of Setup's own access token, or "" when it cannot be read.
+Function ReadUserSid
+  StrCpy $UserSid ""
+  System::Call 'kernel32::GetCurrentProcess() p .r0'
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r0, i 8, *p .r1) i .r2'
+  ${If} $2 = 0
+    Return
+  ${EndIf}
+  System::Alloc 256
+  Pop $3
+  ; TokenUser: a TOKEN_USER, whose first member points to the SID
+  System::Call 'advapi32::GetTokenInformation(p r1, i 1, p r3, i 256, *i .r4) i .r2'
+  ${If} $2 <> 0
+    System::Call '*$3(p .r5)'
+    System::Call 'advapi32::ConvertSidToStringSidW(p r5, *p .r6) i .r2'
+    ${If} $2 <> 0
+      System::Call '*$6(&w${NSIS_MAX_STRLEN} .s)'
+      Pop $UserSid
+      System::Call 'kernel32::LocalFree(p r6)'
+    ${EndIf}
+  ${EndIf}
+  System::Free $3
+  System::Call 'kernel32::CloseHandle(p r1)'
+FunctionEnd
+
+; $R1 := 1 when $INSTDIR lies inside the user's profile folder.
+Function InsideProfile
+  StrCpy $R1 0
+  StrLen $R2 "$PROFILE\"
+  StrCpy $R3 $INSTDIR $R2
+  ${If} $PROFILE != ""
+  ${AndIf} $R3 == "$PROFILE\"
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; Gives the folder $R6 the protected access list; $R1 := 0 when that failed.
+Function ProtectFolder
+  StrCpy $R1 0
+  ${If} $UserSid == ""
+    Return
+  ${EndIf}
+  StrCpy $2 "D:P(A;OICI;FA;;;$UserSid)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
+  ; SDDL_REVISION_1
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w r2, i 1, *p .r0, p 0) i .r1'
+  ${If} $1 = 0
+    Return
+  ${EndIf}
+  ; DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION
+  System::Call 'advapi32::SetFileSecurityW(w R6, i 0x80000004, p r0) i .R1'
+  System::Call 'kernel32::LocalFree(p r0)'
+  ${If} $R1 <> 0
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+; Makes $INSTDIR with the folders above it that are missing, and protects each folder made when
+; $INSTDIR lies outside the user's profile. $R1 := 0 when a folder could not be made or protected
+; (the folders made are then removed again while they are empty), $R6 the folder that failed.
+Function MakeInstallDir
+  ; The folders to make, outermost first, one a line.
+  StrCpy $R8 ""
+  StrCpy $R0 $INSTDIR
+  ${DoUntil} $R0 == ""
+    ${If} ${FileExists} "$R0\*.*"
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $R8 "$R0$\n$R8"
+    ${GetParent} $R0 $R0
+  ${Loop}
+  StrCpy $R4 $R8
+  ClearErrors
+  CreateDirectory "$INSTDIR"
+  ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $R6 $INSTDIR
+    StrCpy $R1 0
+    Return
+  ${EndIf}
+  Call InsideProfile
+  ${If} $R1 = 1
+    Return
+  ${EndIf}
+  Call ReadUserSid
+  ${Do}
+    Call NextRecordLine
+    ${If} $R6 == ""
+      StrCpy $R1 1
+      Return
+    ${EndIf}
+    Call ProtectFolder
+    ${If} $R1 = 0
+      ${ExitDo}
+    ${EndIf}
+    DetailPrint "Only you, SYSTEM and Administrators may change $R6."
+  ${Loop}
+  ; Undo, innermost first up to the outermost folder made: RMDir leaves a folder that is not
+  ; empty.
+  StrCpy $R5 $R6
+  StrCpy $R8 $R4
+  Call NextRecordLine
+  StrCpy $R0 $INSTDIR
+  ${Do}
+    RMDir $R0
+    ${If} $R0 == $R6
+      ${ExitDo}
+    ${EndIf}
+    ${GetParent} $R0 $R0
+  ${LoopUntil} $R0 == ""
+  StrCpy $R6 $R5
+  StrCpy $R1 0
+FunctionEnd
+
 ; --- Install -------------------------------------------------------------------------------
 
 Function .onInit
@@ -478,16 +619,35 @@ FunctionEnd
 
 Section "-Program"
   SetShellVarContext current
+  ; The folder as the system resolves it ("." and ".." gone), so that whether it lies inside the
+  ; profile is judged on the real path.
+  StrCpy $2 $INSTDIR
+  System::Call 'kernel32::GetFullPathNameW(w r2, i ${NSIS_MAX_STRLEN}, w .r0, p 0) i .r1'
+  ${If} $1 <> 0
+    StrCpy $INSTDIR $0
+  ${EndIf}
+  StrCpy $0 $INSTDIR 1 -1
+  StrLen $1 $INSTDIR
+  ${If} $0 == "\"
+  ${AndIf} $1 > 3
+    StrCpy $INSTDIR $INSTDIR -1
+  ${EndIf}
   Call ResolveInstallDir
   ${If} $R1 = 0
     StrCpy $R3 "$INSTDIR holds files of another program, and so does its folder $\"${PRODUCT}$\": \
       nothing was installed."
-    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    StrCpy $R4 ${EXITCODE_FOLDER_TAKEN}
     Call Fail
   ${EndIf}
   Call CloseRunning
 
-  CreateDirectory "$INSTDIR"
+  Call MakeInstallDir
+  ${If} $R1 = 0
+    StrCpy $R3 "Setup could not make the folder $R6 or limit who may change it: nothing was \
+      installed."
+    StrCpy $R4 ${EXITCODE_FOLDER_ACCESS}
+    Call Fail
+  ${EndIf}
   Call BeginRecord
   ; The program and its uninstaller must be ours: without them there is no install.
   StrCpy $R2 "quilvex.exe"
@@ -500,7 +660,7 @@ Section "-Program"
     FileClose $RecordFile
     StrCpy $R3 "$INSTDIR holds a quilvex.exe or uninstall.exe that Setup did not put there: \
       nothing was installed."
-    StrCpy $R4 ${EXIT_FOLDER_TAKEN}
+    StrCpy $R4 ${EXITCODE_FOLDER_TAKEN}
     Call Fail
   ${EndIf}
 
@@ -518,8 +678,12 @@ Section "-Program"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${WEBSITE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$\"$INSTDIR\quilvex.exe$\",0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\""
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\uninstall.exe$\" /S"
+  ; "_?=" (last, unquoted) makes the uninstaller work in place, so that its caller waits for it
+  ; and gets its exit code; without it, it copies itself away, starts the copy and ends at once
+  ; with 0.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\" _?=$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" \
+    "$\"$INSTDIR\uninstall.exe$\" /S _?=$INSTDIR"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -552,37 +716,223 @@ Function AutoRunChosen
   ; Done by FinishLeave.
 FunctionEnd
 
+; --- Setup run as administrator ------------------------------------------------------------
+;
+; Started with "Run as administrator", Setup runs as the account that gave the rights: it installs
+; into that account's folders and registry, and a program it started would inherit its rights. The
+; first page says so and lets the user go on or stop. Elevation is not refused: with UAC off every
+; program of an administrator runs elevated, and installing for that account is then right.
+
+; $0 := 1 when Setup runs with an elevated access token.
+Function IsElevated
+  StrCpy $0 0
+  System::Call 'kernel32::GetCurrentProcess() p .r1'
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r1, i 8, *p .r2) i .r3'
+  ${If} $3 <> 0
+    ; TokenElevation: one DWORD, non-zero when elevated
+    System::Call 'advapi32::GetTokenInformation(p r2, i 20, *i .r4, i 4, *i .r5) i .r3'
+    ${If} $3 <> 0
+    ${AndIf} $4 <> 0
+      StrCpy $0 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+FunctionEnd
+
+Function WelcomeShow
+  Call IsElevated
+  ${If} $0 = 1
+    System::Call 'advapi32::GetUserNameW(w .r1, *i ${NSIS_MAX_STRLEN}) i'
+    SendMessage $mui.WelcomePage.Text ${WM_SETTEXT} 0 "STR:Setup is running with administrator \
+      rights, as the user $1. It installs ${PRODUCT} ${VERSION} for $1 alone: into the folders, \
+      the Start menu and the list of apps of that account.$\r$\n$\r$\nIf you chose $\"Run as \
+      administrator$\" to install ${PRODUCT} for yourself, click Cancel and start Setup again \
+      without it: it needs no administrator rights.$\r$\n$\r$\n$_CLICK"
+  ${EndIf}
+FunctionEnd
+
+; The program is started by the shell of the signed-in user (the desktop's Explorer), never as a
+; child of Setup: Setup may run elevated, and the program would inherit that. Run elevated, it
+; could not be asked to exit by the next Setup or installer, and would lose its tray icon when
+; Explorer restarts. The shell is reached through its desktop window's automation object.
+; $0 := 1 when the shell took the command.
+Function StartThroughShell
+  StrCpy $0 0
+  System::Call 'ole32::CoInitialize(p 0) i'
+  ; CLSID_ShellWindows, CLSCTX_LOCAL_SERVER, IID_IShellWindows
+  System::Call 'ole32::CoCreateInstance(g "{9BA05972-F6A8-11CF-A442-00A0C90A8F39}", p 0, i 4, g "{85CB6900-4D95-11CF-960C-0080C7F4EE85}", *p .r1) i .r9'
+  ${If} $9 <> 0
+    Return
+  ${EndIf}
+  ; Two VARIANTs (24 bytes each on x64, zeroed): the desktop's location (VT_I4, CSIDL_DESKTOP)
+  ; and an empty one.
+  System::Alloc 48
+  Pop $8
+  System::Call '*$8(&i2 3)'
+  IntOp $7 $8 + 24
+  ; IShellWindows::FindWindowSW(SWC_DESKTOP, SWFO_NEEDDISPATCH) -> the desktop's IDispatch
+  System::Call '$1->15(p r8, p r7, i 8, *i .r2, i 1, *p .r3) i .r9'
+  System::Call '$1->2()'
+  ${If} $9 <> 0
+  ${OrIf} $3 P= 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IServiceProvider::QueryService(SID_STopLevelBrowser, IID_IShellBrowser)
+  System::Call '$3->0(g "{6D5140C1-7436-11CE-8034-00AA006009FA}", *p .r4) i .r9'
+  System::Call '$3->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$4->3(g "{4C96BE40-915C-11CF-99D3-00AA004AE837}", g "{000214E2-0000-0000-C000-000000000046}", *p .r5) i .r9'
+  System::Call '$4->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IShellBrowser::QueryActiveShellView, then IShellView::GetItemObject(SVGIO_BACKGROUND,
+  ; IID_IDispatch): the view's IShellFolderViewDual
+  System::Call '$5->15(*p .r6) i .r9'
+  System::Call '$5->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$6->15(i 0, g "{00020400-0000-0000-C000-000000000046}", *p .r3) i .r9'
+  System::Call '$6->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; QueryInterface(IID_IShellFolderViewDual), get_Application, QueryInterface(IID_IShellDispatch2)
+  System::Call '$3->0(g "{E7A1AF80-4D96-11CF-960C-0080C7F4EE85}", *p .r4) i .r9'
+  System::Call '$3->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$4->7(*p .r5) i .r9'
+  System::Call '$4->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  System::Call '$5->0(g "{A4C6892C-3BA9-11D2-9DEA-00C04FB16162}", *p .r6) i .r9'
+  System::Call '$5->2()'
+  ${If} $9 <> 0
+    System::Free $8
+    Return
+  ${EndIf}
+  ; IShellDispatch2::ShellExecute(file, args, dir, operation, show): the VARIANTs are passed by
+  ; value, which on x64 is a pointer to a copy; the empty one serves for each.
+  StrCpy $2 "$INSTDIR\quilvex.exe"
+  System::Call 'oleaut32::SysAllocString(w r2) p .r2'
+  System::Call '$6->31(p r2, p r7, p r7, p r7, p r7) i .r9'
+  System::Call 'oleaut32::SysFreeString(p r2)'
+  System::Call '$6->2()'
+  System::Free $8
+  ${If} $9 = 0
+    StrCpy $0 1
+  ${EndIf}
+FunctionEnd
+
 Function StartProgram
-  Exec '"$INSTDIR\quilvex.exe"'
+  Call StartThroughShell
+  ${If} $0 = 1
+    Return
+  ${EndIf}
+  ; No shell to ask (another shell than Explorer, say). Not elevated, Setup runs as the user and
+  ; may start the program itself; elevated, it must not.
+  Call IsElevated
+  ${If} $0 = 0
+    Exec '"$INSTDIR\quilvex.exe"'
+  ${Else}
+    MessageBox MB_OK|MB_ICONINFORMATION "Setup could not start ${PRODUCT} as you. Start it from \
+      the Start menu."
+  ${EndIf}
 FunctionEnd
 
 ; --- Uninstall -----------------------------------------------------------------------------
 
 Function un.onInit
   Call un.ReadOptions
+  ; The copy that removes the uninstaller (see un.RemoveUninstaller) does only that.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVE=" $1
+  ${IfNot} ${Errors}
+    ; SYNCHRONIZE
+    System::Call 'kernel32::OpenProcess(i 0x100000, i 0, i $1) p .r2'
+    ${If} $2 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r2, i 60000) i'
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+    Call un.DeleteUninstaller
+    RMDir "$INSTDIR"
+    SetErrorLevel 0
+    Quit
+  ${EndIf}
 FunctionEnd
 
-; $R7 := 1 when $R6 is a plain file name (no folder, no drive, not "." or ".."), so that a
-; damaged record cannot send the uninstaller out of its folder.
-Function un.PlainFileName
-  StrCpy $R7 0
-  ${If} $R6 == ""
-  ${OrIf} $R6 == "."
-  ${OrIf} $R6 == ".."
-    Return
-  ${EndIf}
-  StrLen $R9 $R6
-  StrCpy $R8 0
-  ${DoWhile} $R8 < $R9
-    StrCpy $R5 $R6 1 $R8
-    ${If} $R5 == "\"
-    ${OrIf} $R5 == "/"
-    ${OrIf} $R5 == ":"
+; Deletes $INSTDIR\uninstall.exe, trying for a few seconds while a process that runs it ends.
+; $R1 := 1 when it is gone.
+Function un.DeleteUninstaller
+  StrCpy $R1 0
+  ${ForEach} $R2 1 20 + 1
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+      StrCpy $R1 1
       Return
     ${EndIf}
-    IntOp $R8 $R8 + 1
-  ${Loop}
-  StrCpy $R7 1
+    Sleep 250
+  ${Next}
+FunctionEnd
+
+; Removes the uninstaller and then the folder when it is empty. A program's file cannot be deleted
+; while it runs: working in place (started with "_?="), the uninstaller leaves that to a copy of
+; itself in the temporary folder, which waits until this process has ended. $R1 := 0 when the copy
+; could not be made or started (the uninstaller then stays).
+Function un.RemoveUninstaller
+  StrCpy $R1 1
+  Delete "$INSTDIR\uninstall.exe"
+  ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    Return
+  ${EndIf}
+  StrCpy $R1 0
+  GetTempFileName $R2
+  Delete $R2
+  CreateDirectory $R2
+  ClearErrors
+  CopyFiles /SILENT "$EXEPATH" "$R2\uninstall.exe"
+  ${If} ${Errors}
+    RMDir $R2
+    Return
+  ${EndIf}
+  System::Call 'kernel32::GetCurrentProcessId() i .r1'
+  ClearErrors
+  Exec '"$R2\uninstall.exe" /S /REMOVE=$1 _?=$INSTDIR'
+  ${IfNot} ${Errors}
+    StrCpy $R1 1
+  ${EndIf}
+FunctionEnd
+
+!macro IS_INSTALLED_FILE name
+  ${If} $R6 == "${name}"
+    StrCpy $R7 1
+  ${EndIf}
+!macroend
+
+; $R7 := 1 when $R6 names a file that this version installs beside the uninstaller. A record line
+; is taken only when it is one of these names exactly: a damaged or altered record can neither
+; send the uninstaller out of its folder nor name a file of the user's by a wildcard ("*"), by a
+; name that the system trims to another one (a trailing dot or space) or by its short 8.3 name.
+Function un.InstalledFile
+  StrCpy $R7 0
+  !insertmacro IS_INSTALLED_FILE "quilvex.exe"
+  !insertmacro FOR_EACH_PROGRAM_FILE IS_INSTALLED_FILE
 FunctionEnd
 
 ; $R5 := the path the shortcut $R4 starts, or "" when it cannot be read.
@@ -624,13 +974,16 @@ Function un.ComponentsShow
   System::Call 'user32::SetWindowPos(p $mui.ComponentsPage.Components, p 0, i r1, i r5, i r3, i r6, i 0x14) i'
 FunctionEnd
 
+Var FilesLeft   ; the recorded files the uninstaller could not remove, one a line
+
 Section "-un.Program"
   SetShellVarContext current
   Call un.CloseRunning
 
-  ; The files this folder's record names, then the record, the uninstaller and the folder when it
-  ; is empty: a settings file kept in the program's folder (when the data folder could not be
-  ; made) and anything else the user put there stay.
+  ; The files of this version that this folder's record names, then the record, the uninstaller
+  ; and the folder when it is empty: a settings file kept in the program's folder (when the data
+  ; folder could not be made) and anything else the user put there stay, whatever the record says.
+  StrCpy $FilesLeft ""
   ClearErrors
   FileOpen $R3 "$INSTDIR\${RECORD}" r
   ${IfNot} ${Errors}
@@ -644,33 +997,66 @@ Section "-un.Program"
           ${ExitDo}
         ${EndIf}
         Call un.TrimLineEnd
-        Call un.PlainFileName
+        Call un.InstalledFile
         ${If} $R7 = 1
-        ${AndIf} $R6 != "${RECORD}"
           Delete "$INSTDIR\$R6"
+          ${If} ${FileExists} "$INSTDIR\$R6"
+            StrCpy $FilesLeft "$FilesLeft$R6$\n"
+          ${EndIf}
         ${EndIf}
       ${Loop}
     ${EndIf}
     FileClose $R3
   ${EndIf}
-  Delete "$INSTDIR\${RECORD}"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+
+  ${If} $FilesLeft == ""
+    Delete "$INSTDIR\${RECORD}"
+    Call un.RemoveUninstaller
+    ${If} $R1 = 0
+      DetailPrint "The uninstaller could not remove itself from $INSTDIR."
+      StrCpy $FilesLeft "uninstall.exe$\n"
+      SetErrorLevel ${EXITCODE_FILES_LEFT}
+    ${EndIf}
+  ${Else}
+    ; A file held by another program (a scanner, the program started from another path): the
+    ; record keeps its name, and the uninstaller and its entry stay, so that a later run removes
+    ; what is left.
+    FileOpen $R3 "$INSTDIR\${RECORD}" w
+    FileWrite $R3 "${RECORD_HEADER}$\r$\n"
+    StrCpy $R8 $FilesLeft
+    ${Do}
+      Call un.NextRecordLine
+      ${If} $R6 == ""
+        ${ExitDo}
+      ${EndIf}
+      FileWrite $R3 "$R6$\r$\n"
+      DetailPrint "Could not remove $INSTDIR\$R6."
+    ${Loop}
+    FileClose $R3
+    SetErrorLevel ${EXITCODE_FILES_LEFT}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Some files of ${PRODUCT} could not be removed from \
+      $INSTDIR: another program may be using them.$\r$\n$\r$\n$FilesLeft$\r$\nRun the \
+      uninstaller again later to remove them." /SD IDOK
+  ${EndIf}
 
   ; The shortcut, the uninstall entry and the Run value go only when they name this folder: after
-  ; a newer install into another folder they are that install's.
-  StrCpy $R4 "$SMPROGRAMS\${PRODUCT}.lnk"
-  Call un.ShortcutTarget
-  ${If} $R5 == "$INSTDIR\quilvex.exe"
-    Delete "$R4"
+  ; a newer install into another folder they are that install's. The entry stays with the
+  ; uninstaller, the shortcut and the Run value with the program.
+  ${IfNot} ${FileExists} "$INSTDIR\quilvex.exe"
+    StrCpy $R4 "$SMPROGRAMS\${PRODUCT}.lnk"
+    Call un.ShortcutTarget
+    ${If} $R5 == "$INSTDIR\quilvex.exe"
+      Delete "$R4"
+    ${EndIf}
+    Call un.ReadAutoRun
+    ${If} $AutoRunWasOn = 1
+      DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ${EndIf}
   ${EndIf}
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
+  ${AndIf} $FilesLeft == ""
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${EndIf}
-  Call un.ReadAutoRun
-  ${If} $AutoRunWasOn = 1
-    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
 SectionEnd
 

@@ -22,7 +22,7 @@ from pathlib import Path
 
 import yaml
 
-from package import nsi_defines, sha256
+from package import NSIS_EXIT_CODES, SETUP_EXIT_CODES, nsi_defines, sha256
 
 # The patterns of the winget manifest schema.
 IDENTIFIER = re.compile(r'^[^.\s\\/:*?"<>|\x01-\x1f]{1,32}(\.[^.\s\\/:*?"<>|\x01-\x1f]{1,32}){1,7}$')
@@ -238,7 +238,41 @@ class Checker:
                     self.fail(at, f"ExpectedReturnCodes entry {code!r} has no valid code")
                 elif code.get("ReturnResponse") not in RETURN_RESPONSES:
                     self.fail(at, f"ReturnResponse {code.get('ReturnResponse')!r} is unknown")
+                elif "ReturnResponseUrl" in code:
+                    self.text(at, code, "ReturnResponseUrl", URL, lengths=(1, 2048))
+            self.setup_exit_codes(at, merged.get("ExpectedReturnCodes"))
             self.apps_and_features(at, merged.get("AppsAndFeaturesEntries"), package_version)
+
+    def setup_exit_codes(self, where, entries) -> None:
+        """Setup's own exit codes lie above the installer system's (0 to 2) and are each mapped
+        as they mean; no other code is mapped but the installer system's cancel."""
+        script = {}
+        for name in sorted(self.defines):
+            if name.startswith("EXITCODE_"):
+                try:
+                    script[name] = int(self.defines[name])
+                except ValueError:
+                    self.fail(where, f"the script's {name} is not a number")
+                    continue
+                if script[name] <= 2:
+                    self.fail(where, f"the script's {name} {script[name]} is one of the installer "
+                                     f"system's own codes (0 to 2)")
+        if len(set(script.values())) != len(script):
+            self.fail(where, f"the script's exit codes are not all different: {script}")
+        mapped = {}
+        for code in entries or []:
+            if isinstance(code, dict) and isinstance(code.get("InstallerReturnCode"), int):
+                mapped[code["InstallerReturnCode"]] = code.get("ReturnResponse")
+        wanted = dict(NSIS_EXIT_CODES)
+        for name, response in SETUP_EXIT_CODES.items():
+            if name not in script:
+                self.fail(where, f"the script defines no {name}")
+            else:
+                wanted[script[name]] = response
+        for number in sorted(set(mapped) | set(wanted)):
+            if mapped.get(number) != wanted.get(number):
+                self.fail(where, f"exit code {number} is mapped to {mapped.get(number)!r}, not "
+                                 f"{wanted.get(number)!r}")
 
     def apps_and_features(self, where, entries, package_version) -> None:
         """The entry the installer writes under HKCU's Uninstall key, as its script says."""

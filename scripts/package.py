@@ -158,6 +158,30 @@ def write_yaml(path: Path, schema: str, manifest: dict) -> None:
     path.write_text("\n".join([header, ""] + yaml_lines(manifest)) + "\n", encoding="utf-8")
 
 
+# What Setup's own exit codes (the installer script's EXITCODE_ defines) mean to winget; each
+# stops the setup with nothing installed. The uninstaller's codes are not winget's to read.
+SETUP_EXIT_CODES = {
+    "EXITCODE_STILL_RUNNING": "packageInUse",  # a running copy did not exit
+    "EXITCODE_FOLDER_TAKEN": "custom",         # the folder holds other programs' files
+    "EXITCODE_FOLDER_ACCESS": "custom",        # a folder could not be made or made private
+}
+# The installer system's own codes that winget is told about: 1 is a cancel by the user (2, a stop
+# by the script or an error, is a plain failure).
+NSIS_EXIT_CODES = {1: "cancelledByUser"}
+
+
+def expected_return_codes(defines: dict) -> list:
+    """The ExpectedReturnCodes of the winget installer manifest, from the script's defines."""
+    codes = [{"InstallerReturnCode": code, "ReturnResponse": response}
+             for code, response in NSIS_EXIT_CODES.items()]
+    for name, response in SETUP_EXIT_CODES.items():
+        entry = {"InstallerReturnCode": int(defines[name]), "ReturnResponse": response}
+        if response == "custom":
+            entry["ReturnResponseUrl"] = defines["WEBSITE"]
+        codes.append(entry)
+    return codes
+
+
 def write_manifests(out: Path, version: str, setup_path: Path, zip_path: Path,
                     download_url: str, nsi: Path) -> list:
     """The winget manifest set for the installer and the Scoop manifest for the zip, in out/;
@@ -186,9 +210,7 @@ def write_manifests(out: Path, version: str, setup_path: Path, zip_path: Path,
         "Scope": "user",
         "InstallModes": ["interactive", "silent", "silentWithProgress"],
         "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
-        # A running copy that does not exit stops the setup with this code, changing nothing.
-        "ExpectedReturnCodes": [{"InstallerReturnCode": int(defines["EXIT_STILL_RUNNING"]),
-                                 "ReturnResponse": "packageInUse"}],
+        "ExpectedReturnCodes": expected_return_codes(defines),
         # A newer setup installs over the installed copy in place.
         "UpgradeBehavior": "install",
         "AppsAndFeaturesEntries": [{"DisplayName": product, "Publisher": publisher,

@@ -3,7 +3,10 @@
 // the files, the registry and the processes they look at, the runs of the setup and the
 // uninstaller, the wizard's pages, and the fixture that wants a fresh Wine prefix (run.sh).
 #include <windows.h>
+#include <aclapi.h>
 #include <commctrl.h>
+#include <sddl.h>
+#include <tlhelp32.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -66,6 +69,11 @@ inline std::wstring InstalledExe() {
 inline std::wstring Shortcut() {
   return Folder(CSIDL_PROGRAMS) + L"\\TQ Quilvex.lnk";
 }
+// The exit codes of Setup and the uninstaller besides 0, as the README documents them.
+constexpr DWORD kExitStillRunning = 10;
+constexpr DWORD kExitFolderTaken = 11;
+constexpr DWORD kExitFilesLeft = 13;
+
 // The record of the files the installer put into the program's folder.
 constexpr wchar_t kRecord[] = L"installed-files.txt";
 
@@ -196,14 +204,19 @@ inline void SetRunValue(const std::wstring& data) {
   ::RegCloseKey(key);
 }
 
-// A process started from a command line; its exit code once it has ended.
+// A process started from a command line, with this process's access token or the one given; its
+// exit code once it has ended.
 class Process {
  public:
-  explicit Process(std::wstring commandLine) {
+  explicit Process(std::wstring commandLine, HANDLE token = nullptr) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                         &si, &pi_))
+    const BOOL started =
+        token ? ::CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                       0, nullptr, nullptr, &si, &pi_)
+              : ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &si, &pi_);
+    if (started)
       ::CloseHandle(pi_.hThread);
   }
   ~Process() {
@@ -309,11 +322,13 @@ inline std::optional<DWORD> RunSetup(const std::wstring& arguments = L"/S") {
   return setup.Wait(120000);
 }
 
-// Runs an uninstaller to its end. It copies itself away, starts the copy and ends at once: the
-// copy, its child, does the work. Both run in a job of this call's own, which reports each
-// process of the job as it is made, so the copy is held from its start and its exit code is kept
-// however soon it ends (a copy found afterwards among the running processes may be gone by
-// then). Returns the copy's exit code, or the uninstaller's own when it started no copy.
+// Runs an uninstaller to its end and returns its exit code, as the program that started it sees
+// it, once every process it started has ended too. Started with "_?=<folder>", it works in place
+// and its code is its result; a copy it may start to remove its own file after it has ended is
+// waited for. Started without, it copies itself away, starts the copy and ends at once with 0; the
+// copy, its child, does the work. Every process runs in a job of this call's own, which reports
+// each process of the job as it is made, so that the wait covers the copies however soon the
+// uninstaller itself ends.
 inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
   using Handle = win32::UniqueKernelHandle;
   Handle job(::CreateJobObjectW(nullptr, nullptr));
@@ -340,7 +355,6 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
   }
   ::ResumeThread(thread.Get());
 
-  std::vector<Handle> copies;
   const ULONGLONG deadline = ::GetTickCount64() + 60000;
   for (bool ended = false; !ended;) {
     const ULONGLONG now = ::GetTickCount64();
@@ -352,23 +366,10 @@ inline std::optional<DWORD> RunUninstaller(const std::wstring& command) {
       ::TerminateJobObject(job.Get(), 1);
       return std::nullopt;
     }
-    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
-    if (message == JOB_OBJECT_MSG_NEW_PROCESS && pid != pi.dwProcessId)
-      copies.emplace_back(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     ended = message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
   }
-
   DWORD code = 0;
-  if (copies.empty())
-    return ::GetExitCodeProcess(uninstaller.Get(), &code) ? std::optional<DWORD>(code)
-                                                          : std::nullopt;
-  for (const Handle& copy : copies) {
-    if (!copy || !::GetExitCodeProcess(copy.Get(), &code))
-      return std::nullopt;
-    if (code != 0)
-      break;
-  }
-  return code;
+  return ::GetExitCodeProcess(uninstaller.Get(), &code) ? std::optional<DWORD>(code) : std::nullopt;
 }
 
 // The installed program's uninstaller, silently, as the entry in the list of programs runs it.
@@ -446,6 +447,201 @@ struct EndWizardProcess {
     }
   }
 };
+
+// --- Access tokens and access lists ---------------------------------------------------------
+
+// Whether this process runs with an elevated access token.
+inline bool Elevated() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return false;
+  win32::UniqueKernelHandle owner(token);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  return ::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+         elevation.TokenIsElevated != 0;
+}
+
+// The limited token linked to this process's elevated one (what the same user has without
+// "Run as administrator"), or an empty handle.
+inline win32::UniqueKernelHandle LimitedToken() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return win32::UniqueKernelHandle();
+  win32::UniqueKernelHandle owner(token);
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size))
+    return win32::UniqueKernelHandle();
+  return win32::UniqueKernelHandle(linked.LinkedToken);
+}
+
+inline std::wstring SidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!::ConvertSidToStringSidW(sid, &text))
+    return L"(unreadable SID)";
+  std::wstring result = text;
+  ::LocalFree(text);
+  return result;
+}
+
+// The SID of the user this process runs as.
+inline std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return L"";
+  win32::UniqueKernelHandle owner(token);
+  BYTE buffer[256];
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+    return L"";
+  return SidText(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+}
+
+constexpr wchar_t kSystemSid[] = L"S-1-5-18";
+constexpr wchar_t kAdministratorsSid[] = L"S-1-5-32-544";
+
+// A file's or folder's access list as the system reports it.
+struct AccessList {
+  struct Entry {
+    BYTE type;   // ACCESS_ALLOWED_ACE_TYPE, ACCESS_DENIED_ACE_TYPE, ...
+    BYTE flags;  // inheritance
+    ACCESS_MASK mask;
+    std::wstring sid;
+  };
+  bool isProtected = false;  // nothing inherited from the folder above
+  std::vector<Entry> entries;
+  std::wstring text;  // in SDDL, for messages and comparisons
+};
+
+inline std::optional<AccessList> ReadAccessList(const std::wstring& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+    return std::nullopt;
+  AccessList list;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(sd, &control, &revision);
+  list.isProtected = (control & SE_DACL_PROTECTED) != 0;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACE_HEADER* ace = nullptr;
+    if (!::GetAce(dacl, i, reinterpret_cast<void**>(&ace)))
+      continue;
+    // The allowed and denied entries share one layout: header, mask, then the SID.
+    const auto* known = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
+    list.entries.push_back(
+        {ace->AceType, ace->AceFlags, known->Mask, SidText(const_cast<DWORD*>(&known->SidStart))});
+  }
+  LPWSTR text = nullptr;
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    list.text = text;
+    ::LocalFree(text);
+  }
+  ::LocalFree(sd);
+  return list;
+}
+
+// Whether the file system keeps an access list as it is set: a protected list with an entry for
+// Administrators, set on a scratch folder, reads back with both. Wine keeps a file's access only
+// as its Unix permission bits: the owner's and everyone's entries come back, Administrators' and
+// the protection do not.
+inline bool SystemKeepsAccessLists() {
+  const std::wstring scratch = Folder(CSIDL_LOCAL_APPDATA) + L"\\access-list-probe";
+  ::CreateDirectoryW(scratch.c_str(), nullptr);
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  bool kept = false;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          (L"D:P(A;OICI;FA;;;" + UserSid() + L")(A;OICI;FA;;;BA)").c_str(), SDDL_REVISION_1, &sd,
+          nullptr)) {
+    if (::SetFileSecurityW(scratch.c_str(),
+                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, sd)) {
+      const auto list = ReadAccessList(scratch);
+      kept = list && list->isProtected &&
+             std::any_of(list->entries.begin(), list->entries.end(),
+                         [](const AccessList::Entry& e) { return e.sid == kAdministratorsSid; });
+    }
+    ::LocalFree(sd);
+  }
+  ::RemoveDirectoryW(scratch.c_str());
+  return kept;
+}
+
+// A folder only the user, SYSTEM and Administrators may change, each with full control over the
+// folder and what is made in it, and nothing inherited from above. Where the system keeps access
+// lists only in part (Wine), what it keeps is checked: no entry for anyone else, the user's full
+// control.
+inline ::testing::AssertionResult Private(const std::wstring& folder) {
+  const auto list = ReadAccessList(folder);
+  if (!list)
+    return ::testing::AssertionFailure() << "no access list read for " << Utf8(folder);
+  const std::wstring user = UserSid();
+  const auto failure = [&] {
+    return ::testing::AssertionFailure() << Utf8(folder) << " has " << Utf8(list->text) << ": ";
+  };
+  bool userHasAll = false;
+  for (const auto& e : list->entries) {
+    if (e.type != ACCESS_ALLOWED_ACE_TYPE)
+      continue;
+    if (e.sid != user && e.sid != kSystemSid && e.sid != kAdministratorsSid)
+      return failure() << "access for " << Utf8(e.sid);
+    userHasAll = userHasAll || (e.sid == user && (e.mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS);
+  }
+  if (!userHasAll)
+    return failure() << "the user has no full control";
+  if (!SystemKeepsAccessLists())
+    return ::testing::AssertionSuccess();
+  if (!list->isProtected)
+    return failure() << "it inherits from the folder above";
+  std::vector<std::wstring> full;
+  for (const auto& e : list->entries)
+    if (e.type == ACCESS_ALLOWED_ACE_TYPE && e.mask == FILE_ALL_ACCESS &&
+        (e.flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) ==
+            (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
+      full.push_back(e.sid);
+  std::sort(full.begin(), full.end());
+  std::vector<std::wstring> wanted = {user, kSystemSid, kAdministratorsSid};
+  std::sort(wanted.begin(), wanted.end());
+  if (full != wanted)
+    return failure() << "not full control for the user, SYSTEM and Administrators, passed on";
+  return ::testing::AssertionSuccess();
+}
+
+// The parent process of a process, or 0.
+inline DWORD ParentOf(DWORD pid) {
+  win32::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+       more = ::Process32NextW(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == pid)
+      return entry.th32ParentProcessID;
+  return 0;
+}
+
+// The file name of a running process's program ("explorer.exe"), or "".
+inline std::wstring ProgramOf(DWORD pid) {
+  win32::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+       more = ::Process32NextW(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == pid)
+      return entry.szExeFile;
+  return L"";
+}
+
+// The texts of the controls on a wizard's page, one after another.
+inline std::wstring PageText(HWND wizard) {
+  std::wstring text;
+  HWND page = ::FindWindowExW(wizard, nullptr, L"#32770", nullptr);
+  for (HWND c = ::FindWindowExW(page, nullptr, nullptr, nullptr); c;
+       c = ::FindWindowExW(page, c, nullptr, nullptr))
+    text += Text(c) + L"\n";
+  return text;
+}
 
 // Each case starts in a fresh prefix (run.sh): nothing installed, nothing running.
 class Installer : public ::testing::Test {

@@ -38,13 +38,15 @@ TEST_F(Installer, SilentInstallPutsTheFilesTheShortcutAndTheUninstallEntry) {
   const auto text = [](const wchar_t* name) {
     return RegText(HKEY_CURRENT_USER, kUninstallKey, name).value_or(L"(missing)");
   };
+  // The uninstaller works in place ("_?=", last), so that its caller gets its exit code.
   const std::wstring uninstaller = L"\"" + InstallDir() + L"\\uninstall.exe\"";
+  const std::wstring inPlace = L" _?=" + InstallDir();
   EXPECT_EQ(text(L"DisplayName"), L"TQ Quilvex");
   EXPECT_EQ(text(L"DisplayVersion"), VersionText());
   EXPECT_EQ(text(L"Publisher"), L"TQ Quilvex developers");
   EXPECT_EQ(text(L"DisplayIcon"), L"\"" + InstalledExe() + L"\",0");
-  EXPECT_EQ(text(L"UninstallString"), uninstaller);
-  EXPECT_EQ(text(L"QuietUninstallString"), uninstaller + L" /S");
+  EXPECT_EQ(text(L"UninstallString"), uninstaller + inPlace);
+  EXPECT_EQ(text(L"QuietUninstallString"), uninstaller + L" /S" + inPlace);
   // In KiB, from the files the installer put there.
   const auto size = RegNumber(kUninstallKey, L"EstimatedSize");
   ASSERT_TRUE(size);
@@ -144,7 +146,7 @@ TEST_F(Installer, SetupStopsWhenTheRunningCopyDoesNotExit) {
 
   // The question stays unanswered: a silent setup gives up after its waiting time, changes
   // nothing and says so by its exit code; the program is left running, with its question.
-  EXPECT_EQ(RunSetup(L"/S /WAIT=3"), std::optional<DWORD>(2));
+  EXPECT_EQ(RunSetup(L"/S /WAIT=3"), std::optional<DWORD>(kExitStillRunning));
   EXPECT_TRUE(q.Proc().Running());
   HWND question = BoxOf(q.Proc().Id(), L"Save changes?");
   ASSERT_NE(question, nullptr);
@@ -152,6 +154,36 @@ TEST_F(Installer, SetupStopsWhenTheRunningCopyDoesNotExit) {
 
   testing::Press(question, IDNO);
   EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
+}
+
+// The same for a silent uninstall, as the list of programs (and winget) runs it: it waits for the
+// uninstaller's own result, which says that nothing was removed.
+TEST_F(Installer, SilentUninstallReportsARunningCopyThatDoesNotExit) {
+  ASSERT_EQ(RunSetup(), std::optional<DWORD>(0));
+  Installed q;
+  ASSERT_TRUE(q.WaitReady());
+  ASSERT_TRUE(q.OpenSettings());
+  q.EditSlot(3, L"still open");
+
+  auto command = RegText(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString");
+  ASSERT_TRUE(command);
+  const size_t at = command->find(L" /S");
+  ASSERT_NE(at, std::wstring::npos) << Utf8(*command);
+  command->insert(at + 3, L" /WAIT=3");
+  Process uninstaller(*command);
+  // It does not end before its waiting time is over: it does the work itself.
+  ::Sleep(1500);
+  EXPECT_TRUE(uninstaller.Running());
+  EXPECT_EQ(uninstaller.Wait(60000), std::optional<DWORD>(kExitStillRunning));
+  EXPECT_TRUE(q.Proc().Running());
+  EXPECT_TRUE(Exists(InstalledExe()));
+  EXPECT_TRUE(Exists(InstallDir() + L"\\uninstall.exe"));
+  EXPECT_TRUE(KeyExists(kUninstallKey));
+
+  testing::Press(BoxOf(q.Proc().Id(), L"Save changes?"), IDNO);
+  EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
+  ASSERT_TRUE(RunQuietUninstall());
+  EXPECT_FALSE(Exists(InstallDir()));
 }
 
 TEST_F(Installer, SilentUninstallRemovesTheProgramButKeepsTheSettingsFile) {
@@ -235,8 +267,10 @@ TEST_P(RemoveSettings, RemovesOurSettingsFilesAndTheFolderOnlyWhenNothingElseIsI
       << "the last page does not let the uninstaller close";
   ::PostMessageW(window, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(window); }, 20000));
+  EXPECT_EQ(uninstaller.Wait(20000), std::optional<DWORD>(0));
 
-  EXPECT_FALSE(Exists(InstallDir()));
+  // The uninstaller's own file goes once it has ended, by a copy of it that waits for that.
+  EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 20000));
   EXPECT_EQ(ReadFiles(SettingsFolder()), GetParam().after);
   EXPECT_EQ(Exists(SettingsFolder()), !GetParam().after.empty());
 }

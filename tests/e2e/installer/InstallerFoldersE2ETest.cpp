@@ -72,6 +72,10 @@ TEST_F(Installer, LastPageStartsTheProgramAndMakesTheRunValueStartTheInstalledCo
   DWORD size = MAX_PATH;
   ::QueryFullProcessImageNameW(process, 0, image, &size);
   EXPECT_EQ(::lstrcmpiW(image, InstalledExe().c_str()), 0) << image;
+  // Started by the shell of the signed-in user, not as a child of Setup (which may run elevated).
+  const DWORD parent = ParentOf(pid);
+  EXPECT_NE(parent, setup.Id());
+  EXPECT_EQ(::lstrcmpiW(ProgramOf(parent).c_str(), L"explorer.exe"), 0) << Utf8(ProgramOf(parent));
   ASSERT_TRUE(WaitUntil([&] { return IconPresent(form); }, 15000));
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
@@ -121,7 +125,7 @@ TEST_F(Installer, FolderWhoseOwnFolderOfThatNameIsTakenTooIsRefused) {
   PutFiles(tools, kOtherProgram);
   PutFiles(tools + L"\\TQ Quilvex", unzipped);
 
-  EXPECT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(3));
+  EXPECT_EQ(RunSetup(L"/S /D=" + tools), std::optional<DWORD>(kExitFolderTaken));
   EXPECT_EQ(ReadFiles(tools), kOtherProgram);
   EXPECT_EQ(ReadFiles(tools + L"\\TQ Quilvex"), unzipped);
   EXPECT_EQ(Listing(tools + L"\\TQ Quilvex"),
@@ -200,7 +204,7 @@ TEST_F(Installer, OldUninstallerLeavesTheNewerInstallsEntryShortcutAndRunValue) 
   // The newer install's entry, shortcut and Run value stay.
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), newFolder);
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"),
-            L"\"" + newFolder + L"\\uninstall.exe\"");
+            L"\"" + newFolder + L"\\uninstall.exe\" _?=" + newFolder);
   EXPECT_TRUE(SamePath(ShortcutTarget(), newFolder + L"\\quilvex.exe")) << ShortcutTarget();
   EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunKey, kRunValue), newRun);
   EXPECT_EQ(Bytes(newFolder + L"\\quilvex.exe"), Bytes(BuiltExe()));

@@ -7,6 +7,8 @@ have (a wrong hash, type, pattern, scope, entry or file) is found.
 """
 import copy
 import json
+import re
+import shutil
 import sys
 import tempfile
 import unittest
@@ -133,6 +135,21 @@ class WrittenRelease(unittest.TestCase):
             ("a return code of 0", r.installer,
              setter("ExpectedReturnCodes", [{"InstallerReturnCode": 0,
                                              "ReturnResponse": "packageInUse"}])),
+            ("the installer system's own 2 mapped as a running copy", r.installer,
+             lambda d: d["ExpectedReturnCodes"].append({"InstallerReturnCode": 2,
+                                                        "ReturnResponse": "packageInUse"})),
+            ("a code of Setup's own not mapped", r.installer,
+             lambda d: d.update(ExpectedReturnCodes=[
+                 c for c in d["ExpectedReturnCodes"] if c["ReturnResponse"] != "packageInUse"])),
+            ("a running copy mapped as another failure", r.installer,
+             lambda d: [c.update(ReturnResponse="fileInUse") for c in d["ExpectedReturnCodes"]
+                        if c["ReturnResponse"] == "packageInUse"]),
+            ("the user's cancel not mapped", r.installer,
+             lambda d: d.update(ExpectedReturnCodes=[
+                 c for c in d["ExpectedReturnCodes"] if c["InstallerReturnCode"] != 1])),
+            ("a failure's address is no address", r.installer,
+             lambda d: [c.update(ReturnResponseUrl="quilvex.org")
+                        for c in d["ExpectedReturnCodes"] if c["ReturnResponse"] == "custom"]),
             ("Apps & Features names another publisher", r.installer,
              lambda d: d["AppsAndFeaturesEntries"][0].update(Publisher="TQ Quilvex")),
             ("Apps & Features has another version", r.installer,
@@ -182,6 +199,35 @@ class WrittenRelease(unittest.TestCase):
                     for p, data in saved.items():
                         p.write_bytes(data)
         self.assertEqual(r.problems(), [])
+
+    def test_setup_exit_codes_lie_above_the_installer_systems_own(self):
+        # The script's own codes: each mapped as it means, and none among 0 to 2, which the
+        # installer system itself returns (2 for any stop by the script).
+        installer = yaml.safe_load(self.release.installer.read_text(encoding="utf-8"))
+        mapped = {c["InstallerReturnCode"]: c["ReturnResponse"]
+                  for c in installer["ExpectedReturnCodes"]}
+        defines = package.nsi_defines(NSI)
+        self.assertEqual(mapped, {1: "cancelledByUser",
+                                  int(defines["EXITCODE_STILL_RUNNING"]): "packageInUse",
+                                  int(defines["EXITCODE_FOLDER_TAKEN"]): "custom",
+                                  int(defines["EXITCODE_FOLDER_ACCESS"]): "custom"})
+        script = NSI.read_text(encoding="utf-8")
+        for name, number in (("EXITCODE_STILL_RUNNING", "2"), ("EXITCODE_FOLDER_TAKEN", "1"),
+                             ("EXITCODE_FILES_LEFT", "10")):
+            with self.subTest(name):
+                # A script whose code is one of the installer system's own, or another code's
+                # twin, with manifests written from it.
+                changed = Path(self.tmp.name) / "changed.nsi"
+                changed.write_text(re.sub(rf"!define {name} \d+", f"!define {name} {number}",
+                                          script), encoding="utf-8")
+                dist = Path(self.tmp.name) / name
+                dist.mkdir()
+                shutil.copy(self.release.setup, dist)
+                shutil.copy(self.release.zip, dist)
+                package.write_manifests(dist, VERSION, dist / self.release.setup.name,
+                                        dist / self.release.zip.name, URL, changed)
+                self.assertTrue(any(name in p for p in check_manifests.check(dist, changed)),
+                                check_manifests.check(dist, changed))
 
     def test_a_release_file_changed_after_its_manifests_is_found(self):
         for path in (self.release.setup, self.release.zip):
