@@ -242,5 +242,31 @@ TEST_F(Delivery, AConsoleInFrontGetsShiftInsertAndNeverCtrlV) {
   ::CloseHandle(console.hProcess);
 }
 
+// Ten presses 150 ms apart into the same window: the pin lets every one through, in order. Typed,
+// two slots in a mixed order; pasted, one slot (a target reads the clipboard when it gets to the
+// paste keys, so under load a later press can replace the clipboard first).
+class Burst : public NotepadInFront, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Burst, TenPressesIntoOneWindowAllArriveInOrder) {
+  constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
+  const bool typed = GetParam() == 0;
+  Start(OneSlotSettings(GetParam(), kCtrlAltF11, "a") + "[String2]\r\nText=" + (typed ? "b" : "a") +
+        "\r\nHotkey=" + std::to_string(kCtrlAltF10) + "\r\n\r\n");
+  const std::wstring order = L"abbabaaabb";
+  for (const wchar_t slot : order) {
+    PressCombination({VK_CONTROL, VK_MENU}, slot == L'a' ? VK_F11 : VK_F10);
+    ::Sleep(150);
+  }
+  const std::wstring expected = typed ? order : std::wstring(order.size(), L'a');
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(edit_).size() >= expected.size(); }, 5000));
+  ::Sleep(300);
+  EXPECT_EQ(ControlText(edit_), expected);
+  EXPECT_EQ(BalloonsShown(kWindowChangedText), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, Burst, ::testing::Values(0, 3), [](const auto& info) {
+  return info.param == 0 ? std::string("Typed") : std::string("Paste");
+});
+
 }  // namespace
 }  // namespace quilvex::e2e
