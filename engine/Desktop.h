@@ -15,15 +15,28 @@ namespace quilvex {
 // A window of any program; 0 is no window.
 using WindowHandle = std::uintptr_t;
 
-// Key event flags (KEYEVENTF_EXTENDEDKEY, KEYEVENTF_KEYUP).
+// Key event flags (KEYEVENTF_EXTENDEDKEY, KEYEVENTF_KEYUP, KEYEVENTF_UNICODE).
 inline constexpr std::uint32_t kKeyEventExtendedKey = 0x0001;
 inline constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
+inline constexpr std::uint32_t kKeyEventUnicode = 0x0004;
 
-// One synthesized key event: the virtual key, its scan code and the kKeyEvent* flags.
+// One synthesized key event: the virtual key, its scan code and the kKeyEvent* flags. A Unicode
+// event has no virtual key and carries its UTF-16 unit in `scan`.
 struct KeyInput {
   std::uint8_t vk = 0;
-  std::uint8_t scan = 0;
+  std::uint16_t scan = 0;
   std::uint32_t flags = 0;
+
+  friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+
+// The keyboard layout of a thread (an HKL); 0 is none.
+using KeyboardLayoutId = std::uintptr_t;
+
+// What a key with a shift state types under a keyboard layout.
+struct KeyOutput {
+  char16_t character = 0;  // 0: nothing (or more than one UTF-16 unit)
+  bool dead = false;       // a dead key: it types nothing now, and changes the next key's character
 };
 
 // Virtual keys the insertion uses.
@@ -127,6 +140,19 @@ class IDesktop {
 
   // Whether the key is down right now (asynchronous key state, not this thread's view).
   virtual bool IsKeyDown(std::uint8_t vk) = 0;
+
+  // The keyboard layout of the thread of the window in front (this thread's when there is no
+  // window in front), and what typing asks of a layout: VkKeyScanEx, MapVirtualKeyEx
+  // (MAPVK_VK_TO_VSC) and what a key types with a shift state and Caps Lock (ToUnicodeEx,
+  // leaving no dead key pending anywhere). The shift state is VkKeyScanEx's: 1 Shift, 2 Ctrl,
+  // 4 Alt.
+  virtual KeyboardLayoutId ForegroundKeyboardLayout() = 0;
+  virtual std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId layout) = 0;
+  virtual std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId layout) = 0;
+  virtual KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool capsLock,
+                                KeyboardLayoutId layout) = 0;
+  // Whether Caps Lock is on.
+  virtual bool IsCapsLockOn() = 0;
 
   // Following the keyboard while synthesized keys go out. StartKeyWatch takes the modifier keys
   // (kSidedModifiers) down now as the user's and from then on sees every key event as it passes

@@ -114,15 +114,18 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     const InsertionMethod method = settings.method;
     const ClipboardHistory history =
         settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
-    if (method != InsertionMethod::kPasteKeys) {
+    insertion.SetTypingDelay(settings.typingDelayMs);
+    if (method != InsertionMethod::kPasteKeys && method != InsertionMethod::kTypeKeys) {
       insertion.PasteInFocus(text, method, history, pin);
       return;
     }
-    // The synthesized paste keys must reach the program in front, not a hotkey of ours: a slot
-    // bound to them would take the keys, paste again, and so on without end. Such registrations
-    // are released while the keys go out and made again once the system has seen them.
+    // The synthesized keys must reach the program in front, not a hotkey of ours: a slot bound
+    // to them would take the keys, insert again, and so on without end. Such registrations are
+    // released while the keys go out and made again once the system has seen them.
     const std::vector<Suspended> suspended =
-        SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
+        method == InsertionMethod::kTypeKeys
+            ? SuspendTypedKeys(settings)
+            : SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
     insertion.GuardOwnKeys(!suspended.empty());
     try {
       insertion.PasteInFocus(text, method, history, pin);
@@ -139,16 +142,30 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
 
 std::vector<HotKeyTable::Suspended> HotKeyTable::SuspendPasteKeys(const Settings& settings,
                                                                   const PasteCombination& paste) {
+  // The paste keys, and the paste keys with a modifier the user may still hold from the hotkey.
   const std::uint32_t modifier = paste.modifier == kCtrl ? kModControl : kModShift;
+  return Suspend(settings, [&](const HotKeyCombo& combo) {
+    return combo.key == paste.key && (combo.modifiers & modifier) != 0;
+  });
+}
+
+std::vector<HotKeyTable::Suspended> HotKeyTable::SuspendTypedKeys(const Settings& settings) {
+  // Which keys a text takes depends on the layout of the window in front; what a keystroke can
+  // hold is fixed: Shift, AltGr (sent as Ctrl+Alt), both, or neither, with any key.
+  return Suspend(settings, [](const HotKeyCombo& combo) {
+    const std::uint32_t ctrlAlt = combo.modifiers & (kModControl | kModAlt);
+    return ctrlAlt == 0 || ctrlAlt == (kModControl | kModAlt);
+  });
+}
+
+std::vector<HotKeyTable::Suspended> HotKeyTable::Suspend(
+    const Settings& settings, const std::function<bool(const HotKeyCombo&)>& madeByTheKeys) {
   std::vector<Suspended> suspended;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
       if (!registered_[i])
         continue;
-      // The paste keys, and the paste keys with a modifier the user may still hold from the
-      // hotkey.
-      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey);
-      if (combo.key != paste.key || !(combo.modifiers & modifier))
+      if (!madeByTheKeys(ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey)))
         continue;
       registered_[i] = false;
       host_.Unregister(hotKeyIds_[i]);

@@ -3,6 +3,7 @@
 // WM_HOTKEY to the slot that registered the identifier.
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -111,6 +112,11 @@ class HotKeyTable {
     std::int32_t id;
   };
   std::vector<Suspended> SuspendPasteKeys(const Settings& settings, const PasteCombination& paste);
+  // Releases the registrations that typed keystrokes could make: a key alone, with Shift, with
+  // AltGr (Ctrl+Alt) or with Shift+AltGr.
+  std::vector<Suspended> SuspendTypedKeys(const Settings& settings);
+  std::vector<Suspended> Suspend(const Settings& settings,
+                                 const std::function<bool(const HotKeyCombo&)>& madeByTheKeys);
   void ResumeSuspended(const std::vector<Suspended>& suspended, const Settings& settings,
                        TextInsertion& insertion);
 

@@ -31,6 +31,9 @@ struct Settings {
   // cloud clipboard. Off unless the user turns it on by hand in the settings file; the program
   // reads it and never writes it.
   bool clipboardHistory = false;
+  // The pause between characters typed as keystrokes, for slow remote targets; 0: none. Read
+  // from the settings file, never written.
+  std::uint32_t typingDelayMs = 0;
 
   static bool IsSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
   SlotValue& Slot(int slot) { return slots.at(static_cast<std::size_t>(slot)); }

@@ -26,15 +26,18 @@ inline constexpr ShortCut kShortCutAlt = 0x8000;
 inline constexpr ShortCut kShortCutKeyMask = 0x1FFF;
 
 // The insertion methods, numbered as the settings window's method list and the settings file's
-// "Method" value number them. The type holds any integer: a value outside the four selects no
+// "Method" value number them. The type holds any integer: a value outside the five selects no
 // delivery.
 enum class InsertionMethod : int {
   kTypeCharacters = 0,  // WM_CHAR per UTF-16 unit
   kReplaceText = 1,     // WM_SETTEXT: the field's whole text
   kPasteMessage = 2,    // WM_PASTE
   kPasteKeys = 3,       // a synthesized Ctrl+V (the default)
+  // Real keystrokes planned from the keyboard layout of the window in front, for targets that
+  // only forward keys (remote sessions, virtual machine consoles) and fields that refuse pasting.
+  kTypeKeys = 4,
 };
-inline constexpr int kMethodCount = 4;
+inline constexpr int kMethodCount = 5;
 inline constexpr InsertionMethod kDefaultMethod = InsertionMethod::kPasteKeys;
 
 }  // namespace quilvex

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Keystrokes.h"
 #include "engine/Terminals.h"
 
 namespace quilvex {
@@ -116,6 +117,10 @@ void TextInsertion::Deliver(const std::u16string& text, InsertionMethod method,
     PasteKeys(target, pin);
     return;
   }
+  if (method == InsertionMethod::kTypeKeys) {
+    TypeKeys(text, target, pin);
+    return;
+  }
   const WindowHandle focus = desktop_.FocusWindow();
   if (focus == 0 || focus == unresponsive_)
     return;
@@ -189,14 +194,7 @@ bool TextInsertion::OwnKeysPassed(bool watching) {
   return true;
 }
 
-void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pin) {
-  const PasteCombination& paste = pin.terminal ? kShiftInsert : kCtrlV;
-  keysRefused_ = false;
-  WaitForModifierRelease(paste);
-  // The wait is where another window most often comes to the front.
-  if (!PinHolds(pin))
-    return;
-
+bool TextInsertion::StartWatchIfNeeded(bool& started) {
   // The keyboard is followed only when there is something to follow: modifiers still held, to
   // be released and put back, or a hotkey released for these keys. A plain press costs no hook.
   // An insertion nested in one that follows the keyboard goes on with that watch.
@@ -204,22 +202,36 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   for (const std::uint8_t vk : kSidedModifiers)
     anyHeld = anyHeld || desktop_.IsHeldByUser(vk);
   const bool inherited = watchActive_;
-  const bool started = !inherited && (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
+  started = !inherited && (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
   if (started) {
     watchActive_ = true;
     ownKeysSent_ = 0;
   }
+  return inherited || started;
+}
+
+void TextInsertion::StopWatch(bool started) {
+  if (started) {
+    desktop_.StopKeyWatch();
+    watchActive_ = false;
+  }
+}
+
+void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pin) {
+  const PasteCombination& paste = pin.terminal ? kShiftInsert : kCtrlV;
+  keysRefused_ = false;
+  WaitForModifierRelease(&paste);
+  // The wait is where another window most often comes to the front.
+  if (!PinHolds(pin))
+    return;
+
+  bool started = false;
+  const bool watching = StartWatchIfNeeded(started);
   struct WatchGuard {
     TextInsertion& self;
     bool started;
-    ~WatchGuard() {
-      if (started) {
-        self.desktop_.StopKeyWatch();
-        self.watchActive_ = false;
-      }
-    }
+    ~WatchGuard() { self.StopWatch(started); }
   } watchGuard{*this, started};
-  const bool watching = inherited || started;
 
   // What the user still holds. Alt, a Windows key, or the modifier of the other paste
   // combination down with the paste keys would make them another combination (Ctrl+Alt+V is
@@ -267,7 +279,108 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   const std::size_t sent = SendBatch(keys);
   // Only keys whose release went in are up now and may need putting back.
   released.resize(std::clamp(sent, releaseStart, pasteStart) - releaseStart);
+  PutBack(std::move(released), watching);
+  // Keys the system would not take: the same as a refused message, the text is on the clipboard
+  // but did not reach the program in front.
+  if (keysRefused_ && protectedNotice_.AfterRefusal(target))
+    protectedDue_ = true;
+}
 
+namespace {
+
+// The layout of the window in front, asked through the desktop.
+class DesktopLayout : public IKeyboardLayout {
+ public:
+  DesktopLayout(IDesktop& desktop, KeyboardLayoutId layout) : desktop_(desktop), layout_(layout) {}
+  std::int16_t KeyForCharacter(char16_t character) override {
+    return desktop_.KeyForCharacter(character, layout_);
+  }
+  std::uint16_t ScanCode(std::uint8_t vk) override { return desktop_.LayoutScanCode(vk, layout_); }
+  KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) override {
+    return desktop_.OutputOfKey(vk, shift, capsLock, layout_);
+  }
+
+ private:
+  IDesktop& desktop_;
+  KeyboardLayoutId layout_;
+};
+
+}  // namespace
+
+void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& target,
+                             const PressTarget& pin) {
+  keysRefused_ = false;
+  // Any modifier still held from the hotkey turns typed keys into shortcuts (Alt+F opens a menu,
+  // Ctrl+A selects everything): the user usually lets go within a moment.
+  WaitForModifierRelease(nullptr);
+  if (!PinHolds(pin))
+    return;
+  // The keys are those of the layout of the window in front, which may differ from this
+  // program's; Caps Lock is read once, since the text's own keys never press it.
+  DesktopLayout layout(desktop_, desktop_.ForegroundKeyboardLayout());
+  const std::vector<Keystroke> plan = PlanKeystrokes(text, layout, desktop_.IsCapsLockOn());
+
+  bool started = false;
+  const bool watching = StartWatchIfNeeded(started);
+  struct WatchGuard {
+    TextInsertion& self;
+    bool started;
+    ~WatchGuard() { self.StopWatch(started); }
+  } watchGuard{*this, started};
+
+  // The user's modifiers released so far, to be put back at the end where still held.
+  std::vector<std::uint8_t> released;
+  const std::size_t perBatch = typingDelayMs_ > 0 ? 1 : kKeystrokesPerBatch;
+  std::size_t next = 0;
+  while (next < plan.size()) {
+    if (next > 0) {
+      if (typingDelayMs_ > 0)
+        desktop_.SleepMs(typingDelayMs_);
+      // The window in front is checked between batches: once it changed, nothing more goes.
+      if (!PinHolds(pin))
+        break;
+    }
+    // Modifiers the user holds now (from the hotkey, or pressed again while the text goes out)
+    // are released at the head of the batch, in the batch, so that no key of the user comes
+    // between their release and the text's keys.
+    std::vector<std::uint8_t> releaseNow;
+    for (const std::uint8_t vk : kSidedModifiers) {
+      if (desktop_.IsHeldByUser(vk) &&
+          std::find(released.begin(), released.end(), vk) == released.end())
+        releaseNow.push_back(vk);
+    }
+    KeyBatch keys;
+    bool menuKeys = false;
+    for (const std::uint8_t vk : releaseNow)
+      menuKeys = menuKeys || OpensAMenu(vk);
+    if (menuKeys)
+      AddUnassignedTap(keys);
+    const std::size_t releaseStart = keys.size();
+    for (const std::uint8_t vk : releaseNow)
+      AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
+    const std::size_t textStart = keys.size();
+    const std::size_t end = std::min(plan.size(), next + perBatch);
+    for (std::size_t i = next; i < end; ++i)
+      keys.insert(keys.end(), plan[i].keys.begin(), plan[i].keys.end());
+    const std::size_t sent = SendBatch(keys);
+    releaseNow.resize(std::clamp(sent, releaseStart, textStart) - releaseStart);
+    released.insert(released.end(), releaseNow.begin(), releaseNow.end());
+    // Keys the system does not take: the rest would be refused as well. Each keystroke releases
+    // what it pressed, and SendBatch has released what a refusal cut off.
+    if (sent < keys.size())
+      break;
+    next = end;
+    // With the keyboard followed, the next batch waits until this one has passed the input
+    // queue: what the user holds is then known, and the typing goes at the system's pace.
+    if (watching && next < plan.size())
+      OwnKeysPassed(true);
+  }
+  PutBack(std::move(released), watching);
+  if (keysRefused_ && protectedNotice_.AfterRefusal(target))
+    protectedDue_ = true;
+}
+
+void TextInsertion::PutBack(std::vector<std::uint8_t> released, bool watching) {
   // Once the keys have passed, every key the user let go of before them has been seen as well.
   // When they are not seen in time, the watch no longer tells what the user holds (the system
   // drops a keyboard hook that it finds too slow, without a word): nothing is put back, since a
@@ -278,9 +391,10 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   if (followed) {
     // Keys the user still holds go down again, so that the system's key state matches the
     // keyboard and the held combination's auto-repeat still reaches the hotkey; keys let go
-    // meanwhile stay up.
-    for (const std::uint8_t vk : released) {
-      if (desktop_.IsHeldByUser(vk))
+    // meanwhile stay up. They go in the order of kSidedModifiers.
+    for (const std::uint8_t vk : kSidedModifiers) {
+      if (std::find(released.begin(), released.end(), vk) != released.end() &&
+          desktop_.IsHeldByUser(vk))
         putBack.push_back(vk);
     }
   }
@@ -308,16 +422,12 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
     }
     if (!again.empty()) {
       SendBatch(again);
-      followed = OwnKeysPassed(watching) && followed;
+      OwnKeysPassed(watching);
     }
   }
   // The keys were followed until they passed the input queue (or the bound ran out): a hotkey
   // released for them can be registered again.
   ownKeysFollowed_ = watching;
-  // Keys the system would not take: the same as a refused message, the text is on the clipboard
-  // but did not reach the program in front.
-  if (keysRefused_ && protectedNotice_.AfterRefusal(target))
-    protectedDue_ = true;
 }
 
 void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
@@ -325,15 +435,15 @@ void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
   AddKey(keys, kVkUnassigned, kKeyEventKeyUp);
 }
 
-bool TextInsertion::HoldsSpoilingModifier(const PasteCombination& paste) {
+bool TextInsertion::HoldsSpoilingModifier(const PasteCombination* paste) {
   for (const std::uint8_t vk : kSidedModifiers) {
-    if (!IsPasteModifier(paste, vk) && desktop_.IsHeldByUser(vk))
+    if (!(paste && IsPasteModifier(*paste, vk)) && desktop_.IsHeldByUser(vk))
       return true;
   }
   return false;
 }
 
-void TextInsertion::WaitForModifierRelease(const PasteCombination& paste) {
+void TextInsertion::WaitForModifierRelease(const PasteCombination* paste) {
   // The user usually lets go of the hotkey within a moment; a paste made then needs no keys
   // released and put back. The paste's own modifier held does no harm and is not waited for.
   const std::uint64_t start = desktop_.NowMs();
@@ -385,12 +495,15 @@ std::size_t TextInsertion::SendBatch(const KeyBatch& keys) {
     const KeyInput& up = keys[i];
     if (!(up.flags & kKeyEventKeyUp))
       continue;
+    // A Unicode event is told by its unit, since it has no virtual key.
+    const auto same = [&](const KeyInput& k) {
+      return k.vk == up.vk && (up.vk != 0 || k.scan == up.scan);
+    };
     bool down = false;
     for (std::size_t j = 0; j < sent; ++j) {
-      if (keys[j].vk == up.vk)
+      if (same(keys[j]))
         down = !(keys[j].flags & kKeyEventKeyUp);
     }
-    const auto same = [&](const KeyInput& k) { return k.vk == up.vk; };
     if (down && std::find_if(stuck.begin(), stuck.end(), same) == stuck.end())
       stuck.push_back(up);
   }

@@ -3,7 +3,9 @@
 // first (line-break tokens expanded), then by the insertion method as WM_CHAR per UTF-16 unit,
 // as WM_SETTEXT, as WM_PASTE, or as a synthesized Ctrl+V.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +74,17 @@ inline constexpr PasteCombination kCtrlV{kCtrl, kVkLControl, kVkRControl, kVkCon
 inline constexpr PasteCombination kShiftInsert{kShift,   kVkLShift, kVkRShift,
                                                kVkShift, kVkInsert, true};
 
+// Typed keystrokes go to the system in batches of at most this many characters; between two
+// batches the pinned window must still be in front and the keys the user pressed meanwhile are
+// released. A batch of 32 is some 100 to 250 key events, gone in a moment, and few enough that a
+// window that comes to the front gets at most a few characters more than it should.
+inline constexpr std::size_t kKeystrokesPerBatch = 32;
+
+// The longest pause between typed characters that the settings file's TypingDelay may ask for:
+// a slow remote target takes a key within a few tens of milliseconds, and the program answers
+// nothing else while it types.
+inline constexpr std::uint32_t kMaxTypingDelayMs = 1000;
+
 // The clipboard copy of a slot's text: every kLineBreakToken, in any letter case, becomes CR LF,
 // searched left to right and never again inside what was put in.
 std::u16string ExpandLineBreaks(std::u16string_view text);
@@ -85,7 +98,7 @@ class TextInsertion {
   PressTarget PinTarget(std::uint32_t waitedMs);
 
   // Puts `s` (tokens expanded) on the clipboard and delivers it by `method` (any value outside the
-  // four only sets the clipboard, a negative one after looking up the focus) to `pin`, the target
+  // five only sets the clipboard, a negative one after looking up the focus) to `pin`, the target
   // pinned at the press (without one, pinned now). Throws Error when the clipboard cannot be
   // written; then nothing is delivered. Right before each message or key batch, the pinned window
   // must still be in front: once it is not (or the press was stale), nothing more is sent, the
@@ -94,8 +107,11 @@ class TextInsertion {
   // insertion is sent nowhere. With kPasteKeys, modifiers the user still holds from the hotkey
   // after kModifierReleaseWaitMs are released around the paste keys (Ctrl+V, or Shift+Insert for
   // a terminal) and put back after them; keys the system does not take count as a refusal (the
-  // protected-target handler, once per process). The handlers are called after the keyboard is
-  // no longer followed.
+  // protected-target handler, once per process). kTypeKeys types the text as keystrokes planned
+  // from the layout of the window in front (PlanKeystrokes) with the same care for held
+  // modifiers, in batches of kKeystrokesPerBatch characters (one character per batch, with the
+  // typing delay between them, when a delay is set), the pin checked before each batch. The
+  // handlers are called after the keyboard is no longer followed.
   void PasteInFocus(const std::u16string& s, InsertionMethod method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut,
                     std::optional<PressTarget> pin = std::nullopt);
@@ -127,6 +143,9 @@ class TextInsertion {
       desktop_.SleepMs(kOwnKeysPassWaitMs);
   }
 
+  // The pause between characters typed by kTypeKeys, at most kMaxTypingDelayMs; 0: none.
+  void SetTypingDelay(std::uint32_t ms) { typingDelayMs_ = std::min(ms, kMaxTypingDelayMs); }
+
   // How many PasteInFocus calls are running (more than one when nested through method 0).
   int Depth() const { return depth_; }
 
@@ -143,9 +162,18 @@ class TextInsertion {
   void Deliver(const std::u16string& text, InsertionMethod method, const PressTarget& pin);
   using KeyBatch = std::vector<KeyInput>;
   void PasteKeys(const TargetProcess& target, const PressTarget& pin);
-  // Whether a modifier other than the paste's own is still held by the user.
-  bool HoldsSpoilingModifier(const PasteCombination& paste);
-  void WaitForModifierRelease(const PasteCombination& paste);
+  void TypeKeys(const std::u16string& text, const TargetProcess& target, const PressTarget& pin);
+  // Follows the keyboard while keys go out when there is something to follow (modifiers held,
+  // or a hotkey released for the keys), or goes on with the watch of an insertion around this
+  // one. Whether the keyboard is followed; `started` tells whether StopWatch is due.
+  bool StartWatchIfNeeded(bool& started);
+  void StopWatch(bool started);
+  // Puts back those of `released` that the user still holds, once the keys have passed.
+  void PutBack(std::vector<std::uint8_t> released, bool watching);
+  // Whether a modifier is still held by the user that would spoil the keys: for the paste, one
+  // other than the paste's own; for typing (no paste), any.
+  bool HoldsSpoilingModifier(const PasteCombination* paste);
+  void WaitForModifierRelease(const PasteCombination* paste);
   // Whether the keys sent while the keyboard is followed have passed the input queue, waiting
   // at most kOwnKeysPassWaitMs from now; false at once when the keyboard is not followed.
   bool OwnKeysPassed(bool watching);
@@ -170,6 +198,7 @@ class TextInsertion {
   // Whether the system did not take all the keys of a batch since the Ctrl+V began.
   bool keysRefused_ = false;
   bool guardingOwnKeys_ = false;
+  std::uint32_t typingDelayMs_ = 0;
 
   IDesktop& desktop_;
   int depth_ = 0;

@@ -48,7 +48,9 @@ inline constexpr std::array<TranslatableProperty, 17> kTranslatableProperties = 
      u"Method 1: character by character emulation keystrokes\r\n"
      u"Method 2: Sending \"WM_SETTEXT\" message\r\n"
      u"Method 3: sending  \"WM_PASTE\" message (paste using the clipboard)\r\n"
-     u"Method 4: emulation of pressing the keyboard shortcut \"Ctrl + V\" (recommended)"},
+     u"Method 4: emulation of pressing the keyboard shortcut \"Ctrl + V\" (recommended)\r\n"
+     u"Method 5: typing as real keystrokes (remote desktops, virtual machines, fields that refuse "
+     u"pasting)"},
     {kPropBalloonHint,
      u"Double-click on the program icon in the system tray or select \"Options\" in context menu "
      u"for setting the fast insertion options."},

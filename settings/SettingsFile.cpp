@@ -1,8 +1,11 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "engine/ShortCut.h"
+#include "engine/TextInsertion.h"
 
 namespace quilvex {
 
@@ -17,6 +20,8 @@ constexpr std::u16string_view kParamsSection = u"Params";
 constexpr std::u16string_view kLanguageKey = u"LanguageID";
 // Set by hand to a number other than 0, it lets the snippets into the clipboard history.
 constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
+// Set by hand, the milliseconds between characters typed as keystrokes.
+constexpr std::u16string_view kTypingDelayKey = u"TypingDelay";
 
 constexpr char16_t kQuote = u'"';
 
@@ -108,6 +113,10 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   // A missing key keeps the language that is current now.
   value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
   value.clipboardHistory = doc.ReadInteger(kParamsSection, kClipboardHistoryKey, 0) != 0;
+  // A negative delay is none; a longer one than the insertion takes is cut to its bound.
+  const std::int32_t delay = doc.ReadInteger(kParamsSection, kTypingDelayKey, 0);
+  value.typingDelayMs = static_cast<std::uint32_t>(
+      std::clamp<std::int32_t>(delay, 0, static_cast<std::int32_t>(kMaxTypingDelayMs)));
   return value;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/MethodItems.h"
 
 #include "engine/Slots.h"
+#include "i18n/Properties.h"
 
 namespace quilvex {
 
@@ -23,6 +24,12 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
 
 std::optional<std::vector<std::u16string>> MethodItemsFromText(std::u16string_view text) {
   std::vector<std::u16string> items = SplitLines(text);
+  // A language file made when the list had four methods: its four stand, the fifth is the
+  // built-in one.
+  if (items.size() + 1 == static_cast<std::size_t>(kMethodCount)) {
+    std::vector<std::u16string> builtIn = SplitLines(BuiltInPropertyText(kPropMethodItems));
+    items.push_back(std::move(builtIn.back()));
+  }
   if (items.size() != static_cast<std::size_t>(kMethodCount))
     return std::nullopt;
   return items;

@@ -57,6 +57,12 @@ class Win32Desktop : public IDesktop {
   std::uint32_t MapVirtualKey(std::uint16_t vk) override;
   std::size_t SendKeys(std::span<const KeyInput> keys) override;
   bool IsKeyDown(std::uint8_t vk) override;
+  KeyboardLayoutId ForegroundKeyboardLayout() override;
+  std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId layout) override;
+  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId layout) override;
+  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool capsLock,
+                        KeyboardLayoutId layout) override;
+  bool IsCapsLockOn() override;
   bool StartKeyWatch() override;
   void StopKeyWatch() override;
   bool IsHeldByUser(std::uint8_t vk) override;

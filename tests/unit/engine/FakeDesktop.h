@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Desktop.h"
+#include "tests/unit/engine/FakeLayouts.h"
 #include "base/Error.h"
 #include "base/Unicode.h"
 
@@ -49,6 +50,9 @@ class FakeDesktop : public IDesktop {
   std::set<std::uint8_t> systemDown;
   std::vector<std::string> vPresses;
   int menusOpened = 0;
+  // Every key other than a modifier (and the unassigned key) that went down, with the modifiers
+  // down with it: "Shift+41", "Alt/Win+Ctrl+41", "U+00E9" for a Unicode event.
+  std::vector<std::string> keyPresses;
 
   // The window in front (a top-level window), its process and its class; the pin compares them.
   WindowHandle foreground = 0x400;
@@ -132,6 +136,8 @@ class FakeDesktop : public IDesktop {
                          : ", ") +
               Hex(k.vk) + " " + Hex(k.scan) + " " + std::to_string(k.flags);
       if (i < take) {
+        if (!(k.flags & kKeyEventKeyUp))
+          KeyPressed(k);
         SystemKey(k.vk, (k.flags & kKeyEventKeyUp) != 0);
         if (insideBatch)
           insideBatch(i);
@@ -162,6 +168,21 @@ class FakeDesktop : public IDesktop {
       held.insert(vk);
     SystemKey(vk, up);
   }
+  // The layout of the window in front, and Caps Lock.
+  FakeLayout layout = UsLayout();
+  bool capsLock = false;
+  KeyboardLayoutId ForegroundKeyboardLayout() override { return 0x04090409; }
+  std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId) override {
+    return layout.KeyForCharacter(character);
+  }
+  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId) override {
+    return layout.ScanCode(vk);
+  }
+  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool caps, KeyboardLayoutId) override {
+    return layout.Output(vk, shift, caps);
+  }
+  bool IsCapsLockOn() override { return capsLock; }
+
   bool IsKeyDown(std::uint8_t vk) override {
     if (logKeyState)
       log.push_back("IsKeyDown " + Hex(vk));
@@ -224,6 +245,35 @@ class FakeDesktop : public IDesktop {
   }
 
  private:
+  static bool IsModifier(std::uint8_t k) {
+    return k == kVkShift || k == kVkControl || k == kVkMenu ||
+           std::find(kSidedModifiers.begin(), kSidedModifiers.end(), k) != kSidedModifiers.end();
+  }
+  void KeyPressed(const KeyInput& k) {
+    if (k.flags & kKeyEventUnicode) {
+      char b[16];
+      std::snprintf(b, sizeof b, "U+%04X", static_cast<unsigned>(k.scan));
+      keyPresses.push_back(b);
+      return;
+    }
+    if (IsModifier(k.vk) || k.vk == kVkUnassigned)
+      return;
+    std::string with;
+    for (const std::string& n : ModifierNames())
+      with += n + "+";
+    keyPresses.push_back(with + Hex(k.vk));
+  }
+  std::set<std::string> ModifierNames() const {
+    std::set<std::string> names;
+    for (const std::uint8_t m : systemDown) {
+      if (IsModifier(m))
+        names.insert(IsMenuKey(m)                           ? "Alt/Win"
+                     : m == kVkLShift || m == kVkRShift     ? "Shift"
+                     : m == kVkLControl || m == kVkRControl ? "Ctrl"
+                                                            : Hex(m));
+    }
+    return names;
+  }
   void SystemKey(std::uint8_t vk, bool up) {
     // The generic keys stand for the left ones.
     const std::uint8_t key = vk == kVkControl ? kVkLControl

@@ -77,7 +77,7 @@ TEST_F(Delivery, AnElevatedTargetIsToldOfBeforeTheDeliveryOnce) {
 TEST_F(Delivery, NothingDeliveredNothingTold) {
   desktop.target = {0x77, 1000, kHigh};
   insertion.PasteInFocus(u"", InsertionMethod::kReplaceText);      // an empty slot
-  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(4));  // no method
+  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(5));  // no method
   insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(-1));
   EXPECT_EQ(told, 0);
 }

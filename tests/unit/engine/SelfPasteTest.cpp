@@ -12,6 +12,7 @@
 #include "engine/HotKeys.h"
 #include "engine/Terminals.h"
 #include "engine/TextInsertion.h"
+#include "tests/unit/engine/FakeLayouts.h"
 
 namespace quilvex {
 namespace {
@@ -73,14 +74,22 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
       return;
     }
     down.insert(vk);
-    if (vk == kVkControl || vk == kVkShift || vk == kVkMenu)
+    const auto any = [&](std::initializer_list<std::uint8_t> keys) {
+      for (const std::uint8_t k : keys) {
+        if (down.count(k))
+          return true;
+      }
+      return false;
+    };
+    if (vk == kVkControl || vk == kVkShift || vk == kVkMenu || vk == kVkLShift ||
+        vk == kVkLControl || vk == kVkRMenu)
       return;
     std::uint32_t modifiers = 0;
-    if (down.count(kVkControl))
+    if (any({kVkControl, kVkLControl}))
       modifiers |= kModControl;
-    if (down.count(kVkShift))
+    if (any({kVkShift, kVkLShift}))
       modifiers |= kModShift;
-    if (down.count(kVkMenu))
+    if (any({kVkMenu, kVkRMenu}))
       modifiers |= kModAlt;
     for (const auto& [id, combo] : live) {
       if (combo == HotKeyCombo{vk, modifiers}) {
@@ -96,6 +105,19 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
     if (vk == kVkInsert && modifiers == kModShift && terminal)
       ++pastesDelivered;
   }
+  // The US layout; the fake types the key's plain character into the program in front.
+  test::FakeLayout layout = test::UsLayout();
+  KeyboardLayoutId ForegroundKeyboardLayout() override { return 0x04090409; }
+  std::int16_t KeyForCharacter(char16_t c, KeyboardLayoutId) override {
+    return layout.KeyForCharacter(c);
+  }
+  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId) override {
+    return layout.ScanCode(vk);
+  }
+  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool caps, KeyboardLayoutId) override {
+    return layout.Output(vk, shift, caps);
+  }
+  bool IsCapsLockOn() override { return false; }
   bool IsKeyDown(std::uint8_t) override { return false; }
   bool StartKeyWatch() override { return watchWorks; }
   void StopKeyWatch() override {}
@@ -188,6 +210,15 @@ const Case kCases[] = {
      1,
      {1},
      u"mintty"},
+    // Typed keys are the layout's keys alone, with Shift or with AltGr (Ctrl+Alt): a slot on any
+    // such combination is released while they go out ("text 2" types a T); one with Ctrl or
+    // Alt alone is not.
+    {"TypedKeysReleaseSlotsOnKeysTheyMayPress",
+     {{1, 'T'}, {2, kCtrlAltF11}, {3, kShortCutShift | 'T'}, {4, kCtrlV}, {5, kShortCutAlt | 'T'}},
+     2,
+     InsertionMethod::kTypeKeys,
+     0,
+     {1, 2, 3}},
     {"AnOrdinaryWindowLeavesShiftInsertAlone",
      {{1, kShiftInsert}, {2, kCtrlAltF11}},
      2,

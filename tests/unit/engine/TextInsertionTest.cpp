@@ -64,7 +64,13 @@ TEST(PasteInFocus, EachMethodsCallsInOrder) {
         "Keys 11 11 0, 56 56 0, 56 56 2, 11 11 2"}},
       {"none selected", static_cast<InsertionMethod>(-1), {"Clipboard A\r\nB", "Focus"}},
       {"very negative", static_cast<InsertionMethod>(-100000), {"Clipboard A\r\nB", "Focus"}},
-      {"too large", static_cast<InsertionMethod>(4), {"Clipboard A\r\nB"}},
+      // Keystrokes: A and B on Shift, the token as Enter, in one batch (the focus is not asked).
+      {"keystrokes",
+       InsertionMethod::kTypeKeys,
+       {"Clipboard A\r\nB",
+        "Keys A0 2A 0, 41 1E 0, 41 1E 2, A0 2A 2, 0D 1C 0, 0D 1C 2, A0 2A 0, 42 30 0, 42 30 2, "
+        "A0 2A 2"}},
+      {"too large", static_cast<InsertionMethod>(5), {"Clipboard A\r\nB"}},
       {"far too large", static_cast<InsertionMethod>(1 << 30), {"Clipboard A\r\nB"}},
   };
   for (const auto& c : cases) {

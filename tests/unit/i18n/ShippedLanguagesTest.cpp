@@ -57,7 +57,7 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
     }
     EXPECT_EQ(content.properties.size(), kTranslatableProperties.size());
     const std::u16string& items = content.properties.at(kPropMethodItems);
-    EXPECT_EQ(Count(items, u"\r\n"), 3u) << "four method items";
+    EXPECT_EQ(Count(items, u"\r\n"), 4u) << "five method items";
     // What the notification area can show.
     EXPECT_LE(content.properties.at(kPropTrayHint).size(), 127u);
     EXPECT_LE(content.properties.at(kPropBalloonTitle).size(), 63u);

@@ -183,19 +183,11 @@ TEST_F(SettingsFileTest, LoadingWithoutAFileGivesTheDefaultsAndCreatesNothing) {
 }
 
 TEST_F(SettingsFileTest, MethodValuesOutsideTheListGiveTheDefault) {
-  const std::pair<const char*, int> cases[] = {{"", 3},
-                                               {"Method=", 3},
-                                               {"Method=-1", 3},
-                                               {"Method=4", 3},
-                                               {"Method=7", 3},
-                                               {"Method=abc", 3},
-                                               {"Method=0x2", 2},
-                                               {"Method=$1", 1},
-                                               {"Method=+2", 2},
-                                               {"Method=0", 0},
-                                               {"method = 2 ", 2},
-                                               {"Method", 3},
-                                               {"Method=2\nMethod=x", 3}};
+  const std::pair<const char*, int> cases[] = {
+      {"", 3},          {"Method=", 3},           {"Method=-1", 3},  {"Method=4", 4},
+      {"Method=5", 3},  {"Method=7", 3},          {"Method=abc", 3}, {"Method=0x2", 2},
+      {"Method=$1", 1}, {"Method=+2", 2},         {"Method=0", 0},   {"method = 2 ", 2},
+      {"Method", 3},    {"Method=2\nMethod=x", 3}};
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);
     Put(std::string("[settings]\n") + line + "\n");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/Properties.h"
 #include "ui/MethodItems.h"
 
 namespace quilvex {
@@ -38,15 +39,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"a\r\rb", {u"a", u"", u"b"}}, SplitCase{u"\r\n", {u""}},
                       SplitCase{u"\r\n\r\n", {u"", u""}}));
 
-TEST(MethodItems, FourLinesAreTaken) {
+TEST(MethodItems, FiveLinesAreTaken) {
+  const std::optional<Lines> items =
+      MethodItemsFromText(u"Chars\rSet text\nPaste\r\nCtrl+V\r\nKeys\r\n");
+  ASSERT_TRUE(items.has_value());
+  EXPECT_EQ(*items, (Lines{u"Chars", u"Set text", u"Paste", u"Ctrl+V", u"Keys"}));
+}
+
+// A language file made when there were four methods names the first four; the fifth keeps its
+// built-in text, so that the translated four still show.
+TEST(MethodItems, FourLinesGetTheBuiltInFifth) {
   const std::optional<Lines> items = MethodItemsFromText(u"Chars\rSet text\nPaste\r\nCtrl+V\r\n");
   ASSERT_TRUE(items.has_value());
-  EXPECT_EQ(*items, (Lines{u"Chars", u"Set text", u"Paste", u"Ctrl+V"}));
+  const Lines builtIn = SplitLines(BuiltInPropertyText(kPropMethodItems));
+  ASSERT_EQ(builtIn.size(), 5u);
+  EXPECT_EQ(*items, (Lines{u"Chars", u"Set text", u"Paste", u"Ctrl+V", builtIn[4]}));
+  EXPECT_EQ(builtIn[4],
+            u"Method 5: typing as real keystrokes (remote desktops, virtual machines, fields that "
+            u"refuse pasting)");
 }
 
 TEST(MethodItems, AnyOtherCountIsRefused) {
   for (const std::u16string text :
-       {u"", u"one", u"a\r\nb\r\nc", u"a\r\nb\r\nc\r\nd\r\ne", u"a\r\nb\r\n\r\nc\r\nd"}) {
+       {u"", u"one", u"a\r\nb\r\nc", u"a\r\nb\r\nc\r\nd\r\ne\r\nf", u"a\r\nb\r\n\r\nc\r\nd\r\ne"}) {
     EXPECT_FALSE(MethodItemsFromText(text).has_value()) << text.size();
   }
 }
