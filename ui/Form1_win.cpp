@@ -315,7 +315,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // An action in the middle of a press (the press waits for the user's keys, or lets messages
   // through between characters) would open the settings window and release the hotkeys, or show
   // the menu, while the text goes out: it runs right after the press.
-  if (presses_.Busy() && (WaitsForPress(message) || message == openSettingsMessage_)) {
+  const bool openSettingsAsked = openSettingsMessage_ != 0 && message == openSettingsMessage_;
+  if (presses_.Busy() && (WaitsForPress(message) || openSettingsAsked)) {
     presses_.Act([this, message, wParam, lParam] {
       win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
     });
@@ -334,7 +335,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       tray_.UpdateDpi();
     return result;
   }
-  if (openSettingsMessage_ && message == openSettingsMessage_) {
+  if (openSettingsAsked) {
     controller_.OpenSettings();  // as the tray's Options
     return 0;
   }
