@@ -32,11 +32,15 @@ LanguageManager& WithConstants(LanguageManager& lang) {
 
 }  // namespace
 
-Application::Application()
+Application::Application() : Application(systemLayouts_) {}
+
+// The system's layouts are not asked before the window needs them, so the delegating constructor
+// may hand them over before they are made.
+Application::Application(IKeyboardLayouts& layouts)
     : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
       insertion_(desktop_),
-      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_}) {}
+      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_, layouts}) {}
 
 void Application::Start() {
   form_.CreateForm();

@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/Form1_win.h"
 #include "win32/HotKeyHost.h"
+#include "win32/Win32KeyboardLayouts.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32FileSystem.h"
 
@@ -18,8 +19,10 @@ namespace quilvex {
 
 class Application {
  public:
-  // Builds the parts and the window object; throws Error when the built-in texts are missing.
+  // Builds the parts and the window object; throws Error when the built-in texts are missing. The
+  // rows' marks judge the keyboard layouts the system has, or those of `layouts`.
   Application();
+  explicit Application(IKeyboardLayouts& layouts);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -37,6 +40,7 @@ class Application {
   win32::Win32HotKeyHost hotKeyHost_;
   HotKeyTable hotKeys_;
   TextInsertion insertion_;
+  win32::Win32KeyboardLayouts systemLayouts_;
   TForm1 form_;  // last: the window goes first, before the parts it uses
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Application_win.h"
+#include "app/SecondStart_win.h"
 #include "base/Error.h"
 #include "base/ExternalNames.h"
 #include "win32/Handles.h"
@@ -28,6 +29,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::MessageBoxW(nullptr, L"Another copy of this program is already running.", L"Error",
                   MB_OK | MB_ICONERROR);
+    // A user who starts the program again is looking for it: the running copy shows itself.
+    AskRunningCopyToOpenSettings();
     ::ExitProcess(0);
   }
 

@@ -14,6 +14,10 @@ inline constexpr wchar_t kMainWindowClass[] = L"TForm1";
 // Exit item, with its question about unsaved changes.
 inline constexpr unsigned kExitCommand = 0x7105;
 
+// The registered window message by which a second start asks the running copy (its main window)
+// to open its settings window, after it has said that a copy is running already.
+inline constexpr wchar_t kOpenSettingsMessage[] = L"TQ Quilvex: open settings";
+
 // The single-instance mutex. Without a namespace prefix it lives in the logon session's
 // namespace: one running copy per logon session, whichever folder it was started from.
 inline constexpr wchar_t kInstanceMutexName[] = L"{6F3B2C1E-8A4D-4E7B-9C2F-5D1A0B7E3C94}";

@@ -2,6 +2,7 @@
 
 #include "base/ExternalNames.h"
 #include "base/Unicode.h"
+#include "engine/Desktop.h"
 
 namespace quilvex {
 
@@ -11,6 +12,14 @@ std::u16string HotKeyAtomName(int slot) {
 
 bool TakesKeyFromEveryProgram(ShortCut code) {
   return code != 0 && (code & (kShortCutCtrl | kShortCutAlt)) == 0;
+}
+
+bool ReservedByWindows(ShortCut code) {
+  constexpr std::uint16_t kVkF12 = 0x7B;
+  const KeyAndShift key = ShortCutToKey(code);
+  if (key.key == kVkF12 && key.shift == 0)
+    return true;
+  return key.key == kVkLWin || key.key == kVkRWin;
 }
 
 namespace {

@@ -51,6 +51,10 @@ using SlotCodes = std::array<ShortCut, kSlotCount + 1>;
 // registered that key reaches no other program.
 bool TakesKeyFromEveryProgram(ShortCut code);
 
+// A combination Windows keeps for itself: F12 alone (the debuggers' key) and any combination of a
+// Windows key. The system refuses it, or lets it through without it ever working as a hotkey.
+bool ReservedByWindows(ShortCut code);
+
 // The identifier a combination is tried under to learn whether the system would take it. Below
 // the atom range (0xC000..0xFFFF) that the slots' identifiers come from, so it is no slot's.
 inline constexpr std::int32_t kProbeHotKeyId = 0xBFFF;

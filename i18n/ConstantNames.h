@@ -21,6 +21,11 @@ inline constexpr std::u16string_view kConstHotkey = u"Shotkey";  // row label, t
 inline constexpr std::u16string_view kConstHotKeyBare = u"Shkbare";
 inline constexpr std::u16string_view kConstHotKeyBusy = u"Shkbusy";
 inline constexpr std::u16string_view kConstHotKeySame = u"Shkdup";
+// The notes beside a row's hotkey box for a combination Windows keeps for itself, and for a
+// Ctrl+Alt combination that takes a character typed with AltGr ("%s" the character, "%s" the
+// keyboard layout's name).
+inline constexpr std::u16string_view kConstHotKeyReserved = u"Shkwin";
+inline constexpr std::u16string_view kConstHotKeyAltGr = u"Shkaltgr";
 inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";  // About; "%d" = kSlotCount
 inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";  // About
 inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
@@ -33,14 +38,16 @@ inline constexpr std::u16string_view kConstWindowChangedText = u"Swinchtext";
 inline constexpr std::u16string_view kConstWindowChangedTitle = u"Swinchtitle";
 
 // In ascending ordinal order, as the constants stream holds them.
-inline constexpr std::array<std::u16string_view, 17> kConstantNames = {kConstConfClear,
+inline constexpr std::array<std::u16string_view, 19> kConstantNames = {kConstConfClear,
                                                                        kConstConfLoad,
                                                                        kConstElevatedText,
                                                                        kConstElevatedTitle,
                                                                        kConstErClear,
+                                                                       kConstHotKeyAltGr,
                                                                        kConstHotKeyBare,
                                                                        kConstHotKeyBusy,
                                                                        kConstHotKeySame,
+                                                                       kConstHotKeyReserved,
                                                                        kConstHotkey,
                                                                        kConstInfo1,
                                                                        kConstInfo2,

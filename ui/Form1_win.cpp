@@ -45,6 +45,7 @@ TForm1::TForm1(const FormParts& parts)
       store_(parts.store),
       hotKeys_(parts.hotKeys),
       insertion_(parts.insertion),
+      altGr_(parts.layouts),
       window_(SettingsWindow::Events{
           .save = [this] { controller_.Save(); },
           .clear = [this] { controller_.Clear(); },
@@ -99,8 +100,9 @@ void TForm1::CreateForm() {
 void TForm1::ShowLanguageTexts() {
   tray_.ShowLanguage(lang_.CurrentLanguageId());
   window_.SetRowTexts(Constant(kConstString), Constant(kConstHotkey) + u":");
-  window_.Marks().SetTexts(
-      {Constant(kConstHotKeyBusy), Constant(kConstHotKeySame), Constant(kConstHotKeyBare)});
+  window_.Marks().SetTexts({Constant(kConstHotKeyBusy), Constant(kConstHotKeySame),
+                            Constant(kConstHotKeyBare), Constant(kConstHotKeyReserved),
+                            Constant(kConstHotKeyAltGr)});
 }
 
 void TForm1::WatchSettingsFolder(const std::u16string& folder) {
@@ -161,6 +163,8 @@ void TForm1::ShowEditState() {
 
 void TForm1::ShowWindow() {
   window_.Show(store_.Value(), store_.Changed());
+  // The user may have added or removed a layout while the window was closed.
+  FollowKeyboardLayouts(true);
 }
 
 void TForm1::HideWindow() {
@@ -171,7 +175,8 @@ void TForm1::HideWindow() {
 void TForm1::RegisterHotKeys() {
   hotKeys_.RegisterHotKeys(store_.Value());
   for (int i = 1; i <= kSlotCount; ++i)
-    window_.Marks().Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey);
+    window_.Marks().Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey,
+                         TakenCharacterOf(store_.Value().Slot(i).hotKey));
 }
 
 void TForm1::UnregisterHotKeys() {
@@ -187,7 +192,24 @@ void TForm1::CheckHotKeyMarks() {
   for (int i = 1; i <= kSlotCount; ++i)
     codes[static_cast<size_t>(i)] = store_.Value().Slot(i).hotKey;
   for (int i = 1; i <= kSlotCount; ++i)
-    window_.Marks().Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)]);
+    window_.Marks().Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)],
+                         TakenCharacterOf(codes[static_cast<size_t>(i)]));
+}
+
+std::optional<TakenCharacter> TForm1::TakenCharacterOf(ShortCut code) {
+  if (!window_.ViewsCreated())
+    return std::nullopt;
+  return altGr_.Taken(code);
+}
+
+void TForm1::FollowKeyboardLayouts(bool always) {
+  if (!window_.ViewsCreated())
+    return;
+  if (!altGr_.ReadLayouts() && !always)
+    return;
+  HotKeyMarks& marks = window_.Marks();
+  for (int i = 1; i <= kSlotCount; ++i)
+    marks.Show(i, marks.Outcome(i), marks.Code(i), altGr_.Taken(marks.Code(i)));
 }
 
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
@@ -293,7 +315,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // An action in the middle of a press (the press waits for the user's keys, or lets messages
   // through between characters) would open the settings window and release the hotkeys, or show
   // the menu, while the text goes out: it runs right after the press.
-  if (presses_.Busy() && WaitsForPress(message)) {
+  const bool openSettingsAsked = openSettingsMessage_ != 0 && message == openSettingsMessage_;
+  if (presses_.Busy() && (WaitsForPress(message) || openSettingsAsked)) {
     presses_.Act([this, message, wParam, lParam] {
       win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
     });
@@ -301,14 +324,24 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (tray_.HandleMessage(message, wParam, lParam))
     return 0;
+  // A layout switched, added or removed (Windows tells the window whose thread switched; one added
+  // in the system's settings shows when the user comes back to the window): the marks follow.
+  if (message == WM_INPUTLANGCHANGE || message == WM_SETTINGCHANGE ||
+      (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE))
+    FollowKeyboardLayouts(false);
   LRESULT result = 0;
   if (window_.HandleMessage(message, wParam, lParam, &result)) {
     if (message == WM_DPICHANGED)
       tray_.UpdateDpi();
     return result;
   }
+  if (openSettingsAsked) {
+    controller_.OpenSettings();  // as the tray's Options
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
+      openSettingsMessage_ = ::RegisterWindowMessageW(external::kOpenSettingsMessage);
       // The program lives in the notification area from the start.
       tray_.Create(Handle(), win32::SystemDpi(), std::u16string(BuiltInPropertyText(kPropTrayHint)),
                    std::u16string(BuiltInPropertyText(kPropBalloonTitle)),

@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/FileSystem.h"
 #include "engine/HotKeys.h"
+#include "engine/KeyboardLayouts.h"
 #include "engine/PressGate.h"
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
@@ -34,6 +36,7 @@ struct FormParts {
   SettingsStore& store;
   HotKeyTable& hotKeys;
   TextInsertion& insertion;
+  IKeyboardLayouts& layouts;
 };
 
 class TForm1 final : public win32::Window, public ITranslationTarget, public SettingsHost {
@@ -98,6 +101,12 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void HotKeyPressed(WPARAM id);
   // The settings file as it is on disk now, for the fields the user has not edited.
   void TakeSettingsFileChange();
+  // The character a row's combination takes from the user's keyboard layouts, judged only while
+  // the rows exist (their marks are seen only then).
+  std::optional<TakenCharacter> TakenCharacterOf(ShortCut code);
+  // The rows' marks judged against the keyboard layouts installed now: at once when `always`,
+  // else only when the layouts changed since they were last read.
+  void FollowKeyboardLayouts(bool always);
 
   // The parts the window works with
   IFileSystem& fs_;
@@ -105,6 +114,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   SettingsStore& store_;
   HotKeyTable& hotKeys_;
   TextInsertion& insertion_;
+  AltGrCheck altGr_;
 
   std::function<void()> releaseInstance_;
 
@@ -115,6 +125,9 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   // a file that could not be read has been tried since its last change.
   win32::FolderWatch settingsWatch_;
   int settingsReadTries_ = 0;
+
+  // The message by which a second start asks this copy to open its settings window.
+  UINT openSettingsMessage_ = 0;
 
   SettingsController controller_{store_, *this};
   SettingsWindow window_;

@@ -7,15 +7,20 @@
 
 namespace quilvex {
 
-HotKeyMark HotKeyMarkFor(const SlotOutcome& outcome, ShortCut code, const HotKeyMarkTexts& texts) {
+HotKeyMark HotKeyMarkFor(const SlotOutcome& outcome, ShortCut code, const HotKeyMarkTexts& texts,
+                         const std::optional<TakenCharacter>& taken) {
   switch (outcome.outcome) {
     case HotKeyOutcome::kTaken:
-      return {HotKeyMarkKind::kWarning, texts.busy};
+      // No other program holds what Windows keeps for itself.
+      return {HotKeyMarkKind::kWarning, ReservedByWindows(code) ? texts.reserved : texts.busy};
     case HotKeyOutcome::kDuplicate:
       return {HotKeyMarkKind::kWarning, FormatIntegers(texts.same, {outcome.sameAsSlot})};
     case HotKeyOutcome::kRegistered:
       if (TakesKeyFromEveryProgram(code))
         return {HotKeyMarkKind::kNote, texts.bare};
+      if (taken)
+        return {HotKeyMarkKind::kNote,
+                FormatTexts(texts.altGr, {taken->character, taken->layoutName})};
       return {};
     case HotKeyOutcome::kNone:
     default:

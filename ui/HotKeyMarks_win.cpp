@@ -84,12 +84,14 @@ void HotKeyMarks::MakeWindow(Row& row) {
   }
 }
 
-void HotKeyMarks::Show(int slot, const SlotOutcome& outcome, ShortCut code) {
+void HotKeyMarks::Show(int slot, const SlotOutcome& outcome, ShortCut code,
+                       const std::optional<TakenCharacter>& taken) {
   if (Index(slot) == 0)
     return;
   Row& row = rows_[Index(slot)];
   row.outcome = outcome;
   row.code = code;
+  row.taken = taken;
   Apply(row);
 }
 
@@ -107,7 +109,7 @@ void HotKeyMarks::Relayout(int dpi, const layout::Rect& rect) {
 }
 
 void HotKeyMarks::Apply(Row& row) {
-  HotKeyMark mark = HotKeyMarkFor(row.outcome, row.code, texts_);
+  HotKeyMark mark = HotKeyMarkFor(row.outcome, row.code, texts_, row.taken);
   if (!row.window && (!row.frame || mark.kind == HotKeyMarkKind::kNone)) {
     row.mark = std::move(mark);
     return;

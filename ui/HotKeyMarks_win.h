@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/HotKeys.h"
@@ -35,14 +36,19 @@ class HotKeyMarks {
   // made leaves its row without a mark and stops nothing else.
   void Create(int slot, HWND frame, const layout::Rect& rect, int dpi);
 
-  // What became of the row's combination `code`: the mark follows.
-  void Show(int slot, const SlotOutcome& outcome, ShortCut code);
+  // What became of the row's combination `code`, and the character it takes from the user's
+  // keyboard, if any: the mark follows.
+  void Show(int slot, const SlotOutcome& outcome, ShortCut code,
+            const std::optional<TakenCharacter>& taken = std::nullopt);
 
   // Every mark at `rect` with its sign drawn for the density `dpi`.
   void Relayout(int dpi, const layout::Rect& rect);
 
   // What the row's mark shows now.
   const HotKeyMark& Mark(int slot) const { return rows_[Index(slot)].mark; }
+  // What the row was last told.
+  const SlotOutcome& Outcome(int slot) const { return rows_[Index(slot)].outcome; }
+  ShortCut Code(int slot) const { return rows_[Index(slot)].code; }
 
  private:
   struct Row {
@@ -50,6 +56,7 @@ class HotKeyMarks {
     HWND window = nullptr;
     SlotOutcome outcome;
     ShortCut code = 0;
+    std::optional<TakenCharacter> taken;
     HotKeyMark mark;
   };
   static std::size_t Index(int slot) {

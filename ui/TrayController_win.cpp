@@ -65,12 +65,12 @@ bool TrayController::SetText(int property, const std::u16string& text) {
 
 void TrayController::ShowFirstStartBalloon() {
   if (icon_)
-    icon_->ShowBalloonHint();
+    firstStartBalloon_ = icon_->ShowBalloonHint();
 }
 
 void TrayController::ShowWarningBalloon(const std::u16string& title, const std::u16string& text) {
-  if (icon_)
-    icon_->ShowBalloon(title, text, TrayIcon::BalloonIcon::kWarning);
+  if (icon_ && icon_->ShowBalloon(title, text, TrayIcon::BalloonIcon::kWarning))
+    firstStartBalloon_ = false;
 }
 
 void TrayController::UpdateDpi() {
@@ -88,6 +88,14 @@ bool TrayController::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
       case TrayIcon::Event::kMenu:
         Command(menu_->ShowAtCursor(owner_));
+        break;
+      case TrayIcon::Event::kBalloonClick:
+        // Windows 11 puts a new icon behind the arrow, where a new user does not find it: the
+        // notification of the first start is the way in.
+        if (firstStartBalloon_) {
+          firstStartBalloon_ = false;
+          events_.openSettings();
+        }
         break;
       default:
         break;

@@ -21,7 +21,8 @@ namespace quilvex {
 class TrayController {
  public:
   struct Events {
-    std::function<void()> openSettings;   // Options, or a double-click on the icon
+    std::function<void()> openSettings;   // Options, a double-click on the icon, or a click on
+                                          // the first start's balloon
     std::function<void()> switchAutoRun;  // "Starting with Windows" chosen: the wish turns over
     std::function<void(std::int32_t lcid)> chooseLanguage;
     std::function<void()> showAbout;
@@ -72,6 +73,9 @@ class TrayController {
   std::unique_ptr<TrayIcon> icon_;
   std::u16string balloonTitle_;
   std::u16string balloonText_;
+  // The balloon shown last is the first start's: a click on it opens the settings window (a click
+  // on a warning balloon only dismisses it).
+  bool firstStartBalloon_ = false;
   std::vector<std::int32_t> languages_;  // the LCID of each Language item
   UINT taskbarCreated_ = 0;
 };

@@ -159,6 +159,9 @@ TrayIcon::Event TrayIcon::DecodeCallback(LPARAM lParam) {
       return Event::kMenu;  // from the keyboard
     case WM_MOUSEMOVE:
       return Event::kNone;
+    case NIN_BALLOONUSERCLICK:
+      rightUpSeen_ = false;
+      return Event::kBalloonClick;
     default:
       rightUpSeen_ = false;
       return Event::kNone;

@@ -16,9 +16,10 @@ namespace quilvex {
 class TrayIcon {
  public:
   enum class Event {
-    kNone,         // single clicks, mouse moves, balloon clicks
-    kDoubleClick,  // a double-click of the left, right or middle button
-    kMenu,         // right button released, or the context-menu notification
+    kNone,          // single clicks, mouse moves, a balloon shown or gone
+    kDoubleClick,   // a double-click of the left, right or middle button
+    kMenu,          // right button released, or the context-menu notification
+    kBalloonClick,  // the user clicked the balloon (on Windows 10 and 11: the notification)
   };
 
   // The notification area's field sizes in UTF-16 units, without the terminating zero.

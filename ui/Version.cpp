@@ -28,6 +28,39 @@ std::u16string FormatIntegers(std::u16string_view format, std::initializer_list<
   return out;
 }
 
+std::u16string FormatTexts(std::u16string_view format,
+                           std::initializer_list<std::u16string_view> values) {
+  std::u16string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char16_t c = format[i];
+    if (c == u'%' && i + 1 < format.size()) {
+      const char16_t kind = format[i + 1];
+      if (kind == u'%') {
+        out += u'%';
+        ++i;
+        continue;
+      }
+      if (kind == u's' && next < values.size()) {
+        out += *(values.begin() + next++);
+        ++i;
+        continue;
+      }
+      if (kind >= u'0' && kind <= u'9' && i + 3 < format.size() && format[i + 2] == u':' &&
+          format[i + 3] == u's') {
+        const auto index = static_cast<std::size_t>(kind - u'0');
+        if (index < values.size()) {
+          out += *(values.begin() + index);
+          i += 3;
+          continue;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::u16string TrimVersion(std::u16string t) {
   // One length test for both passes: the second pass looks at what the first one left, so
   // "1.0.0.0" loses two groups and stops at "1.0".

@@ -16,6 +16,13 @@ namespace quilvex {
 // missing argument or crash; at worst it shows its placeholders.
 std::u16string FormatIntegers(std::u16string_view format, std::initializer_list<long long> values);
 
+// Fills the text placeholders of a format that may come from a translator, by the same rules:
+// "%s" takes the next of the values in order, "%N:s" (N a single digit) takes value N counted
+// from 0, so a translation may name them in another order; "%%" stands for one "%"; a
+// placeholder without its value, and every other "%" sequence, is shown as it stands.
+std::u16string FormatTexts(std::u16string_view format,
+                           std::initializer_list<std::u16string_view> values);
+
 // Trims the trailing ".0" groups of a dotted version text: when the text is longer than four
 // characters, a final ".0" is removed, and then once more from what is left. The length is
 // tested once, before both passes, so 1.0.0.0 becomes 1.0 (never fewer than two groups),

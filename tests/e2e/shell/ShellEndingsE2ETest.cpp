@@ -121,13 +121,19 @@ TEST_F(ShellTest, AnUnreadableSettingsFileAtStartShowsItsMessageAndRegistersNoHo
   EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
 }
 
-TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
+// A user who cannot find the running copy starts the program again: the second copy says so, and
+// once that is answered the first one shows its settings window.
+TEST_F(ShellTest, ASecondCopySaysSoThenTheFirstOpensItsSettingsAndTheSecondEndsWithZero) {
+  const std::string settings = SettingsWithHotKey(1, kCtrlAltJ);
+  WriteBytes(SettingsFilePath(), settings);
   ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_FALSE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
   HWND first = q_.Form();
   Quilvex second;
   ASSERT_TRUE(second.Start());
   HWND box = WaitForBox(L"Error", 10000);
   ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(Shown()) << "the settings window waits until the message is answered";
   const auto seen = Describe(box);
   EXPECT_EQ(seen.text, L"Another copy of this program is already running.");
   EXPECT_FALSE(seen.hasYes);
@@ -137,15 +143,20 @@ TEST_F(ShellTest, ASecondCopySaysSoAndEndsWithZeroWhileTheFirstRunsOn) {
       << "the box does not show the error icon";
   EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_EXCLAMATION));
   EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_ASTERISK));
+  EXPECT_FALSE(Shown());
   quilvex::testing::Press(box, IDOK);
   const auto code = second.WaitExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);
   EXPECT_TRUE(q_.Running());
   EXPECT_TRUE(::IsWindow(first));
+  // The first copy's window, as its tray's Options shows it: the rows made, the hotkeys off.
+  EXPECT_TRUE(WaitUntil([&] { return Shown(); })) << "the running copy did not show itself";
+  EXPECT_NE(q_.Edit(1), nullptr);
+  EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, 'J'));
   EXPECT_EQ(::FindWindowExW(nullptr, first, quilvex::external::kMainWindowClass, nullptr),
-            nullptr);                                       // one main window
-  EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value());  // nothing written
+            nullptr);                                  // one main window
+  EXPECT_EQ(ReadBytes(SettingsFilePath()), settings);  // nothing written
 }
 
 // The tray menu's commands, as the menu reports them to the window.

@@ -24,8 +24,8 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, BuiltInConstantsStream());
 
-  // The fixed head: version 3, flag 1, count 17 (little-endian).
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x11\x00\x00\x00", 6));
+  // The fixed head: version 3, flag 1, count 19 (little-endian).
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x13\x00\x00\x00", 6));
 
   const ConstantsStream stream = ReadConstantsStream(bytes);
   EXPECT_EQ(stream.version, 3);
@@ -38,9 +38,11 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
        u"there to paste it."},
       {u"Selevtitle", u"The program in front runs as administrator"},
       {u"Serclear", u"An error occurred while data cleaning"},
+      {u"Shkaltgr", u"Takes the character %s of the %s keyboard layout"},
       {u"Shkbare", u"Takes this key from every program"},
       {u"Shkbusy", u"Used by another program"},
       {u"Shkdup", u"Same hotkey as String %d"},
+      {u"Shkwin", u"Reserved by Windows"},
       {u"Shotkey", u"Hotkey"},
       {u"Spinfo1",
        u"A program to quickly insert predefined text strings (max %d lines) to the clipboard and "

@@ -70,6 +70,14 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
       // Only Spinfo1 (the slot count) and Shkdup (a row's number) are formatted: one %d and no
       // other directive.
       const bool formatted = c.name == kConstInfo1 || c.name == kConstHotKeySame;
+      if (c.name == kConstHotKeyAltGr) {
+        // The character and the layout's name: two text placeholders, in order or by index.
+        EXPECT_EQ(Count(c.text, u"%"), 2u) << EncodeUtf8(c.name);
+        EXPECT_TRUE(Count(c.text, u"%s") == 2u ||
+                    (Count(c.text, u"%0:s") == 1u && Count(c.text, u"%1:s") == 1u))
+            << EncodeUtf8(c.name);
+        continue;
+      }
       EXPECT_EQ(Count(c.text, u"%"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
       EXPECT_EQ(Count(c.text, u"%d"), formatted ? 1u : 0u) << EncodeUtf8(c.name);
       // The protected-target balloon: what the notification area shows of a title and a text.

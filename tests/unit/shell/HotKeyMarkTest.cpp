@@ -1,6 +1,8 @@
 // What a row's mark says for each outcome of its hotkey, and where the mark fits in the row.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/DpiScale.h"
 #include "ui/FormLayout.h"
 #include "ui/HotKeyMark.h"
@@ -9,14 +11,19 @@ namespace quilvex {
 namespace {
 
 constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';
+constexpr ShortCut kCtrlAltQ = kShortCutCtrl | kShortCutAlt | 'Q';
+constexpr ShortCut kF12 = 0x7B;
+constexpr ShortCut kCtrlAltF12 = kShortCutCtrl | kShortCutAlt | kF12;
 
 TEST(HotKeyMark, EachOutcomeGetsItsSignAndReason) {
-  const HotKeyMarkTexts texts{u"busy", u"as %d, 100%% %d", u"bare"};
+  const HotKeyMarkTexts texts{u"busy", u"as %d, 100%% %d", u"bare", u"reserved", u"takes %s of %s"};
+  const TakenCharacter at{u"@", u"German"};
   struct Case {
     const char* what;
     SlotOutcome outcome;
     ShortCut code;
     HotKeyMark want;
+    std::optional<TakenCharacter> taken = std::nullopt;
   };
   const Case cases[] = {
       {"no hotkey", {}, 0, {}},
@@ -42,10 +49,57 @@ TEST(HotKeyMark, EachOutcomeGetsItsSignAndReason) {
        {HotKeyOutcome::kDuplicate, 12},
        kCtrlAltJ,
        {HotKeyMarkKind::kWarning, u"as 12, 100% %d"}},
+      // What Windows keeps for itself is held by no other program.
+      {"F12 alone refused",
+       {HotKeyOutcome::kTaken, 0},
+       kF12,
+       {HotKeyMarkKind::kWarning, u"reserved"}},
+      {"a Windows key refused",
+       {HotKeyOutcome::kTaken, 0},
+       kShortCutCtrl | 0x5B,
+       {HotKeyMarkKind::kWarning, u"reserved"}},
+      {"the right Windows key refused",
+       {HotKeyOutcome::kTaken, 0},
+       kShortCutAlt | kShortCutShift | 0x5C,
+       {HotKeyMarkKind::kWarning, u"reserved"}},
+      {"Shift+F12 refused",
+       {HotKeyOutcome::kTaken, 0},
+       kShortCutShift | kF12,
+       {HotKeyMarkKind::kWarning, u"busy"}},
+      {"Ctrl+Alt+F12 refused",
+       {HotKeyOutcome::kTaken, 0},
+       kCtrlAltF12,
+       {HotKeyMarkKind::kWarning, u"busy"}},
+      {"F12 alone taken by the program",
+       {HotKeyOutcome::kRegistered, 0},
+       kF12,
+       {HotKeyMarkKind::kNote, u"bare"}},
+      {"a lower row has F12",
+       {HotKeyOutcome::kDuplicate, 3},
+       kF12,
+       {HotKeyMarkKind::kWarning, u"as 3, 100% %d"}},
+      // A character typed with AltGr: noted while the hotkey works, the warnings go first.
+      {"takes @",
+       {HotKeyOutcome::kRegistered, 0},
+       kCtrlAltQ,
+       {HotKeyMarkKind::kNote, u"takes @ of German"},
+       at},
+      {"takes @, held elsewhere",
+       {HotKeyOutcome::kTaken, 0},
+       kCtrlAltQ,
+       {HotKeyMarkKind::kWarning, u"busy"},
+       at},
+      {"takes @, a lower row has it",
+       {HotKeyOutcome::kDuplicate, 2},
+       kCtrlAltQ,
+       {HotKeyMarkKind::kWarning, u"as 2, 100% %d"},
+       at},
+      {"takes nothing", {HotKeyOutcome::kRegistered, 0}, kCtrlAltQ, {}, std::nullopt},
+      {"no hotkey, nothing taken", {}, 0, {}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(HotKeyMarkFor(c.outcome, c.code, texts), c.want);
+    EXPECT_EQ(HotKeyMarkFor(c.outcome, c.code, texts, c.taken), c.want);
   }
 }
 

@@ -74,6 +74,26 @@ TEST(FormatIntegers, NegativeAndMissingValues) {
   EXPECT_EQ(FormatIntegers(u"%d", {}), u"%d");
 }
 
+TEST(FormatTexts, InOrderOrByIndexAndNothingElse) {
+  const FormatCase cases[] = {
+      {"Takes %s of %s", "Takes @ of German"},
+      {"%1:s nimmt %0:s", "German nimmt @"},  // a translation names them in its own order
+      {"%0:s %0:s %s", "@ @ @"},              // the indexed forms do not move the next in order
+      {"%s %s %s", "@ German %s"},            // a third has no value
+      {"%2:s %d %x", "%2:s %d %x"},           // nor has index 2; other conversions are text
+      {"%1:d %:s %10:s", "%1:d %:s %10:s"},
+      {"100%% %s", "100% @"},
+      {"%%s", "%s"},
+      {"trailing %", "trailing %"},
+      {"end %1:", "end %1:"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatTexts(Utf16(c.format), {u"@", u"German"}), Utf16(c.out)) << c.format;
+  // A value with a "%" in it is not read again.
+  EXPECT_EQ(FormatTexts(u"%s and %s", {u"%s", u"x"}), u"%s and x");
+}
+
 TEST(CutText, KeepsSurrogatePairsWhole) {
   EXPECT_EQ(CutText(u"TQ Quilvex", 127), u"TQ Quilvex");
   EXPECT_EQ(CutText(u"abcdef", 3), u"abc");

@@ -32,10 +32,12 @@ using testing::RecordingService;
 constexpr int kBoxId = 900;
 constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';
 const HotKeyMarkTexts kEnglish{u"Used by another program", u"Same hotkey as String %d",
-                               u"Takes this key from every program"};
+                               u"Takes this key from every program", u"Reserved by Windows",
+                               u"Takes the character %s of the %s keyboard layout"};
 const HotKeyMarkTexts kRussian{u"Используется другой программой",
                                u"Та же горячая клавиша, что и у строки %d",
-                               u"Забирает эту клавишу у всех программ"};
+                               u"Забирает эту клавишу у всех программ", u"Зарезервировано Windows",
+                               u"Забирает символ %s раскладки клавиатуры «%s»"};
 
 // The 100 rows in a top-level window, with their marks, telling the recording service.
 class RowNames : public ::testing::Test {

@@ -18,7 +18,8 @@ namespace {
 
 constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';
 const HotKeyMarkTexts kEnglish{u"Used by another program", u"Same hotkey as String %d",
-                               u"Takes this key from every program"};
+                               u"Takes this key from every program", u"Reserved by Windows",
+                               u"Takes the character %s of the %s keyboard layout"};
 
 std::wstring TextOf(HWND h) {
   wchar_t buf[256] = {};
@@ -122,7 +123,8 @@ TEST_F(RowMarks, ALanguageChangeRelabelsAndARowMadeLaterShowsWhatItWasTold) {
   EXPECT_TRUE(::IsWindowVisible(Mark(2)));
   EXPECT_EQ(TextOf(Mark(2)), L"Same hotkey as String 1");
   marks.SetTexts({u"Используется другой программой", u"Та же горячая клавиша, что и у строки %d",
-                  u"Забирает эту клавишу у всех программ"});
+                  u"Забирает эту клавишу у всех программ", u"Зарезервировано Windows",
+                  u"Забирает символ %s раскладки клавиатуры «%s»"});
   EXPECT_EQ(TextOf(Mark(2)), L"Та же горячая клавиша, что и у строки 1");
   EXPECT_EQ(ToolTipText(2), L"Та же горячая клавиша, что и у строки 1");
   EXPECT_EQ(Mark(1), nullptr);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "res/IconIds.h"
+#include "ui/FormIds.h"
+#include "ui/TrayController_win.h"
 #include "ui/TrayIcon_win.h"
 
 namespace quilvex {
@@ -133,7 +137,9 @@ TEST(TrayIcon, DecodesTheMouseCallback) {
       {WM_RBUTTONUP, E::kMenu},
       {WM_MOUSEMOVE, E::kNone},
       {WM_CONTEXTMENU, E::kNone},
-      {NIN_BALLOONUSERCLICK, E::kNone},
+      {NIN_BALLOONUSERCLICK, E::kBalloonClick},
+      {NIN_BALLOONTIMEOUT, E::kNone},  // a balloon gone by itself
+      {NIN_BALLOONHIDE, E::kNone},
       {NIN_SELECT, E::kNone},
   };
   int step = 0;
@@ -143,6 +149,61 @@ TEST(TrayIcon, DecodesTheMouseCallback) {
   }
   // The version-4 layout (message in the low word, icon ID in the high word) decodes alike.
   EXPECT_EQ(icon.DecodeCallback(MAKELPARAM(WM_LBUTTONDBLCLK, 1)), E::kDoubleClick);
+  EXPECT_EQ(icon.DecodeCallback(MAKELPARAM(NIN_BALLOONUSERCLICK, 1)), E::kBalloonClick);
+}
+
+// The controller over a real icon: a click on the balloon opens the settings window when the
+// balloon is the first start's, and only once; a warning balloon's click only dismisses it.
+TEST(TrayController, AClickOnTheFirstStartsBalloonOpensTheSettings) {
+  OwnerWindow owner;
+  ASSERT_NE(owner.Handle(), nullptr);
+  int opened = 0;
+  TrayController tray(TrayController::Events{
+      .openSettings = [&] { ++opened; },
+      .switchAutoRun = [] {},
+      .chooseLanguage = [](std::int32_t) {},
+      .showAbout = [] {},
+      .openWebsite = [] {},
+      .openDonatePage = [] {},
+      .exit = [] {},
+  });
+  tray.Create(owner.Handle(), 96, u"TQ Quilvex", u"TQ Quilvex", u"Double-click on the icon.");
+  auto callback = [&](UINT message) {
+    EXPECT_TRUE(
+        tray.HandleMessage(form_ids::kTrayCallbackMessage, 1, static_cast<LPARAM>(message)));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    UINT message;
+    int opened;  // the openings so far
+  };
+  const Step steps[] = {
+      {"no balloon shown yet", [] {}, NIN_BALLOONUSERCLICK, 0},
+      {"the first start's balloon", [&] { tray.ShowFirstStartBalloon(); }, NIN_BALLOONUSERCLICK, 1},
+      {"clicked again: no balloon any more", [] {}, NIN_BALLOONUSERCLICK, 1},
+      {"gone by itself, then clicked in the notification centre",
+       [&] {
+         tray.ShowFirstStartBalloon();
+         callback(NIN_BALLOONTIMEOUT);
+       },
+       NIN_BALLOONUSERCLICK, 2},
+      {"replaced by a warning balloon",
+       [&] {
+         tray.ShowFirstStartBalloon();
+         tray.ShowWarningBalloon(u"Another window came to the front",
+                                 u"The text is on the clipboard.");
+       },
+       NIN_BALLOONUSERCLICK, 2},
+      {"a double-click opens as ever", [] {}, WM_LBUTTONDBLCLK, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.before();
+    callback(s.message);
+    EXPECT_EQ(opened, s.opened);
+  }
+  tray.Remove();
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The keyboard layouts of the user as the system has them: the installed list, each layout's
+// name, and what a key types on it.
+
+#include <windows.h>
+
+#include "engine/KeyboardLayouts.h"
+
+namespace quilvex::win32 {
+
+class Win32KeyboardLayouts final : public IKeyboardLayouts {
+ public:
+  std::vector<KeyboardLayoutId> Installed() override;
+  std::u16string Name(KeyboardLayoutId layout) override;
+  int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
+                std::u16string& typed) override;
+};
+
+// The registry name of a layout (its KLID, "00000407"), as GetKeyboardLayoutName gives it for the
+// active layout; empty when the layout is not in the registry.
+std::u16string LayoutRegistryName(HKL layout);
+
+}  // namespace quilvex::win32
