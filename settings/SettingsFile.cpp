@@ -71,7 +71,9 @@ IniDocument SettingsFile::Read() {
   // A missing file reads as empty; reading never creates it.
   if (!fs_.FileExists(path_))
     return doc;
-  std::string bytes = fs_.ReadFile(path_);
+  // A file above the limit is refused as one that cannot be read: a failed load, and no save
+  // writes over it.
+  std::string bytes = fs_.ReadFileWithinLimit(path_);
   doc.LoadBytes(bytes);
   // The reading rules end the text at a NUL, and a save would then write the slots after it
   // empty: a file that holds one is refused as a whole, as one that is not UTF-8 is.
