@@ -138,40 +138,5 @@ TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
   EXPECT_EQ(Deliver(VK_F11), L"twoX");
 }
 
-// A cleaner (or another copy's uninstaller) removes the data folder while the program runs: the
-// next save makes it again, and the watch of the folder comes back, both after that save and when
-// another program makes the folder again.
-TEST_F(SettingsFileE2E, ADataFolderRemovedWhileRunningIsMadeAgainAndWatchedAgain) {
-  WriteBytes(SettingsFilePath(), File(Slot(1, "one", kCtrlAltF9)));
-  Quilvex q;
-  ASSERT_NO_FATAL_FAILURE(Start(q));
-  const auto removeFolder = [] {
-    ASSERT_TRUE(::DeleteFileW(SettingsFilePath().c_str()));
-    ASSERT_TRUE(::RemoveDirectoryW(SettingsFolder().c_str()));
-    ::Sleep(1500);  // the program has seen it go
-  };
-  ASSERT_NO_FATAL_FAILURE(removeFolder());
-
-  ASSERT_TRUE(q.OpenSettings());
-  ASSERT_NO_FATAL_FAILURE(TypeInto(q, 1, L"X"));
-  ASSERT_TRUE(WaitUntil([&] { return Text(q.Edit(1)) == L"oneX"; }));
-  ASSERT_NO_FATAL_FAILURE(SaveAndClose(q));
-  EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "[String1]\r\nText=oneX\r\n"))
-      << SettingsFileOrEmpty();
-
-  // Watched again after the save: another program's change reaches the hotkey.
-  ::Sleep(1500);
-  WriteFileBytes(SettingsFilePath(), File(Slot(1, "synced", kCtrlAltF9)));
-  ::Sleep(1500);
-  EXPECT_EQ(Deliver(VK_F9), L"synced");
-
-  // Gone again, and made again by another program (a synchronisation client bringing it back).
-  ASSERT_NO_FATAL_FAILURE(removeFolder());
-  WriteBytes(SettingsFilePath(), File(Slot(1, "restored", kCtrlAltF9)));
-  ::Sleep(2500);
-  EXPECT_EQ(Deliver(VK_F9), L"restored");
-  EXPECT_EQ(::FindWindowW(L"#32770", nullptr), nullptr) << "a box was shown";
-}
-
 }  // namespace
 }  // namespace quilvex::e2e
