@@ -39,6 +39,21 @@ void WriteExactText(IniDocument& doc, const std::u16string& section, const std::
 
 }  // namespace
 
+std::u16string LineBreaksAsTokens(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        ++i;
+      out += kLineBreakToken;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 bool NeedsExactText(std::u16string_view text) {
   return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
@@ -130,12 +145,15 @@ Settings SettingsFile::Save(const Settings& value, const SettingsParts& parts, O
     const std::u16string section = SlotSection(slot);
     const SlotValue& s = value.Slot(slot);
     const bool text = writes(parts.text[n], section, kTextKey);
+    // The rows take line breaks as tokens already; a text with one never ends a line of the file,
+    // whichever way it came.
+    const std::u16string oneLine = LineBreaksAsTokens(s.text);
     if (text)
-      doc.WriteString(section, kTextKey, s.text);
+      doc.WriteString(section, kTextKey, oneLine);
     if (writes(parts.hotKey[n], section, kHotkeyKey))
       doc.WriteInteger(section, kHotkeyKey, s.hotKey);
     if (text)
-      WriteExactText(doc, section, s.text);
+      WriteExactText(doc, section, oneLine);
   }
   if (writes(parts.language, kParamsSection, kLanguageKey))
     doc.WriteInteger(kParamsSection, kLanguageKey, value.language);

@@ -6,31 +6,9 @@
 #include "base/Unicode.h"
 #include "engine/HotKeys.h"
 #include "i18n/ConstantNames.h"
+#include "settings/SettingsFile.h"
 
 namespace quilvex {
-
-namespace {
-
-// A row's text is one line. Another program can still set it with a line break in it (dictation,
-// an accessibility tool): written raw, that break would end the "Text" line of the settings file,
-// and what follows it would be read as a header or a key of its own. CR LF, a lone CR and a lone LF
-// each become the line-break token, as Enter in the row makes it.
-std::u16string LineBreaksAsTokens(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-        ++i;
-      out += kLineBreakToken;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 void SettingsController::Load() {
   try {

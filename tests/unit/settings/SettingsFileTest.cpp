@@ -196,6 +196,23 @@ TEST_F(SettingsFileTest, AHeaderBehindASecondByteOrderMarkKeepsItsKeysThroughASa
   EXPECT_EQ(OnDisk().rfind("\xEF\xBB\xBF", std::string::npos), 0u) << "one mark, at the start";
 }
 
+// A value whose text holds line breaks, however it got them, is written as one "Text" line with
+// the token in their place: nothing after a break is read as a header or key of its own.
+TEST_F(SettingsFileTest, LineBreaksInATextAreWrittenAsTheToken) {
+  host_.text[1] = u"a\r\n[Params]\r\nClipboardHistory=1";
+  host_.text[2] = u"b\rHotkey=65\n";
+  host_.hotKey[2] = 0x4031;
+  host_.text[3] = u"three";
+  Save();
+  const SettingsRows loaded = Load();
+  EXPECT_EQ(loaded.text[1], u"a{\\n}[Params]{\\n}ClipboardHistory=1");
+  EXPECT_EQ(loaded.text[2], u"b{\\n}Hotkey=65{\\n}");
+  EXPECT_EQ(loaded.hotKey[2], 0x4031);
+  EXPECT_EQ(loaded.text[3], u"three");
+  EXPECT_FALSE(file_.Load(1033).clipboardHistory);
+  EXPECT_EQ(OnDisk().find("ExactText"), std::string::npos) << "no blank at an end";
+}
+
 TEST_F(SettingsFileTest, LoadingWithoutAFileGivesTheDefaultsAndCreatesNothing) {
   const Settings loaded = file_.Load(1031);
   Settings expected;
