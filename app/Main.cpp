@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "app/Application_win.h"
+#include "app/InstanceLock_win.h"
 #include "app/SecondStart_win.h"
 #include "base/Error.h"
 #include "base/ExternalNames.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
 #include "win32/SystemLibrary.h"
+#include "win32/Text.h"
 
 namespace {
 
@@ -25,12 +27,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // program's folder (a portable copy runs from wherever it was downloaded to).
   win32::RestrictDllSearch();
 
-  InstanceMutex.Reset(::CreateMutexW(nullptr, FALSE, external::kInstanceMutexName));
-  if (!InstanceMutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
-    ::MessageBoxW(nullptr, L"Another copy of this program is already running.", L"Error",
-                  MB_OK | MB_ICONERROR);
+  if (const std::u16string refused = TakeInstanceLock(InstanceMutex, external::kInstanceMutexName);
+      !refused.empty()) {
+    ::MessageBoxW(nullptr, win32::W(refused), L"Error", MB_OK | MB_ICONERROR);
     // A user who starts the program again is looking for it: the running copy shows itself.
-    AskRunningCopyToOpenSettings();
+    if (refused == kAnotherCopyRunning)
+      AskRunningCopyToOpenSettings();
     ::ExitProcess(0);
   }
 

@@ -32,13 +32,15 @@ inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
 inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path
 inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close query
 inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
+// The reason given to Windows for holding up the end of the session while "Save changes?" is open.
+inline constexpr std::u16string_view kConstUnsavedSnippets = u"Sunsaved";
 // The balloon when another window came to the front between the hotkey and the delivery, so
 // that the text was sent nowhere and waits on the clipboard: its title and its text.
 inline constexpr std::u16string_view kConstWindowChangedText = u"Swinchtext";
 inline constexpr std::u16string_view kConstWindowChangedTitle = u"Swinchtitle";
 
 // In ascending ordinal order, as the constants stream holds them.
-inline constexpr std::array<std::u16string_view, 19> kConstantNames = {kConstConfClear,
+inline constexpr std::array<std::u16string_view, 20> kConstantNames = {kConstConfClear,
                                                                        kConstConfLoad,
                                                                        kConstElevatedText,
                                                                        kConstElevatedTitle,
@@ -55,6 +57,7 @@ inline constexpr std::array<std::u16string_view, 19> kConstantNames = {kConstCon
                                                                        kConstInfo4,
                                                                        kConstSaveChanges,
                                                                        kConstString,
+                                                                       kConstUnsavedSnippets,
                                                                        kConstWindowChangedText,
                                                                        kConstWindowChangedTitle};
 

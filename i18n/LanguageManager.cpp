@@ -70,12 +70,17 @@ int LanguageManager::RegisterLanguageFiles(IFileSystem& fs, const std::u16string
                                            const std::u16string& mask) {
   int found = 0;
   for (const auto& path : fs.ListFiles(folder, mask)) {
-    // The listing may be older than the file: one removed since is passed over.
-    if (!fs.FileExists(path))
+    // The listing may be older than the file: one removed since is passed over. So is one that
+    // cannot be read or decoded, or is larger than a language file can be (it could never be
+    // shown): the files after it are still registered.
+    std::int32_t lcid = 0;
+    try {
+      if (!fs.FileExists(path) || fs.FileSize(path) > kMaxReadFileBytes)
+        continue;
+      lcid = RegisteredLanguageId(fs, path);
+    } catch (const Error&) {
       continue;
-    // Reading or decoding failures propagate and end the registration here; the entries made
-    // so far stay.
-    const std::int32_t lcid = RegisteredLanguageId(fs, path);
+    }
     if (lcid == 0)
       continue;
     ++found;
@@ -128,7 +133,7 @@ void LanguageManager::SetCurrentLanguage(std::int32_t lcid, IFileSystem& fs,
   // full first (afresh at every switch, so an edited file takes effect without a restart).
   LanguageFileContent file;
   if (entry)
-    file = ParseLanguageFile(fs.ReadFile(entry->path));
+    file = ParseLanguageFile(fs.ReadFileWithinLimit(entry->path));
   const std::int32_t targetId = entry ? entry->lcid : kDefaultLanguage;
   if (targetId == current_)
     return;

@@ -41,8 +41,9 @@ class LanguageManager {
   // Enters the language files of `folder` that match `mask` into the language list, in listing
   // order: a file whose LANGID is missing, 0 or not a number is no language; 1033 is recognised
   // and adds nothing; an LCID already listed keeps its place and takes the later file. Only the
-  // parameter lines are read. A file that cannot be read or decoded throws Error and ends the
-  // registration; the files entered before it stay. Returns how many files had a language ID.
+  // parameter lines are read. A file that cannot be read or decoded, or holds more than
+  // kMaxReadFileBytes, is passed over, and the files after it are still entered. Returns how many
+  // files had a language ID.
   int RegisterLanguageFiles(IFileSystem& fs, const std::u16string& folder,
                             const std::u16string& mask);
 
@@ -62,7 +63,7 @@ class LanguageManager {
   // Otherwise the constants change first (built-in texts for English; for a file, the constants
   // it names, the others keep their current texts), then every translatable property is applied
   // to `target` (the file's text, else the built-in one). Throws Error when the file cannot be
-  // read or is rejected, and then changes nothing.
+  // read, holds more than kMaxReadFileBytes, or is rejected, and then changes nothing.
   void SetCurrentLanguage(std::int32_t lcid, IFileSystem& fs, ITranslationTarget& target);
 
  private:

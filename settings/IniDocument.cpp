@@ -7,9 +7,21 @@ namespace quilvex {
 
 namespace {
 
+constexpr char16_t kZeroWidthNoBreakSpace = u'\uFEFF';
+
 std::u16string_view TrimLeft(std::u16string_view s) {
   size_t b = 0;
   while (b < s.size() && IsBlank(s[b]))
+    ++b;
+  return s.substr(b);
+}
+
+// A line's start without its blanks and byte-order marks: a tool that puts a second mark before
+// the first header (or joins files that each begin with one) leaves U+FEFF there, and the header
+// behind it is still a header.
+std::u16string_view TrimLineStart(std::u16string_view s) {
+  size_t b = 0;
+  while (b < s.size() && (IsBlank(s[b]) || s[b] == kZeroWidthNoBreakSpace))
     ++b;
   return s.substr(b);
 }
@@ -131,7 +143,7 @@ void IniDocument::LoadText(std::u16string_view text) {
     size_t end = pos;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
       ++end;
-    const std::u16string_view line = Trim(text.substr(pos, end - pos));
+    const std::u16string_view line = TrimRight(TrimLineStart(text.substr(pos, end - pos)));
     // CR LF, a lone CR and a lone LF each end a line.
     pos = end;
     if (pos < text.size()) {

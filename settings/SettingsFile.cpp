@@ -44,6 +44,21 @@ void WriteExactText(IniDocument& doc, const std::u16string& section, const std::
 
 }  // namespace
 
+std::u16string LineBreaksAsTokens(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        ++i;
+      out += kLineBreakToken;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 bool NeedsExactText(std::u16string_view text) {
   return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
@@ -76,7 +91,9 @@ IniDocument SettingsFile::Read() {
   // A missing file reads as empty; reading never creates it.
   if (!fs_.FileExists(path_))
     return doc;
-  std::string bytes = fs_.ReadFile(path_);
+  // A file above the limit is refused as one that cannot be read: a failed load, and no save
+  // writes over it.
+  std::string bytes = fs_.ReadFileWithinLimit(path_);
   doc.LoadBytes(bytes);
   // The reading rules end the text at a NUL, and a save would then write the slots after it
   // empty: a file that holds one is refused as a whole, as one that is not UTF-8 is.
@@ -137,12 +154,15 @@ Settings SettingsFile::Save(const Settings& value, const SettingsParts& parts, O
     const std::u16string section = SlotSection(slot);
     const SlotValue& s = value.Slot(slot);
     const bool text = writes(parts.text[n], section, kTextKey);
+    // The rows take line breaks as tokens already; a text with one never ends a line of the file,
+    // whichever way it came.
+    const std::u16string oneLine = LineBreaksAsTokens(s.text);
     if (text)
-      doc.WriteString(section, kTextKey, s.text);
+      doc.WriteString(section, kTextKey, oneLine);
     if (writes(parts.hotKey[n], section, kHotkeyKey))
       doc.WriteInteger(section, kHotkeyKey, s.hotKey);
     if (text)
-      WriteExactText(doc, section, s.text);
+      WriteExactText(doc, section, oneLine);
   }
   if (writes(parts.language, kParamsSection, kLanguageKey))
     doc.WriteInteger(kParamsSection, kLanguageKey, value.language);

@@ -113,6 +113,11 @@ class SettingsFile {
 std::u16string ExactTextValue(std::u16string_view text);
 std::optional<std::u16string> TextOfExactValue(std::u16string_view value);
 
+// A slot's text is one line. Another program can still put a line break into a row (dictation, an
+// accessibility tool): written raw, it would end the "Text" line, and what follows it would be read
+// as a header or a key of its own. CR LF, a lone CR and a lone LF each become the line-break token.
+std::u16string LineBreaksAsTokens(std::u16string_view text);
+
 // Whether a slot's text loses something when it is read back from "Text" alone.
 bool NeedsExactText(std::u16string_view text);
 

@@ -11,12 +11,14 @@
 #include "res/IconIds.h"
 #include "ui/About.h"
 #include "ui/FormIds.h"
+#include "ui/RowNames.h"
 #include "ui/AutoRun_win.h"
 #include "ui/Version.h"
 #include "ui/Version_win.h"
 #include "ui/WebAddresses.h"
 #include "win32/Dpi.h"
 #include "win32/MessageBox.h"
+#include "win32/Paths.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -32,6 +34,11 @@ constexpr UINT_PTR kSettingsReadTimer = 1;
 constexpr UINT kSettingsQuietMs = 300;
 constexpr UINT kSettingsRetryMs = 500;
 constexpr int kSettingsReadTries = 6;
+// While the data folder is not there to watch (removed by a cleaner or another copy's
+// uninstaller), the watch is tried again this often: it starts when a save or another program
+// makes the folder again.
+constexpr UINT_PTR kWatchRestartTimer = 2;
+constexpr UINT kWatchRestartMs = 1000;
 
 void OpenWebPage(std::u16string_view address) {
   ::ShellExecuteW(nullptr, nullptr, W(std::u16string(address)), nullptr, nullptr, SW_SHOWNORMAL);
@@ -106,7 +113,23 @@ void TForm1::ShowLanguageTexts() {
 }
 
 void TForm1::WatchSettingsFolder(const std::u16string& folder) {
-  settingsWatch_.Start(folder);
+  settingsFolder_ = folder;
+  RestartSettingsWatch();
+}
+
+// The folder is back (or was never gone): watched again, and read at once, since what happened to
+// the file while nobody watched is not known. While it is missing, the timer tries again.
+void TForm1::RestartSettingsWatch() {
+  if (settingsFolder_.empty())
+    return;
+  if (!settingsWatch_.Start(settingsFolder_)) {
+    ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
+    return;
+  }
+  if (::KillTimer(Handle(), kWatchRestartTimer)) {
+    settingsReadTries_ = 0;
+    ::SetTimer(Handle(), kSettingsReadTimer, kSettingsQuietMs, nullptr);
+  }
 }
 
 void TForm1::ShowAbout() {
@@ -212,6 +235,35 @@ void TForm1::FollowKeyboardLayouts(bool always) {
     marks.Show(i, marks.Outcome(i), marks.Code(i), altGr_.Taken(marks.Code(i)));
 }
 
+// Only a hotkey that is registered takes its key; one the system refused takes nothing. The
+// balloon names the slots as their rows do ("String 3, String 7"), a few of them at most.
+void TForm1::TellBareHotKeys(const std::vector<int>& slots) {
+  constexpr size_t kNamedSlots = 5;
+  std::u16string names;
+  size_t named = 0;
+  for (const int slot : slots) {
+    if (hotKeys_.Outcome(slot).outcome != HotKeyOutcome::kRegistered)
+      continue;
+    if (named == kNamedSlots) {
+      names += u", \u2026";
+      break;
+    }
+    if (named++ > 0)
+      names += u", ";
+    names += RowCaption(Constant(kConstString), slot);
+  }
+  if (named > 0)
+    tray_.ShowWarningBalloon(Constant(kConstHotKeyBare), names);
+}
+
+void TForm1::BlockSessionEnd(const std::u16string& reason) {
+  ::ShutdownBlockReasonCreate(Handle(), W(reason));
+}
+
+void TForm1::UnblockSessionEnd() {
+  ::ShutdownBlockReasonDestroy(Handle());
+}
+
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
   ApplyAutoRunOnClose(wish, atStart);
 }
@@ -241,6 +293,12 @@ void TForm1::EndProcess() {
 
 void TForm1::SettingsFolderChanged() {
   settingsWatch_.Rearm();
+  // The folder itself went away: the watch lets go of it at once (a folder still held open cannot
+  // be made again under its name) and waits for it to come back.
+  if (settingsWatch_.Watching() && !win32::DirectoryExists(settingsFolder_))
+    settingsWatch_.Stop();
+  if (!settingsWatch_.Watching())
+    ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
   settingsReadTries_ = 0;
   ::SetTimer(Handle(), kSettingsReadTimer, kSettingsQuietMs, nullptr);
 }
@@ -256,6 +314,7 @@ void TForm1::TakeSettingsFileChange() {
     ::SetTimer(Handle(), kSettingsReadTimer, kSettingsRetryMs, nullptr);
     return;
   }
+  const Settings before = store_.Value();
   bool changed = false;
   try {
     changed = store_.TakeFileChange(lang_.CurrentLanguageId());
@@ -265,7 +324,7 @@ void TForm1::TakeSettingsFileChange() {
     return;
   }
   if (changed)
-    controller_.FollowStoreValue();
+    controller_.FollowFileChange(before);
 }
 
 // A translatable property's new text, for the part it belongs to.
@@ -369,9 +428,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         TakeSettingsFileChange();
         return 0;
       }
+      if (wParam == kWatchRestartTimer) {
+        RestartSettingsWatch();
+        return 0;
+      }
       return Default(message, wParam, lParam);
     case WM_QUERYENDSESSION:
-      return controller_.QueryEndSession() ? TRUE : FALSE;
+      return controller_.QueryEndSession((lParam & ENDSESSION_CRITICAL) != 0) ? TRUE : FALSE;
     case WM_ENDSESSION:
       controller_.EndSession(wParam != FALSE);
       return 0;

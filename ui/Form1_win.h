@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "engine/HotKeys.h"
@@ -54,7 +55,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   // The texts of the current language shown everywhere: the tray menu's language mark, the rows'
   // captions and labels, the method list's selection, the marks' reasons.
   void ShowLanguageTexts();
-  // The data folder is watched from now on for changes of the settings file.
+  // The data folder is watched from now on for changes of the settings file; while it is missing
+  // (now, or removed later), the watch starts again once it is back.
   void WatchSettingsFolder(const std::u16string& folder);
 
   // The message loop's hook for the dialog keys (Tab, Shift+Tab) of the settings window.
@@ -88,6 +90,9 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void RegisterHotKeys() override;
   void UnregisterHotKeys() override;
   void CheckHotKeyMarks() override;
+  void TellBareHotKeys(const std::vector<int>& slots) override;
+  void BlockSessionEnd(const std::u16string& reason) override;
+  void UnblockSessionEnd() override;
   void ApplyAutoRun(bool wish, bool atStart) override;
   void EndMessageLoop() override;
   void EndProcess() override;
@@ -107,6 +112,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   // The rows' marks judged against the keyboard layouts installed now: at once when `always`,
   // else only when the layouts changed since they were last read.
   void FollowKeyboardLayouts(bool always);
+  // Starts the watch of the data folder, or keeps trying while the folder is missing.
+  void RestartSettingsWatch();
 
   // The parts the window works with
   IFileSystem& fs_;
@@ -123,6 +130,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
 
   // The data folder, watched for changes of the settings file by other programs, and how often
   // a file that could not be read has been tried since its last change.
+  std::u16string settingsFolder_;
   win32::FolderWatch settingsWatch_;
   int settingsReadTries_ = 0;
 

@@ -4,7 +4,9 @@
 
 #include "base/Error.h"
 #include "base/Unicode.h"
+#include "engine/HotKeys.h"
 #include "i18n/ConstantNames.h"
+#include "settings/SettingsFile.h"
 
 namespace quilvex {
 
@@ -29,6 +31,7 @@ void SettingsController::LoadAndRegister() {
     throw;
   }
   RegisterHotKeys();
+  TellNewBareHotKeys(Settings{});
 }
 
 void SettingsController::OpenSettings() {
@@ -101,11 +104,19 @@ void SettingsController::CancelChanges() {
 
 // A view that shows a value reports what it shows; only a field that differs from the store's
 // value is the user's edit.
+// A text with line breaks is taken with tokens in their place, and the row is shown that text.
 void SettingsController::EditText(int slot, std::u16string text) {
-  if (!Settings::IsSlot(slot) || store_.Value().Slot(slot).text == text)
+  if (!Settings::IsSlot(slot))
     return;
-  store_.EditSlotText(slot, std::move(text));
-  host_.ShowEditState();
+  const bool lineBreaks = text.find_first_of(u"\r\n") != std::u16string::npos;
+  if (lineBreaks)
+    text = LineBreaksAsTokens(text);
+  if (store_.Value().Slot(slot).text != text) {
+    store_.EditSlotText(slot, std::move(text));
+    host_.ShowEditState();
+  }
+  if (lineBreaks)
+    host_.ShowValue();
 }
 
 void SettingsController::EditHotKey(int slot, ShortCut code) {
@@ -139,12 +150,49 @@ void SettingsController::FollowStoreValue() {
     host_.CheckHotKeyMarks();
 }
 
+void SettingsController::FollowFileChange(const Settings& before) {
+  FollowStoreValue();
+  TellNewBareHotKeys(before);
+}
+
+// A plain key registered from the file makes every press of that key, in every program, paste a
+// snippet. A slot whose hotkey stayed as it was has been told already (or was set in the window,
+// whose mark says it).
+void SettingsController::TellNewBareHotKeys(const Settings& before) {
+  if (!hotKeysLive_)
+    return;
+  std::vector<int> slots;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const ShortCut code = store_.Value().Slot(slot).hotKey;
+    if (TakesKeyFromEveryProgram(code) && code != before.Slot(slot).hotKey)
+      slots.push_back(slot);
+  }
+  if (!slots.empty())
+    host_.TellBareHotKeys(slots);
+}
+
 // Only the question about unsaved edits belongs here: another program may still cancel the end,
 // and then this one goes on as it was, its window and hotkeys untouched. The session is held up
 // only when the user chose to keep the edits and the save failed; the edits then stay in the rows
 // with Save enabled.
-bool SettingsController::QueryEndSession() {
-  if (!store_.Changed() || !host_.Confirm(host_.Constant(kConstSaveChanges)))
+//
+// A critical end (a battery running out, a forced restart) ends the process whatever the answer,
+// and a question would only be lost with the edits: they are saved as they stand, and a save that
+// fails shows nothing either.
+bool SettingsController::QueryEndSession(bool critical) {
+  if (!store_.Changed())
+    return true;
+  if (critical) {
+    try {
+      Save();
+    } catch (...) {
+    }
+    return true;
+  }
+  host_.BlockSessionEnd(host_.Constant(kConstUnsavedSnippets));
+  const bool save = host_.Confirm(host_.Constant(kConstSaveChanges));
+  host_.UnblockSessionEnd();
+  if (!save)
     return true;
   try {
     Save();

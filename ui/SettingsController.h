@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Slots.h"
 #include "settings/SettingsStore.h"
@@ -45,6 +46,17 @@ class SettingsHost {
   virtual void UnregisterHotKeys() = 0;
   virtual void CheckHotKeyMarks() = 0;
 
+  // Tells the user once, with the tray icon's balloon, that the registered hotkeys of these slots
+  // (ascending) take their key from every program: they have neither Ctrl nor Alt, and came from
+  // the settings file (a hand edit, a synchronisation), where no mark of the window showed them.
+  virtual void TellBareHotKeys(const std::vector<int>& slots) = 0;
+
+  // While the question about unsaved edits is open in the system's query of the end of the session,
+  // the system is given the reason (its own screen covers the question after a few seconds, and
+  // "Shut down anyway" would lose the edits); the reason goes with the answer.
+  virtual void BlockSessionEnd(const std::u16string& reason) = 0;
+  virtual void UnblockSessionEnd() = 0;
+
   // The end of the program: the autorun wish applied, then the message loop ends (Exit), or the
   // process ends at once (the Windows session ends; this never returns on the real host).
   virtual void ApplyAutoRun(bool wish, bool atStart) = 0;
@@ -63,7 +75,7 @@ class SettingsController {
   // what the store holds.
   void Load();
   // The hotkeys at start-up: a load that fails still leaves the slots the store knows, and their
-  // hotkeys work before the error is shown.
+  // hotkeys work before the error is shown. Registered hotkeys without Ctrl or Alt are told once.
   void LoadAndRegister();
 
   // The settings window opens: the hotkeys are released while it is shown.
@@ -81,7 +93,8 @@ class SettingsController {
   // Back to the saved copy after a question.
   void CancelChanges();
 
-  // The user's edits, straight from the views.
+  // The user's edits, straight from the views. A row's text is one line: line breaks in it (CR LF,
+  // CR or LF) are taken as the line-break token, and the row then shows the token.
   void EditText(int slot, std::u16string text);
   void EditHotKey(int slot, ShortCut code);
   void EditMethod(InsertionMethod method);
@@ -90,9 +103,13 @@ class SettingsController {
   void ChooseLanguage(std::int32_t lcid);
   // The store took a change of the file on disk: the views, the language and the hotkeys follow.
   void FollowStoreValue();
+  // The same for a change the store took while it held `before`: a hotkey without Ctrl or Alt that
+  // the change brought to a slot, and that is registered now, is told once.
+  void FollowFileChange(const Settings& before);
 
-  // The system asks whether the session may end; the answer for WM_QUERYENDSESSION.
-  bool QueryEndSession();
+  // The system asks whether the session may end; the answer for WM_QUERYENDSESSION. At a critical
+  // end the system does not wait for an answer: unsaved edits are saved without a question.
+  bool QueryEndSession(bool critical = false);
   // The system tells whether the session really ends.
   void EndSession(bool ending);
 
@@ -105,6 +122,8 @@ class SettingsController {
   void AskAboutUnsavedEdits();
   void RegisterHotKeys();
   void UnregisterHotKeys();
+  // Tells the live hotkeys without Ctrl or Alt that differ from those of `before`.
+  void TellNewBareHotKeys(const Settings& before);
 
   SettingsStore& store_;
   SettingsHost& host_;

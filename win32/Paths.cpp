@@ -81,6 +81,11 @@ bool ForceDirectories(const std::u16string& path) {
 
 std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view folderName,
                               const std::u16string& exePath) {
+  // Without a path from the system, "\TQ Quilvex\" would be a folder at the root of the current
+  // drive, which every user of the machine may read and change: the program's folder holds the
+  // file then, as it does for a copy whose data folder cannot be made.
+  if (appData.empty())
+    return exePath;
   std::u16string dataPath = appData + u"\\" + std::u16string(folderName) + u"\\";
   if (DirectoryExists(dataPath) || ForceDirectories(dataPath))
     return dataPath;

@@ -19,7 +19,8 @@ std::u16string ExeFolder();
 std::u16string GetSpecialFolder(HWND owner, int csidl);
 
 // `appData`, a backslash, `folderName` and a backslash; the folder is created with any missing
-// parents when it does not exist. `exePath` instead when it neither exists nor can be created.
+// parents when it does not exist. `exePath` instead when it neither exists nor can be created, or
+// when `appData` is empty (the system gave no application data folder).
 std::u16string SettleDataPath(const std::u16string& appData, std::u16string_view folderName,
                               const std::u16string& exePath);
 

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "win32/Handles.h"
+#include "win32/Paths.h"
 #include "win32/Text.h"
 
 namespace quilvex::win32 {
@@ -126,6 +127,13 @@ bool Win32FileSystem::FileExists(const std::u16string& path) {
   Fail(kCannotOpen, FullPath(path), error);
 }
 
+std::uint64_t Win32FileSystem::FileSize(const std::u16string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(W(path), GetFileExInfoStandard, &data))
+    Fail(kCannotOpen, FullPath(path), ::GetLastError());
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 void Win32FileSystem::RemoveWriteLeftovers(const std::u16string& path) {
   const std::u16string full = FullPath(path);
   for (const std::u16string& temp :
@@ -183,6 +191,14 @@ std::string Win32FileSystem::ReadFileHead(const std::u16string& path, std::size_
 
 void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view bytes) {
   const std::u16string full = FullPath(path);
+  // The file's folder may have gone while the program ran (a cleaner, the uninstaller of another
+  // copy): it is made again, as at start-up, rather than every save failing until a restart. A
+  // folder that cannot be made fails the write below, with the system's reason.
+  if (const size_t slash = full.find_last_of(u'\\'); slash != std::u16string::npos) {
+    const std::u16string folder = full.substr(0, slash + 1);
+    if (!DirectoryExists(folder))
+      ForceDirectories(folder);
+  }
   // A settings file kept as a symbolic link (to a synchronised folder, say) stays a link: the
   // file it points to is replaced, by a temporary file beside that file. Messages name the path
   // the user knows.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,15 @@ class Win32FileSystem : public IFileSystem {
   // Error("Cannot open file \"<full path>\". <reason>").
   std::string ReadFile(const std::u16string& path) override;
   std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) override;
-  // Writes the bytes to "<path>.tmp" in the same folder, flushes them to disk, then puts that file
-  // in place of the old one in one step (a rename that replaces it). On any failure the old file is
-  // left as it was, the temporary file is removed, and Error("Cannot create file \"<full path>\".
-  // <reason>") is thrown. A temporary file left by a write that was killed is overwritten by the
-  // next one, and removed by RemoveWriteLeftovers.
+  // The size the folder listing gives, without opening the file. Throws as FileExists does, and
+  // for a file that is not there.
+  std::uint64_t FileSize(const std::u16string& path) override;
+  // Makes the file's folder (with its parents) when it has gone. Writes the bytes to "<path>.tmp"
+  // in the same folder, flushes them to disk, then puts that file in place of the old one in one
+  // step (a rename that replaces it). On any failure the old file is left as it was, the temporary
+  // file is removed, and Error("Cannot create file \"<full path>\". <reason>") is thrown. A
+  // temporary file left by a write that was killed is overwritten by the next one, and removed by
+  // RemoveWriteLeftovers.
   void WriteFile(const std::u16string& path, std::string_view bytes) override;
   // Removes "<path>.tmp", and for a path that is a symbolic link the temporary file beside the
   // file it points to.

@@ -259,6 +259,27 @@ TEST_F(ShellTest, EnterPutsTheTokenAtTheCaretAndOverTheSelection) {
   EXPECT_TRUE(Shown());
 }
 
+// Another program (dictation, an accessibility tool) sets a row's text with line breaks: the save
+// writes one "Text" line with the token in their place, so no "[Params]" section of the text's own
+// turns the clipboard markers off.
+TEST_F(ShellTest, LineBreaksSetIntoARowAreSavedAsTheToken) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  const wchar_t* dictated = L"a\r\n[Params]\rClipboardHistory=1\n";
+  ::SendMessageW(q_.Edit(2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dictated));
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  q_.ClickTool(form_ids::kCmdSave);
+  ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
+  const std::string file = SettingsFileOrEmpty();
+  EXPECT_TRUE(Contains(file, "[String2]\r\nText=a{\\n}[Params]{\\n}ClipboardHistory=1{\\n}\r\n"))
+      << file.substr(0, 300);
+  EXPECT_FALSE(Contains(file, "\nClipboardHistory")) << file.substr(0, 300);
+  const std::wstring shown =
+      std::wstring(L"a") + kToken + L"[Params]" + kToken + L"ClipboardHistory=1" + kToken;
+  EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)) == shown; }))
+      << "the row does not show the tokens: " << ::testing::PrintToString(Text(q_.Edit(2)));
+}
+
 // A text box has no length limit of its own: a long snippet (past the 30000 characters an edit
 // control takes by default) still takes typing, Enter and the saving of all of it.
 TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {

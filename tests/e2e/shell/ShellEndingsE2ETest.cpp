@@ -233,6 +233,26 @@ TEST_F(ShellTest, TheEndOfTheSessionIsAgreedToAndEndsTheProgram) {
   EXPECT_EQ(*code, 0u);
 }
 
+// A critical end of the session leaves no time for a question: the edits are saved without a
+// box, and the session may end.
+TEST_F(ShellTest, ACriticalEndOfTheSessionSavesWithoutAQuestion) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
+  ASSERT_NO_FATAL_FAILURE(TypeInto(4, "C"));
+  ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(q_.Form(), WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL,
+                                    SMTO_NORMAL, 5000, &result))
+      << "the program did not answer: a question is open";
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(WaitForBox(kCaption, 300), nullptr) << "a question was shown";
+  EXPECT_TRUE(Saved());
+  EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Text=c"));
+  ::SendMessageTimeoutW(q_.Form(), WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, SMTO_NORMAL, 5000,
+                        &result);
+  EXPECT_TRUE(q_.WaitExit().has_value());
+}
+
 TEST_F(ShellTest, AFailedSaveAtExitKeepsTheProgramRunningAndTheNextCloseEndsIt) {
   ::CreateDirectoryW(SettingsFolder().c_str(), nullptr);
   ASSERT_TRUE(::CreateDirectoryW(SettingsFilePath().c_str(), nullptr));

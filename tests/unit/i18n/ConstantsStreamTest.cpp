@@ -24,8 +24,8 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, BuiltInConstantsStream());
 
-  // The fixed head: version 3, flag 1, count 19 (little-endian).
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x13\x00\x00\x00", 6));
+  // The fixed head: version 3, flag 1, count 20 (little-endian).
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x03\x01\x14\x00\x00\x00", 6));
 
   const ConstantsStream stream = ReadConstantsStream(bytes);
   EXPECT_EQ(stream.version, 3);
@@ -56,6 +56,7 @@ TEST(ConstantsStream, TheEmbeddedBytesHoldTheBuiltInTexts) {
       {u"Spinfo4", u"File with program settings"},
       {u"Ssavchan", u"Save changes?"},
       {u"Sstring", u"String"},
+      {u"Sunsaved", u"Unsaved snippets"},
       {u"Swinchtext",
        u"The text was not typed anywhere. It is on the clipboard: press Ctrl+V in the window "
        u"where you want it."},

@@ -127,20 +127,48 @@ TEST(LanguageManagerRegistration, FileRemovedAfterTheListingIsSkipped) {
   EXPECT_EQ(m.LanguageCount(), 2);
 }
 
-TEST(LanguageManagerRegistration, UnreadableOrUndecodableFileEndsTheRegistration) {
-  for (const bool undecodable : {false, true}) {
-    SCOPED_TRACE(undecodable ? "odd UTF-16" : "unreadable");
+// One bad file beside the program takes no language after it off the menu.
+TEST(LanguageManagerRegistration, AFileThatCannotBeTakenIsPassedOverAndTheRestRegistered) {
+  enum class Fault { kUnreadable, kUndecodable, kTooLarge };
+  const std::pair<const char*, Fault> cases[] = {
+      {"unreadable", Fault::kUnreadable},
+      {"odd UTF-16", Fault::kUndecodable},
+      {"larger than 16 MiB", Fault::kTooLarge},
+  };
+  for (const auto& [what, fault] : cases) {
+    SCOPED_TRACE(what);
     MemoryFileSystem fs;
     fs.Put(In(u"1.lng"), Crlf("LANGID=1049\n"));
-    fs.Put(In(u"2.lng"), undecodable ? std::string("\xFF\xFEL", 3) : Crlf("LANGID=1031\n"));
+    std::string second = Crlf("LANGID=1031\n");
+    if (fault == Fault::kUndecodable)
+      second = std::string("\xFF\xFEL", 3);
+    if (fault == Fault::kTooLarge)
+      second += std::string(kMaxReadFileBytes + 1 - second.size(), ';');
+    fs.Put(In(u"2.lng"), second);
     fs.Put(In(u"3.lng"), Crlf("LANGID=1058\n"));
-    if (!undecodable)
+    if (fault == Fault::kUnreadable)
       fs.MakeUnreadable(In(u"2.lng"));
     LanguageManager m;
-    EXPECT_THROW(m.RegisterLanguageFiles(fs, kFolder, u"*.lng"), Error);
-    ASSERT_EQ(m.LanguageCount(), 2);  // the file before it stays listed, the one after is not
+    EXPECT_EQ(m.RegisterLanguageFiles(fs, kFolder, u"*.lng"), 2);
+    ASSERT_EQ(m.LanguageCount(), 3);
     EXPECT_EQ(m.LanguageId(1), 1049);
+    EXPECT_EQ(m.LanguageId(2), 1058);
+    EXPECT_LT(fs.BytesRead(), 1u << 20) << "the large file is not read";
   }
+}
+
+// A file of exactly the limit is still a language file.
+TEST(LanguageManagerRegistration, AFileOfTheLimitIsTaken) {
+  MemoryFileSystem fs;
+  std::string full = Crlf("LANGID=1031\n[$CONSTANTS]\nSstring=Zeile\n");
+  full += std::string(kMaxReadFileBytes - full.size(), ';');
+  fs.Put(In(u"de.lng"), full);
+  LanguageManager m;
+  m.LoadConstants(BuiltInConstantsStream());
+  EXPECT_EQ(m.RegisterLanguageFiles(fs, kFolder, u"*.lng"), 1);
+  RecordingTarget t;
+  m.SetCurrentLanguage(1031, fs, t);
+  EXPECT_EQ(m.Constant(u"Sstring"), u"Zeile");
 }
 
 TEST(LanguageManagerRegistration, OnlyTheParameterLinesOfALargeFileAreRead) {
@@ -283,6 +311,11 @@ TEST_F(Switching, AFailingFileChangesNothing) {
        u"Cannot open file \"C:\\Quilvex\\german.lng\". The process cannot access the file."},
       {"unreadable", [](MemoryFileSystem& f) { f.MakeUnreadable(In(u"german.lng")); },
        u"Cannot open file \"C:\\Quilvex\\german.lng\". The process cannot access the file."},
+      {"grown past 16 MiB since the scan",
+       [](MemoryFileSystem& f) {
+         f.Put(In(u"german.lng"), Crlf("LANGID=1031\n") + std::string(kMaxReadFileBytes, ';'));
+       },
+       u"Cannot open file \"C:\\Quilvex\\german.lng\". The file is larger than 16 MiB."},
       {"duplicate constant",
        [](MemoryFileSystem& f) {
          f.Put(In(u"german.lng"), Crlf("LANGID=1031\n[$CONSTANTS]\nSstring=A\nShotkey=B\n"

@@ -3,6 +3,7 @@
 // that cannot be read, and a record of the reads.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,14 @@ class MemoryFileSystem : public IFileSystem {
       throw Error(u"Cannot open file \"" + path + u"\". The process cannot access the file.");
     bytesRead_ += f->bytes.size();
     return f->bytes;
+  }
+
+  // The size the listing gives: no read.
+  std::uint64_t FileSize(const std::u16string& path) override {
+    const File* f = Find(path);
+    if (!f)
+      throw Error(u"Cannot open file \"" + path + u"\". The process cannot access the file.");
+    return f->bytes.size();
   }
 
   std::string ReadFileHead(const std::u16string& path, std::size_t maxBytes) override {

@@ -89,6 +89,16 @@ const ReadCase kReadCases[] = {
     {"UTF-8 text", "[S]\r\nText=\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\r\n", u"S", u"Text",
      u"\u00E4\u20AC\U0001F600"},
     {"the byte-order mark only at the start", "[S]\r\nA=\xEF\xBB\xBFx\r\n", u"S", u"A", u"\uFEFFx"},
+    // A U+FEFF at the start of a line counts as nothing: a second mark before the first header.
+    {"a second mark before the first header", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nA=1\r\n", u"S", u"A",
+     u"1"},
+    {"marks and blanks before a later header", "[T]\r\n \xEF\xBB\xBF\t\xEF\xBB\xBF[S]\r\nA=1\r\n",
+     u"S", u"A", u"1"},
+    {"a mark before a key",
+     "[S]\r\n\xEF\xBB\xBF"
+     "A=1\r\n",
+     u"S", u"A", u"1"},
+    {"a mark inside a header name stays", "[\xEF\xBB\xBFS]\r\nA=1\r\n", u"\uFEFFS", u"A", u"1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniReading, ::testing::ValuesIn(kReadCases));

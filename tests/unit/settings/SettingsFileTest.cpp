@@ -172,6 +172,47 @@ TEST_F(SettingsFileTest, LoadingReadsMethodSlotsAndLanguage) {
   EXPECT_EQ(fs_.writes, 0);
 }
 
+// A tool that wrote a second byte-order mark before the first header: the header and its keys
+// count, and a save of another slot keeps them in the file.
+TEST_F(SettingsFileTest, AHeaderBehindASecondByteOrderMarkKeepsItsKeysThroughASave) {
+  Put("\xEF\xBB\xBF\xEF\xBB\xBF[String1]\r\nText=first\r\nHotkey=49201\r\n"
+      "\xEF\xBB\xBF[String2]\r\nText=second\r\n");
+  host_ = Load();
+  EXPECT_EQ(host_.text[1], u"first");
+  EXPECT_EQ(host_.hotKey[1], 49201);
+  EXPECT_EQ(host_.text[2], u"second");
+
+  host_.text[3] = u"third";
+  file_.Save(host_.Value(), [] {
+    SettingsParts parts = SettingsParts::None();
+    parts.SetSlot(3);
+    return parts;
+  }());
+  const SettingsRows loaded = Load();
+  EXPECT_EQ(loaded.text[1], u"first");
+  EXPECT_EQ(loaded.hotKey[1], 49201);
+  EXPECT_EQ(loaded.text[2], u"second");
+  EXPECT_EQ(loaded.text[3], u"third");
+  EXPECT_EQ(OnDisk().rfind("\xEF\xBB\xBF", std::string::npos), 0u) << "one mark, at the start";
+}
+
+// A value whose text holds line breaks, however it got them, is written as one "Text" line with
+// the token in their place: nothing after a break is read as a header or key of its own.
+TEST_F(SettingsFileTest, LineBreaksInATextAreWrittenAsTheToken) {
+  host_.text[1] = u"a\r\n[Params]\r\nClipboardHistory=1";
+  host_.text[2] = u"b\rHotkey=65\n";
+  host_.hotKey[2] = 0x4031;
+  host_.text[3] = u"three";
+  Save();
+  const SettingsRows loaded = Load();
+  EXPECT_EQ(loaded.text[1], u"a{\\n}[Params]{\\n}ClipboardHistory=1");
+  EXPECT_EQ(loaded.text[2], u"b{\\n}Hotkey=65{\\n}");
+  EXPECT_EQ(loaded.hotKey[2], 0x4031);
+  EXPECT_EQ(loaded.text[3], u"three");
+  EXPECT_FALSE(file_.Load(1033).clipboardHistory);
+  EXPECT_EQ(OnDisk().find("ExactText"), std::string::npos) << "no blank at an end";
+}
+
 TEST_F(SettingsFileTest, LoadingWithoutAFileGivesTheDefaultsAndCreatesNothing) {
   const Settings loaded = file_.Load(1031);
   Settings expected;
@@ -277,6 +318,37 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedIsAnError) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), fs_.readFailure);
+  }
+}
+
+// A settings file of many megabytes is no settings file the program wrote: it is refused as one
+// that cannot be read (a failed load), and no save writes over it. One of exactly 16 MiB is read.
+TEST(SettingsFileSize, AFileAbove16MiBIsAFailedLoadAndNotWrittenOver) {
+  const std::string start = "\xEF\xBB\xBF[String1]\r\nText=kept\r\n;";
+  const std::uint64_t sizes[] = {kMaxReadFileBytes, kMaxReadFileBytes + 1, 17u << 20};
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string bytes = start + std::string(size - start.size(), 'x');
+    testing::StoreOnFile f(kPath, bytes);
+    if (size <= kMaxReadFileBytes) {
+      f.store.Load(1033);
+      EXPECT_EQ(f.store.Value().Slot(1).text, u"kept");
+      continue;
+    }
+    try {
+      f.store.Load(1033);
+      ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Message(),
+                u"Cannot open file \"" + kPath + u"\". The file is larger than 16 MiB.");
+    }
+    EXPECT_FALSE(f.store.HoldsTheFile());
+    EXPECT_EQ(f.store.Value().Slot(1).text, u"");
+    f.store.EditSlotText(2, u"new");
+    EXPECT_THROW(f.store.Save(), Error);
+    EXPECT_THROW(f.store.TakeFileChange(1033), Error);
+    EXPECT_EQ(f.fs.writes, 0);
+    EXPECT_EQ(f.fs.files.at(kPath).size(), size);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class RecordingHost : public SettingsHost {
   std::u16string Constant(std::u16string_view name) const override { return std::u16string(name); }
   bool Confirm(const std::u16string& question) override {
     questions.push_back(question);
+    reasonsWhileAsked.push_back(blockReason.value_or(u"(none)"));
     return answer;
   }
   void ShowCurrentError() noexcept override { ++errorsShown; }
@@ -45,6 +47,9 @@ class RecordingHost : public SettingsHost {
   }
   void UnregisterHotKeys() override { registered = false; }
   void CheckHotKeyMarks() override { ++marksChecked; }
+  void TellBareHotKeys(const std::vector<int>& slots) override { toldBare.push_back(slots); }
+  void BlockSessionEnd(const std::u16string& reason) override { blockReason = reason; }
+  void UnblockSessionEnd() override { blockReason.reset(); }
   void ApplyAutoRun(bool wish, bool atStart) override {
     autoRunApplied = true;
     autoRun = {wish, atStart};
@@ -67,6 +72,9 @@ class RecordingHost : public SettingsHost {
   std::pair<bool, bool> autoRun{};
   bool loopEnded = false;
   bool processEnded = false;
+  std::vector<std::vector<int>> toldBare;
+  std::optional<std::u16string> blockReason;  // the reason the system has now
+  std::vector<std::u16string> reasonsWhileAsked;
 };
 
 // A saved file with slot 1 "saved"; the program started, its settings window open.
@@ -284,8 +292,11 @@ TEST_F(SettingsControllerTest, CancelChangesGoesBackToTheFileOnlyOnYes) {
 
 // The end of the session: the question about unsaved edits, the answer to the system, and the
 // program ending only when the session really ends.
+// While the question is open, Windows has the reason "Unsaved snippets" for the end being held
+// up; it goes with the answer. A critical end asks nothing: the edits are saved as they are.
 struct QueryCase {
   const char* name;
+  bool critical;
   bool edited;
   bool answer;
   bool saveFails;
@@ -295,11 +306,14 @@ struct QueryCase {
 };
 
 const QueryCase kQueryCases[] = {
-    {"no edits", false, true, false, true, false, u"saved"},
-    {"saved on Yes", true, true, false, true, false, u"edited"},
+    {"no edits", false, false, true, false, true, false, u"saved"},
+    {"saved on Yes", false, true, true, false, true, false, u"edited"},
     // No keeps the edits in the rows: another program may still cancel the end.
-    {"kept unsaved on No", true, false, false, true, true, u"saved"},
-    {"a failed save holds the session up", true, true, true, false, true, u"saved"},
+    {"kept unsaved on No", false, true, false, false, true, true, u"saved"},
+    {"a failed save holds the session up", false, true, true, true, false, true, u"saved"},
+    {"critical: saved without a question", true, true, false, false, true, false, u"edited"},
+    {"critical: a failed save shows nothing", true, true, true, true, true, true, u"saved"},
+    {"critical without edits", true, false, true, false, true, false, u"saved"},
 };
 
 TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReallyEnds) {
@@ -309,10 +323,18 @@ TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReally
       EditSlot1();
     host.answer = c.answer;
     host.errorsShown = 0;
+    host.questions.clear();
+    host.reasonsWhileAsked.clear();
     fs.writeFailure = c.saveFails ? u"disk full" : u"";
-    EXPECT_EQ(controller.QueryEndSession(), c.mayEnd);
+    EXPECT_EQ(controller.QueryEndSession(c.critical), c.mayEnd);
     fs.writeFailure.clear();
-    EXPECT_EQ(host.errorsShown, c.saveFails ? 1 : 0);
+    EXPECT_EQ(host.errorsShown, c.saveFails && !c.critical ? 1 : 0);
+    const bool asked = c.edited && !c.critical;
+    EXPECT_EQ(host.questions,
+              asked ? std::vector<std::u16string>{u"Ssavchan"} : std::vector<std::u16string>{});
+    EXPECT_EQ(host.reasonsWhileAsked,
+              asked ? std::vector<std::u16string>{u"Sunsaved"} : std::vector<std::u16string>{});
+    EXPECT_FALSE(host.blockReason.has_value()) << "the reason outlives the answer";
     EXPECT_EQ(store.Changed(), c.changedAfter);
     EXPECT_EQ(OnDiskSlot1(), c.onDisk);
     EXPECT_TRUE(host.shown) << "the window stays as it was";
@@ -334,6 +356,61 @@ TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReally
   EXPECT_TRUE(controller.Closed());
 }
 
+// A hotkey without Ctrl or Alt that comes from the file (a hand edit, a synchronisation) takes its
+// key from every program: told once when a load registers it, and once when a live reload brings
+// it to a slot; never while the hotkeys are released, and not again for a slot that kept it.
+TEST(SettingsControllerBareHotKeys, AreToldOnceWhenTheFileBringsThem) {
+  constexpr ShortCut kE = 0x45;                         // "e" alone
+  constexpr ShortCut kShiftF5 = kShortCutShift | 0x74;  // Shift alone is no guard either
+  constexpr ShortCut kCtrlE = kShortCutCtrl | 0x45;     // a real combination
+  constexpr ShortCut kAltF = kShortCutAlt | 0x46;
+  MemoryFileSystem files;
+  const auto write = [&](std::vector<std::pair<int, ShortCut>> codes) {
+    Settings value;
+    for (const auto& [slot, code] : codes)
+      value.Slot(slot).hotKey = code;
+    files.files.erase(kPath);
+    SettingsFile(files, kPath).Save(value);
+  };
+  write({{2, kCtrlE}, {3, kE}, {4, kShiftF5}, {5, kAltF}});
+  SettingsStore fileStore{files};
+  fileStore.SetPath(kPath);
+  RecordingHost h;
+  SettingsController c{fileStore, h};
+  c.LoadAndRegister();
+  ASSERT_TRUE(h.registered);
+  EXPECT_EQ(h.toldBare, (std::vector<std::vector<int>>{{3, 4}}));
+
+  struct Reload {
+    const char* what;
+    std::vector<std::pair<int, ShortCut>> codes;
+    bool live;
+    std::vector<std::vector<int>> told;
+  };
+  const Reload reloads[] = {
+      {"another slot changes: the kept ones are not told again",
+       {{3, kE}, {4, kShiftF5}, {6, kCtrlE}},
+       true,
+       {}},
+      {"a new plain key, and one moved to another slot",
+       {{3, kE}, {7, kShiftF5}, {9, 0x46}},
+       true,
+       {{7, 9}}},
+      {"while the window is open", {{3, kE}, {7, kShiftF5}, {9, 0x46}, {10, 0x47}}, false, {}},
+  };
+  for (const Reload& r : reloads) {
+    SCOPED_TRACE(r.what);
+    h.toldBare.clear();
+    if (!r.live)
+      c.OpenSettings();
+    write(r.codes);
+    const Settings before = fileStore.Value();
+    ASSERT_TRUE(fileStore.TakeFileChange(1033));
+    c.FollowFileChange(before);
+    EXPECT_EQ(h.toldBare, r.told);
+  }
+}
+
 // A view reports what it shows; an edit is only a field that differs from the store's value.
 TEST_F(SettingsControllerTest, OnlyAFieldThatDiffersIsAnEdit) {
   controller.EditText(1, u"saved");
@@ -352,6 +429,42 @@ TEST_F(SettingsControllerTest, OnlyAFieldThatDiffersIsAnEdit) {
   EXPECT_EQ(store.Value().Slot(3).text, u"three");
   controller.EditText(kSlotCount + 1, u"no such row");
   EXPECT_EQ(host.editStatesShown, 2);
+}
+
+// Another program sets a row's text with line breaks in it. Written raw, they would start a
+// "[Params]" section or a "Hotkey" line of their own in the file; taken as the token, the text
+// comes back as the token and no other key changes.
+TEST_F(SettingsControllerTest, LineBreaksInARowBecomeTheTokenAndChangeNoOtherKey) {
+  struct Case {
+    const char* name;
+    std::u16string row;
+    std::u16string taken;
+  };
+  const Case cases[] = {
+      {"CR LF", u"a\r\n[Params]\r\nClipboardHistory=1", u"a{\\n}[Params]{\\n}ClipboardHistory=1"},
+      {"CR", u"a\r[String2]\rHotkey=65", u"a{\\n}[String2]{\\n}Hotkey=65"},
+      {"LF", u"a\nHotkey=66\n", u"a{\\n}Hotkey=66{\\n}"},
+      {"LF CR is two breaks", u"\n\r[Settings]\r\n\r\nMethod=0",
+       u"{\\n}{\\n}[Settings]{\\n}{\\n}Method=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.files[kPath] = fileAtStart;
+    controller.Load();
+    Settings expected = store.Value();
+    expected.Slot(1).text = c.taken;
+
+    const int shown = host.valuesShown;
+    controller.EditText(1, c.row);
+    EXPECT_EQ(store.Value().Slot(1).text, c.taken);
+    EXPECT_GT(host.valuesShown, shown) << "the row shows the token";
+    controller.Save();
+    EXPECT_EQ(SettingsFile(fs, kPath).Load(1033), expected);
+
+    // The row reports the text it was given to show: no edit.
+    controller.EditText(1, c.taken);
+    EXPECT_FALSE(store.Changed());
+  }
 }
 
 TEST_F(SettingsControllerTest, AFailedLoadAtStartStillRegistersTheHotKeys) {

@@ -143,6 +143,44 @@ TEST_F(Win32FileSystemTest, TheFolderWatchSeesWritesAndRenames) {
   EXPECT_EQ(none.WaitHandle(), nullptr);
 }
 
+// The data folder removed while the program runs (a cleaner, the uninstaller of another copy),
+// with its parent: the next save makes both again, where it failed with "Cannot create file".
+TEST_F(Win32FileSystemTest, AFolderThatWentAwayIsMadeAgainByTheNextWrite) {
+  const std::u16string parent = folder_.Path() + u"Roaming\\";
+  const std::u16string data = parent + u"TQ Quilvex\\";
+  const std::u16string file = data + u"quilvex.ini";
+  ASSERT_TRUE(win32::ForceDirectories(data));
+  fs_.WriteFile(file, kOld);
+  ASSERT_TRUE(::DeleteFileW(win32::W(file)));
+  ASSERT_TRUE(::RemoveDirectoryW(win32::W(data)));
+  ASSERT_TRUE(::RemoveDirectoryW(win32::W(parent)));
+
+  fs_.WriteFile(file, "new");
+  EXPECT_EQ(GetFile(file), "new");
+  EXPECT_TRUE(win32::DirectoryExists(data));
+}
+
+// A file above 16 MiB is refused before it is read, and one of exactly 16 MiB is read whole.
+TEST_F(Win32FileSystemTest, AFileAbove16MiBIsRefusedWithItsReason) {
+  std::string bytes(kMaxReadFileBytes, 'x');
+  PutFile(file_, bytes);
+  EXPECT_EQ(fs_.FileSize(file_), kMaxReadFileBytes);
+  EXPECT_EQ(fs_.ReadFileWithinLimit(file_).size(), kMaxReadFileBytes);
+  bytes.push_back('y');
+  PutFile(file_, bytes);
+  EXPECT_EQ(fs_.FileSize(file_), kMaxReadFileBytes + 1);
+  EXPECT_EQ(ErrorOf([&] { fs_.ReadFileWithinLimit(file_); }),
+            u"Cannot open file \"" + file_ + u"\". The file is larger than 16 MiB.");
+
+  // The settings file of that size is a failed load, and a save writes nothing over it.
+  SettingsFile settings(fs_, file_);
+  EXPECT_THROW(settings.Load(1033), Error);
+  EXPECT_THROW(settings.Save(Settings{}), Error);
+  EXPECT_EQ(fs_.FileSize(file_), kMaxReadFileBytes + 1);
+  EXPECT_EQ(ErrorOf([&] { fs_.FileSize(folder_.Path() + u"missing.ini"); }).substr(0, 17),
+            u"Cannot open file ");
+}
+
 TEST_F(Win32FileSystemTest, ATemporaryFileThatCannotBeMadeNamesTheSettingsFile) {
   PutFile(file_, kOld);
   ASSERT_TRUE(::CreateDirectoryW(win32::W(win32::TemporaryWritePath(file_)), nullptr));
@@ -158,21 +196,25 @@ TEST_F(Win32FileSystemTest, AMissingFileCannotBeOpened) {
       u"Cannot open file \"" + file_ + u"\". " + win32::SystemErrorReason(ERROR_FILE_NOT_FOUND));
 }
 
-TEST_F(Win32FileSystemTest, AMissingFolderCannotBeWritten) {
-  const std::u16string missing = folder_.Path() + u"no such folder\\quilvex.ini";
+// A missing folder is made (see above); one that cannot be made, because a file has its name,
+// fails the write with the system's reason and leaves nothing behind.
+TEST_F(Win32FileSystemTest, AFolderThatCannotBeMadeCannotBeWritten) {
+  PutFile(folder_.Path() + u"blocker", "x");
+  const std::u16string missing = folder_.Path() + u"blocker\\quilvex.ini";
   EXPECT_EQ(ErrorOf([&] { fs_.WriteFile(missing, kOld); }),
             u"Cannot create file \"" + missing + u"\". " +
                 win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
-  EXPECT_TRUE(folder_.Names().empty());
+  EXPECT_EQ(folder_.Names(), std::vector<std::u16string>{u"blocker"});
 }
 
 TEST_F(Win32FileSystemTest, TheMessagesCarryTheFullPath) {
   wchar_t current[MAX_PATH + 1] = {};
   ::GetCurrentDirectoryW(MAX_PATH, current);
   ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(folder_.Path())));
-  const std::u16string message = ErrorOf([&] { fs_.WriteFile(u"missing\\quilvex.ini", kOld); });
+  PutFile(folder_.Path() + u"blocker", "x");
+  const std::u16string message = ErrorOf([&] { fs_.WriteFile(u"blocker\\quilvex.ini", kOld); });
   ::SetCurrentDirectoryW(current);
-  EXPECT_EQ(message, u"Cannot create file \"" + folder_.Path() + u"missing\\quilvex.ini\". " +
+  EXPECT_EQ(message, u"Cannot create file \"" + folder_.Path() + u"blocker\\quilvex.ini\". " +
                          win32::SystemErrorReason(ERROR_PATH_NOT_FOUND));
 }
 

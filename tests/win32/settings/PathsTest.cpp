@@ -54,7 +54,9 @@ TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
   EXPECT_TRUE(win32::ForceDirectories(temp.Path()));
 }
 
-TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
+// A path of "\TQ Quilvex\" would be a folder at the root of the current drive, open to every
+// user of the machine: the program's folder stands in, and nothing is made at the root.
+TEST(Paths, WithoutAnApplicationDataFolderTheProgramFolderHoldsTheFile) {
   // The root of the current drive: made C: (inside the Wine prefix) for the test.
   testing::TempFolder temp;
   wchar_t current[MAX_PATH + 1] = {};
@@ -62,12 +64,12 @@ TEST(Paths, WithoutAnApplicationDataFolderTheDataFolderIsAtTheDriveRoot) {
   ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(temp.Path())));
   const bool existed = win32::DirectoryExists(u"\\TQ Quilvex");
   const std::u16string dataPath = win32::SettleDataPath(u"", kDataFolderName, u"C:\\exe\\");
-  const bool created = win32::DirectoryExists(temp.Path().substr(0, 3) + u"TQ Quilvex");
-  if (!existed)
+  const bool created = !existed && win32::DirectoryExists(u"\\TQ Quilvex");
+  if (created)
     ::RemoveDirectoryW(L"\\TQ Quilvex");
   ::SetCurrentDirectoryW(current);
-  EXPECT_EQ(dataPath, u"\\TQ Quilvex\\");
-  EXPECT_TRUE(created);
+  EXPECT_EQ(dataPath, u"C:\\exe\\");
+  EXPECT_FALSE(created);
 }
 
 }  // namespace

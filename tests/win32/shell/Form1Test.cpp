@@ -12,6 +12,7 @@
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"
 #include "win32/Dpi.h"
+#include "win32/Text.h"
 
 namespace quilvex {
 namespace {
@@ -142,6 +143,30 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
 
 // The shown window stays inside the work area when the task bar or the screen changes, and when
 // it comes back from a minimize; its size stays the design's where that fits.
+// A data folder that is not there (removed by a cleaner or another copy's uninstaller) cannot be
+// watched: the watch starts once the folder is back, without a restart of the program.
+TEST_F(Form1Test, TheWatchOfAMissingDataFolderStartsWhenTheFolderIsBack) {
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder =
+      std::wstring(temp) + L"quilvex-watch-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::RemoveDirectoryW(folder.c_str());
+  form_->WatchSettingsFolder(win32::U16(folder));
+  EXPECT_EQ(form_->SettingsWatchHandle(), nullptr);
+
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const DWORD start = ::GetTickCount();
+  while (!form_->SettingsWatchHandle() && ::GetTickCount() - start < 5000) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      ::DispatchMessageW(&msg);
+    ::Sleep(20);
+  }
+  EXPECT_NE(form_->SettingsWatchHandle(), nullptr) << "the folder is back, and not watched";
+  app_.reset();  // the watch lets go of the folder
+  ::RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
   form_->Controller().OpenSettings();
   const RECT work = WorkAreaOf(hwnd_), shown = WindowRect(hwnd_);
