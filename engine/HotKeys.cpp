@@ -114,8 +114,9 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     const InsertionMethod method = settings.method;
     const ClipboardHistory history =
         settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
+    const ClipboardAfterPress after{settings.clipboardRestore, settings.clipboardClearSeconds};
     if (method != InsertionMethod::kPasteKeys) {
-      insertion.PasteInFocus(text, method, history, pin);
+      insertion.PasteInFocus(text, method, history, pin, after);
       return;
     }
     // The synthesized paste keys must reach the program in front, not a hotkey of ours: a slot
@@ -125,7 +126,7 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
         SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
     insertion.GuardOwnKeys(!suspended.empty());
     try {
-      insertion.PasteInFocus(text, method, history, pin);
+      insertion.PasteInFocus(text, method, history, pin, after);
     } catch (...) {
       insertion.GuardOwnKeys(false);
       ResumeSuspended(suspended, settings, insertion);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ClipboardRestore.h"
 #include "engine/Desktop.h"
 #include "engine/ProtectedTarget.h"
 #include "engine/ShortCut.h"
@@ -96,9 +97,13 @@ class TextInsertion {
   // a terminal) and put back after them; keys the system does not take count as a refusal (the
   // protected-target handler, once per process). The handlers are called after the keyboard is
   // no longer followed.
+  // With `after.restore`, the clipboard's earlier content is kept and put back once the text has
+  // gone (see ClipboardRestore.h); not when nothing was sent for the pin, since the text then
+  // waits on the clipboard for the user. With `after.clearSeconds`, the text is taken off the
+  // clipboard that long after, if nothing else was copied meanwhile.
   void PasteInFocus(const std::u16string& s, InsertionMethod method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut,
-                    std::optional<PressTarget> pin = std::nullopt);
+                    std::optional<PressTarget> pin = std::nullopt, ClipboardAfterPress after = {});
 
   // Called once per press whose pinned window was no longer in front when the text was to go.
   void SetWindowChangedHandler(std::function<void()> handler) {
@@ -141,6 +146,9 @@ class TextInsertion {
   // Notes what became of a message to `focus`; false when nothing more is to be sent to it.
   bool Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target);
   void Deliver(const std::u16string& text, InsertionMethod method, const PressTarget& pin);
+  // Puts the kept clipboard content back once the target has read the snippet (see
+  // RestoreWaitMs); not over a copy made meanwhile.
+  void RestoreClipboard(InsertionMethod method, const PressTarget& pin);
   using KeyBatch = std::vector<KeyInput>;
   void PasteKeys(const TargetProcess& target, const PressTarget& pin);
   // Whether a modifier other than the paste's own is still held by the user.
@@ -170,6 +178,11 @@ class TextInsertion {
   // Whether the system did not take all the keys of a batch since the Ctrl+V began.
   bool keysRefused_ = false;
   bool guardingOwnKeys_ = false;
+  // What became of the last paste message or paste keys, for the restore's wait; and whether the
+  // text of this press did not reach the target (refused, or a target protected from this
+  // program), so that it waits on the clipboard for the user.
+  SendOutcome pasteOutcome_ = SendOutcome::kHandled;
+  bool notReached_ = false;
 
   IDesktop& desktop_;
   int depth_ = 0;

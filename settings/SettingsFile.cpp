@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "engine/ShortCut.h"
@@ -17,6 +19,10 @@ constexpr std::u16string_view kParamsSection = u"Params";
 constexpr std::u16string_view kLanguageKey = u"LanguageID";
 // Set by hand to a number other than 0, it lets the snippets into the clipboard history.
 constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
+// Set by hand: a number other than 0 puts the clipboard's earlier content back after each press;
+// a number of seconds above 0 takes a snippet off the clipboard that long after its press.
+constexpr std::u16string_view kClipboardRestoreKey = u"ClipboardRestore";
+constexpr std::u16string_view kClipboardClearSecondsKey = u"ClipboardClearSeconds";
 
 constexpr char16_t kQuote = u'"';
 
@@ -108,6 +114,11 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   // A missing key keeps the language that is current now.
   value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
   value.clipboardHistory = doc.ReadInteger(kParamsSection, kClipboardHistoryKey, 0) != 0;
+  value.clipboardRestore = doc.ReadInteger(kParamsSection, kClipboardRestoreKey, 0) != 0;
+  const std::int32_t clearSeconds = doc.ReadInteger(kParamsSection, kClipboardClearSecondsKey, 0);
+  value.clipboardClearSeconds =
+      clearSeconds <= 0 ? 0
+                        : std::min(static_cast<std::uint32_t>(clearSeconds), kMaxClipboardClearSeconds);
   return value;
 }
 

@@ -119,7 +119,7 @@ int wmain(int argc, wchar_t** argv) {
                                wc.hInstance, nullptr);
   g.host = std::make_unique<win32::Win32HotKeyHost>(g.window);
   g.table = std::make_unique<HotKeyTable>(*g.host);
-  g.desktop = std::make_unique<win32::Win32Desktop>(g.window);
+  g.desktop = std::make_unique<win32::Win32Desktop>();
   g.insertion = std::make_unique<TextInsertion>(*g.desktop);
   g.table->RegisterHotKeys(g.slots);
   if (!g.table->IsRegistered(1)) {
