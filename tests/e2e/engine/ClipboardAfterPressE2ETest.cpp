@@ -1,0 +1,150 @@
+// quilvex.exe end to end with Wine's Notepad in front, and this test as the other programs that
+// use the clipboard: with ClipboardRestore the user's own clipboard, every format of it, comes
+// back after the snippet was pasted, and a copy made after the press is never overwritten; with
+// ClipboardClearSeconds the snippet leaves the clipboard after that time unless the user copied
+// meanwhile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NotepadInFront.h"
+
+namespace quilvex::e2e {
+namespace {
+
+using quilvex::test::ClipboardText;
+using quilvex::test::ControlText;
+using quilvex::test::PressCombination;
+
+constexpr int kCtrlAlt1 = 0x4000 | 0x8000 | '1';
+// The format that a clipboard manager honours to leave the snippet alone: put first, so that
+// its presence tells the snippet is on the clipboard without asking for the text.
+constexpr wchar_t kNoMonitor[] = L"ExcludeClipboardContentFromMonitorProcessing";
+
+using Bytes = std::vector<unsigned char>;
+
+// The bytes of `format` on the clipboard; empty when it holds none.
+Bytes ClipboardBytes(UINT format) {
+  Bytes bytes;
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  if (HANDLE data = ::GetClipboardData(format)) {
+    if (const auto* p = static_cast<const unsigned char*>(::GlobalLock(data))) {
+      bytes.assign(p, p + ::GlobalSize(data));
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return bytes;
+}
+
+// Puts the formats on the clipboard as one copy of another program.
+void CopyFormats(const std::vector<std::pair<UINT, Bytes>>& formats) {
+  for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt)
+    ::Sleep(10);
+  ::EmptyClipboard();
+  for (const auto& [format, bytes] : formats) {
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<unsigned char*>(::GlobalLock(mem)));
+    ::GlobalUnlock(mem);
+    if (!::SetClipboardData(format, mem))
+      ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+}
+
+Bytes TextBytes(const std::wstring& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+  return Bytes(p, p + (text.size() + 1) * sizeof(wchar_t));
+}
+
+bool SnippetOnClipboard() {
+  return ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(kNoMonitor)) != FALSE;
+}
+
+using ClipboardAfterPress = NotepadInFront;
+
+// The user had copied text with an HTML form and a format of the copying program's own (with
+// bytes no text has). A Ctrl+V slot pastes the snippet into Notepad; then the clipboard holds the
+// user's three formats again, byte for byte, and Notepad holds the snippet, not the old text.
+TEST_F(ClipboardAfterPress, RestoreGivesBackEveryFormatOfTheUsersClipboard) {
+  const UINT html = ::RegisterClipboardFormatW(L"HTML Format");
+  const UINT own = ::RegisterClipboardFormatW(L"Quilvex Test Private Data");
+  const std::string htmlText =
+      "Version:0.9\r\nStartHTML:0\r\nEndHTML:0\r\n<html><body><b>old</b> text</body></html>";
+  const std::vector<std::pair<UINT, Bytes>> users = {
+      {CF_UNICODETEXT, TextBytes(L"old text")},
+      {html, Bytes(htmlText.begin(), htmlText.end())},
+      {own, Bytes{0, 1, 2, 0xFF, 0, 0x80, 7}},
+  };
+  Start(OneSlotSettings(3, kCtrlAlt1, "the snippet", "ClipboardRestore=1"));
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    ASSERT_TRUE(EmptyInFront());
+    CopyFormats(users);
+    PressCombination({VK_CONTROL, VK_MENU}, '1');
+    ASSERT_TRUE(WaitUntil([] { return ControlText(edit_) == L"the snippet"; }))
+        << ::testing::PrintToString(ControlText(edit_));
+    // Asking whether a format is there renders nothing: the test does not read the snippet the
+    // way a clipboard manager would.
+    ASSERT_TRUE(WaitUntil([&] { return ::IsClipboardFormatAvailable(own) != FALSE; }, 3000));
+    for (const auto& [format, bytes] : users) {
+      SCOPED_TRACE(format);
+      const Bytes now = ClipboardBytes(format);
+      ASSERT_GE(now.size(), bytes.size());
+      EXPECT_EQ(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(bytes.size())), bytes);
+      // The system may round a block up; what it adds is never data.
+      EXPECT_LE(now.size(), bytes.size() + 16);
+    }
+    EXPECT_FALSE(SnippetOnClipboard());
+    EXPECT_EQ(ControlText(edit_), L"the snippet");
+  }
+}
+
+// The user copies something between the press and the restore (here the moment the snippet is on
+// the clipboard, before Notepad could read it): that copy stays, whatever Notepad pasted.
+TEST_F(ClipboardAfterPress, RestoreLeavesACopyMadeAfterThePress) {
+  Start(OneSlotSettings(3, kCtrlAlt1, "the snippet", "ClipboardRestore=1"));
+  quilvex::test::SetClipboardText(L"before the press");
+  ASSERT_FALSE(SnippetOnClipboard());
+  PressCombination({VK_CONTROL, VK_MENU}, '1');
+  // Watched without pause: Notepad reads some milliseconds after the snippet came.
+  const ULONGLONG start = ::GetTickCount64();
+  while (!SnippetOnClipboard() && ::GetTickCount64() - start < 2000) {
+  }
+  ASSERT_TRUE(SnippetOnClipboard());
+  quilvex::test::SetClipboardText(L"copied after the press");
+  ASSERT_TRUE(WaitUntil([] { return !ControlText(edit_).empty(); }))
+      << "nothing pasted into Notepad";
+  // Past the longest wait for the target's read.
+  ::Sleep(3000);
+  EXPECT_EQ(ClipboardText(), L"copied after the press");
+}
+
+// Clear on: the snippet is gone from the clipboard after the time; a copy the user made meanwhile
+// stays. The text reached Notepad either way.
+TEST_F(ClipboardAfterPress, ClearEmptiesOnlyTheSnippet) {
+  for (const bool userCopies : {false, true}) {
+    SCOPED_TRACE(userCopies);
+    Start(OneSlotSettings(3, kCtrlAlt1, "a secret", "ClipboardClearSeconds=1"));
+    quilvex::test::SetClipboardText(L"before the press");
+    PressCombination({VK_CONTROL, VK_MENU}, '1');
+    ASSERT_TRUE(WaitUntil([] { return ControlText(edit_) == L"a secret"; }))
+        << ::testing::PrintToString(ControlText(edit_));
+    EXPECT_EQ(ClipboardText(), L"a secret");
+    if (userCopies)
+      quilvex::test::SetClipboardText(L"the user's copy");
+    ::Sleep(2500);
+    if (userCopies) {
+      EXPECT_EQ(ClipboardText(), L"the user's copy");
+    } else {
+      EXPECT_EQ(::CountClipboardFormats(), 0);
+      EXPECT_EQ(ClipboardText(), L"");
+    }
+    q_.Kill();
+  }
+}
+
+}  // namespace
+}  // namespace quilvex::e2e
