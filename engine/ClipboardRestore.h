@@ -14,8 +14,9 @@ namespace quilvex {
 
 // What a press does with the clipboard after delivering, from the settings file's [Params].
 struct ClipboardAfterPress {
-  bool restore = false;            // put back what the clipboard held before the press
-  std::uint32_t clearSeconds = 0;  // empty it this long after the press if the snippet is still there
+  bool restore = false;  // put back what the clipboard held before the press
+  std::uint32_t clearSeconds =
+      0;  // empty it this long after the press if the snippet is still there
 };
 
 // The longest wait for the target to read the snippet before the earlier content goes back

@@ -113,7 +113,8 @@ void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method
 }
 
 void TextInsertion::RestoreClipboard(InsertionMethod method, const PressTarget& pin) {
-  const bool remote = pin.window != 0 && IsRemoteSessionWindowClass(desktop_.WindowClass(pin.window));
+  const bool remote =
+      pin.window != 0 && IsRemoteSessionWindowClass(desktop_.WindowClass(pin.window));
   const std::uint32_t waitMs = RestoreWaitMs(method, pasteOutcome_, remote);
   // Only the process of the window the text went to counts as having taken it: a clipboard
   // manager that reads every new content is served as well, but proves nothing. A copy made

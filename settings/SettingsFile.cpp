@@ -117,8 +117,9 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   value.clipboardRestore = doc.ReadInteger(kParamsSection, kClipboardRestoreKey, 0) != 0;
   const std::int32_t clearSeconds = doc.ReadInteger(kParamsSection, kClipboardClearSecondsKey, 0);
   value.clipboardClearSeconds =
-      clearSeconds <= 0 ? 0
-                        : std::min(static_cast<std::uint32_t>(clearSeconds), kMaxClipboardClearSeconds);
+      clearSeconds <= 0
+          ? 0
+          : std::min(static_cast<std::uint32_t>(clearSeconds), kMaxClipboardClearSeconds);
   return value;
 }
 

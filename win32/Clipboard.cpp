@@ -99,7 +99,8 @@ bool ClipboardCopy::PutBack() const {
         break;
       case Kind::kBitmap:
         // The clipboard takes the handle itself: it gets a copy, and the kept one stays ours.
-        if (UniqueBitmap b{static_cast<HBITMAP>(::CopyImage(f.bitmap.Get(), IMAGE_BITMAP, 0, 0, 0))};
+        if (UniqueBitmap b{
+                static_cast<HBITMAP>(::CopyImage(f.bitmap.Get(), IMAGE_BITMAP, 0, 0, 0))};
             b && ::SetClipboardData(f.format, b.Get())) {
           b.Release();
           any = true;

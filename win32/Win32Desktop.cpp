@@ -130,8 +130,8 @@ HWND Win32Desktop::ClipboardOwner() {
   }();
   if (!registered)
     return nullptr;
-  owner_.Reset(::CreateWindowExW(0, kClipboardOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                 nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  owner_.Reset(::CreateWindowExW(0, kClipboardOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr));
   if (owner_)
     ::SetWindowLongPtrW(owner_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return owner_.Get();
@@ -271,8 +271,8 @@ void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory
 }
 
 bool Win32Desktop::KeepClipboard() {
-  ClipboardOpening opening = ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs,
-                                                    kClipboardOpenStepMs);
+  ClipboardOpening opening =
+      ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
   if (!opening)
     return false;
   // The snippet put there last is no content of the user's: the copy from before it stays.
@@ -297,8 +297,8 @@ bool Win32Desktop::RestoreClipboard() {
     return false;
   // The program that asked for the text may still have the clipboard open: the opening waits for
   // it. With the clipboard open, nobody can copy between the check and the restore.
-  ClipboardOpening opening = ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs,
-                                                    kClipboardOpenStepMs);
+  ClipboardOpening opening =
+      ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
   if (!opening || !HoldsSnippet())
     return false;
   emptying_ = true;
@@ -321,8 +321,8 @@ void Win32Desktop::ClearClipboardAfter(std::uint32_t seconds) {
 void Win32Desktop::ClearNow() {
   if (!snippet_)
     return;
-  ClipboardOpening opening = ClipboardOpening::Open(owner_.Get(), kClipboardOpenWaitMs,
-                                                    kClipboardOpenStepMs);
+  ClipboardOpening opening =
+      ClipboardOpening::Open(owner_.Get(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
   if (!opening) {
     // Another program holds the clipboard: the secret must still go, a moment later.
     ::SetTimer(owner_.Get(), kClipboardClearTimer, kClipboardClearRetryMs, nullptr);

@@ -121,7 +121,8 @@ int RunRestore(int argc, wchar_t** argv) {
   std::printf("%9s %9s %9s %9s %12s %9s %9s\n", "median", "p90", "min", "max", "old pastes",
               "no paste", "not back");
   std::printf("%9.2f %9.2f %9.2f %9.2f %12d %9d %9d\n", Percentile(times, 0.5),
-              Percentile(times, 0.9), times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()),
+              Percentile(times, 0.9),
+              times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()),
               times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()), oldPastes,
               nothingPasted, notBack);
   return oldPastes + nothingPasted + notBack > 0 ? 1 : 0;

@@ -37,14 +37,24 @@ class Press {
   bool hangs = false;  // the focus window does not answer the paste message
   std::optional<std::uint32_t> targetLevel;
 
-  Press With(InsertionMethod m) const { return Change([&](Press& p) { p.method = m; }); }
+  Press With(InsertionMethod m) const {
+    return Change([&](Press& p) { p.method = m; });
+  }
   Press Reads(std::uint64_t at, std::uint32_t process) const {
     return Change([&](Press& p) { p.reads.push_back({at, process}); });
   }
-  Press Copies(std::uint64_t at) const { return Change([&](Press& p) { p.copyAtMs = at; }); }
-  Press In(std::u16string cls) const { return Change([&](Press& p) { p.windowClass = cls; }); }
-  Press Hangs() const { return Change([](Press& p) { p.hangs = true; }); }
-  Press Level(std::uint32_t l) const { return Change([&](Press& p) { p.targetLevel = l; }); }
+  Press Copies(std::uint64_t at) const {
+    return Change([&](Press& p) { p.copyAtMs = at; });
+  }
+  Press In(std::u16string cls) const {
+    return Change([&](Press& p) { p.windowClass = cls; });
+  }
+  Press Hangs() const {
+    return Change([](Press& p) { p.hangs = true; });
+  }
+  Press Level(std::uint32_t l) const {
+    return Change([&](Press& p) { p.targetLevel = l; });
+  }
 
  private:
   template <typename F>

@@ -152,8 +152,9 @@ class FakeDesktop : public IDesktop {
   }
   // The reads and copies that are due by now, in time order.
   void TakeClipboardEvents() {
-    std::stable_sort(reads.begin(), reads.end(),
-                     [](const ClipboardRead& a, const ClipboardRead& b) { return a.atMs < b.atMs; });
+    std::stable_sort(
+        reads.begin(), reads.end(),
+        [](const ClipboardRead& a, const ClipboardRead& b) { return a.atMs < b.atMs; });
     while (!reads.empty() || copyAt) {
       const bool copyFirst = copyAt && (reads.empty() || copyAt->first <= reads.front().atMs);
       const std::uint64_t at = copyFirst ? copyAt->first : reads.front().atMs;

@@ -122,6 +122,41 @@ TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
   }
 }
 
+// The desktop's side of a restore: the user's copy is kept and comes back over the snippet,
+// also after the snippet's text was made on request; a snippet is never kept as the user's
+// content; and a copy made after the snippet is never overwritten. The clearing takes the
+// snippet, and only the snippet.
+TEST_F(Insertion, TheKeptClipboardComesBackOnlyOverTheSnippet) {
+  SetClipboardText(L"the user's copy");
+  ASSERT_TRUE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                             ClipboardRendering::kOnRequest);
+  EXPECT_TRUE(desktop_->SnippetOnClipboard());
+  EXPECT_EQ(ClipboardText(), L"snippet");  // made on request, for a program without a window
+  EXPECT_TRUE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->SnippetRequestedBy(::GetCurrentProcessId()));
+  EXPECT_TRUE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"the user's copy");
+  EXPECT_FALSE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->RestoreClipboard()) << "the copy is put back once";
+
+  // A snippet on the clipboard with no copy from before it: nothing to give back.
+  desktop_->SetClipboardText(u"left", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"next", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"next");
+
+  // A copy made after the snippet stays.
+  SetClipboardText(L"before");
+  ASSERT_TRUE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  SetClipboardText(L"copied after");
+  EXPECT_FALSE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"copied after");
+}
+
 // The integrity level of a process's token: our own is a real level, a process we start shares
 // our token's level, and so does the program in front here; no process has none.
 TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
