@@ -122,21 +122,27 @@ TEST_F(ClipboardAfterPress, RestoreLeavesACopyMadeAfterThePress) {
   EXPECT_EQ(ClipboardText(), L"copied after the press");
 }
 
-// Clear on: the snippet is gone from the clipboard after the time; a copy the user made meanwhile
-// stays. The text reached Notepad either way.
+// Clear on: the snippet is gone from the clipboard after the time, also when the user opened the
+// settings window meanwhile; a copy the user made meanwhile stays. The text reached Notepad in
+// every case.
 TEST_F(ClipboardAfterPress, ClearEmptiesOnlyTheSnippet) {
-  for (const bool userCopies : {false, true}) {
-    SCOPED_TRACE(userCopies);
+  enum class Meanwhile { kNothing, kUserCopies, kSettingsOpen };
+  for (const Meanwhile meanwhile :
+       {Meanwhile::kNothing, Meanwhile::kUserCopies, Meanwhile::kSettingsOpen}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
     Start(OneSlotSettings(3, kCtrlAlt1, "a secret", "ClipboardClearSeconds=1"));
     quilvex::test::SetClipboardText(L"before the press");
     PressCombination({VK_CONTROL, VK_MENU}, '1');
     ASSERT_TRUE(WaitUntil([] { return ControlText(edit_) == L"a secret"; }))
         << ::testing::PrintToString(ControlText(edit_));
     EXPECT_EQ(ClipboardText(), L"a secret");
-    if (userCopies)
+    if (meanwhile == Meanwhile::kUserCopies)
       quilvex::test::SetClipboardText(L"the user's copy");
+    if (meanwhile == Meanwhile::kSettingsOpen) {
+      ASSERT_TRUE(q_.OpenSettings());
+    }
     ::Sleep(2500);
-    if (userCopies) {
+    if (meanwhile == Meanwhile::kUserCopies) {
       EXPECT_EQ(ClipboardText(), L"the user's copy");
     } else {
       EXPECT_EQ(::CountClipboardFormats(), 0);
