@@ -1,10 +1,12 @@
 // quilvex.exe end to end with Wine's Notepad in front, and this test as the other programs that
 // use the clipboard: with ClipboardRestore the user's own clipboard, every format of it, comes
-// back after the snippet was pasted, and a copy made after the press is never overwritten; with
+// back after the snippet was pasted (after the target's read, however late it comes), and a copy
+// made after the press is never overwritten; with
 // ClipboardClearSeconds the snippet leaves the clipboard after that time unless the user copied
 // meanwhile.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,86 @@ TEST_F(ClipboardAfterPress, RestoreLeavesACopyMadeAfterThePress) {
   // Past the longest wait for the target's read.
   ::Sleep(3000);
   EXPECT_EQ(ClipboardText(), L"copied after the press");
+}
+
+// A target that reads the clipboard late: this test's own window, which takes Ctrl+V and reads
+// the clipboard `readAfterMs` later (as Office, Electron programs and browsers may). It gets the
+// snippet, not the old clipboard (which a restore on a blind timer would give it), and the old
+// clipboard comes back after its read.
+struct SlowPasteTarget {
+  static inline UINT readAfterMs = 0;
+  static inline std::wstring pasted;
+  static inline bool read = false;
+  static inline bool pressed = false;
+
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_KEYDOWN && wp == 'V' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+      pressed = true;
+      ::SetTimer(w, 1, readAfterMs, nullptr);
+      return 0;
+    }
+    if (m == WM_TIMER) {
+      ::KillTimer(w, 1);
+      if (::OpenClipboard(w)) {
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+          if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            pasted = p;
+            ::GlobalUnlock(data);
+          }
+        }
+        ::CloseClipboard();
+      }
+      read = true;
+      return 0;
+    }
+    return ::DefWindowProcW(w, m, wp, lp);
+  }
+};
+
+// Runs this thread's messages until `done` holds or `ms` passed.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!done()) {
+    if (::GetTickCount64() >= end)
+      return false;
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
+}
+
+TEST_F(ClipboardAfterPress, ATargetThatReadsLateGetsTheSnippetThenTheUserGetsTheClipboardBack) {
+  Start(OneSlotSettings(3, kCtrlAlt1, "the snippet", "ClipboardRestore=1"));
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = SlowPasteTarget::Proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QuilvexSlowPasteTarget";
+  ::RegisterClassW(&wc);
+  HWND window =
+      ::CreateWindowExW(0, wc.lpszClassName, L"Slow paste target", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                        100, 100, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  for (const UINT readAfterMs : {600u, 1500u}) {
+    SCOPED_TRACE(readAfterMs);
+    SlowPasteTarget::readAfterMs = readAfterMs;
+    SlowPasteTarget::pasted.clear();
+    SlowPasteTarget::read = SlowPasteTarget::pressed = false;
+    ::SetForegroundWindow(window);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000));
+    PumpUntil([] { return false; }, 300);  // the focus has settled
+    quilvex::test::SetClipboardText(L"the old clipboard");
+    PressCombination({VK_CONTROL, VK_MENU}, '1');
+    ASSERT_TRUE(PumpUntil([] { return SlowPasteTarget::read; }, 5000))
+        << "no Ctrl+V came: " << SlowPasteTarget::pressed;
+    EXPECT_EQ(SlowPasteTarget::pasted, L"the snippet");
+    EXPECT_TRUE(PumpUntil([] { return ClipboardText() == L"the old clipboard"; }, 3000))
+        << ::testing::PrintToString(ClipboardText());
+  }
+  ::DestroyWindow(window);
 }
 
 // Clear on: the snippet is gone from the clipboard after the time, also when the user opened the
