@@ -1,9 +1,8 @@
 // quilvex.exe end to end with Wine's Notepad in front, and this test as the other programs that
 // use the clipboard: with ClipboardRestore the user's own clipboard, every format of it, comes
 // back after the snippet was pasted (after the target's read, however late it comes), and a copy
-// made after the press is never overwritten; with
-// ClipboardClearSeconds the snippet leaves the clipboard after that time unless the user copied
-// meanwhile.
+// made after the press is never overwritten; with ClipboardClearSeconds the snippet leaves the
+// clipboard after that time unless the user copied meanwhile.
 #include <gtest/gtest.h>
 
 #include <functional>
