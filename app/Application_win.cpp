@@ -44,8 +44,7 @@ Application::Application(IKeyboardLayouts& layouts)
 
 void Application::Start() {
   form_.CreateForm();
-  // The main window opens the clipboard and receives the hotkeys.
-  desktop_.SetOwner(form_.Handle());
+  // The main window receives the hotkeys.
   hotKeyHost_.SetOwner(form_.Handle());
   // An error of the start-up sequence is shown, and the program lives on.
   win32::Guarded([this] { RunStartup(form_, lang_, store_, fs_); });

@@ -76,6 +76,13 @@ enum class ClipboardHistory : std::uint8_t {
   kAllow,
 };
 
+// When the snippet's text is made: at once, or when a program asks for it (the system then asks
+// this program, which tells which process asked: the evidence that the target has taken it).
+enum class ClipboardRendering : std::uint8_t {
+  kNow,
+  kOnRequest,
+};
+
 // The process of the window in front: which process it is (its id and its start time, since ids
 // are used again), and the integrity level of its token (the last part of the level's SID:
 // 0x1000 low, 0x2000 medium, 0x3000 high, 0x4000 system), when it can be read.
@@ -100,10 +107,30 @@ class IDesktop {
  public:
   virtual ~IDesktop() = default;
 
-  // Replaces the clipboard's content with `text` as CF_UNICODETEXT; with kKeepOut, marked with
-  // the registered formats that keep it out of the clipboard history and the cloud clipboard.
-  // Throws Error ("Cannot open clipboard: <system text>" or "Out of system resources").
-  virtual void SetClipboardText(const std::u16string& text, ClipboardHistory history) = 0;
+  // Replaces the clipboard's content with `text` as CF_UNICODETEXT (made now, or when asked for);
+  // with kKeepOut, marked first with the registered formats that keep it out of the clipboard
+  // history, the cloud clipboard and clipboard managers. This text is "the snippet" for the
+  // calls below until the next one. Throws Error ("Cannot open clipboard: <system text>" or "Out
+  // of system resources"); then no snippet of half a content is left on the clipboard.
+  virtual void SetClipboardText(const std::u16string& text, ClipboardHistory history,
+                                ClipboardRendering rendering) = 0;
+
+  // Keeps a copy of what the clipboard holds now, to be put back by RestoreClipboard. When it
+  // holds the snippet put there last, nothing new is copied: the copy kept from before that
+  // snippet stays, since a snippet of this program's own is never what the user gets back.
+  // False when there is no copy to put back (the clipboard could not be read, or it holds a
+  // snippet and no copy from before it is kept).
+  virtual bool KeepClipboard() = 0;
+  // Whether the clipboard still holds the snippet: nothing was copied or emptied since.
+  virtual bool SnippetOnClipboard() = 0;
+  // Whether `process` has asked for the snippet's text (made on request) since it was put there.
+  virtual bool SnippetRequestedBy(std::uint32_t process) = 0;
+  // Puts the kept copy back, if the clipboard still holds the snippet; true when it did. The copy
+  // is dropped either way.
+  virtual bool RestoreClipboard() = 0;
+  // Empties the clipboard `seconds` from now if it still holds the snippet then; 0 clears never.
+  // Replaces what an earlier call planned.
+  virtual void ClearClipboardAfter(std::uint32_t seconds) = 0;
 
   // The window with the keyboard focus in the thread of the foreground window; 0 when there is
   // no foreground window, no focus window, or the information cannot be had.

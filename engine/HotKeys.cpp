@@ -124,8 +124,9 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
     const ClipboardHistory history =
         settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
     insertion.SetTypingDelay(settings.typingDelayMs);
+    const ClipboardAfterPress after{settings.clipboardRestore, settings.clipboardClearSeconds};
     if (method != InsertionMethod::kPasteKeys && method != InsertionMethod::kTypeKeys) {
-      insertion.PasteInFocus(text, method, history, pin);
+      insertion.PasteInFocus(text, method, history, pin, after);
       return;
     }
     // The synthesized keys must reach the program in front, not a hotkey of ours: a slot bound
@@ -137,7 +138,7 @@ void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInser
             : SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
     insertion.GuardOwnKeys(!suspended.empty());
     try {
-      insertion.PasteInFocus(text, method, history, pin);
+      insertion.PasteInFocus(text, method, history, pin, after);
     } catch (...) {
       insertion.GuardOwnKeys(false);
       ResumeSuspended(suspended, settings, insertion);

@@ -14,6 +14,12 @@
 
 namespace quilvex {
 
+// Whether the system keeps `target` from this program (of level `own`): the process refused the
+// program even the right to read its level, or both levels are known and the target's is higher.
+// An unknown level says nothing: a process whose token cannot be read for another reason is not
+// taken for an elevated one.
+bool IsProtectedFrom(const TargetProcess& target, std::optional<std::uint32_t> own);
+
 class ProtectedTargetNotice {
  public:
   // Before a delivery to `target`: true (tell the user now) when this target process has not been

@@ -16,6 +16,10 @@ namespace quilvex {
 // The built-in language, English (United States).
 inline constexpr std::int32_t kBuiltInLanguage = 1033;
 
+// The longest time after which the clipboard is cleared: the system's timers run at most
+// 2^31 - 1 milliseconds (some 24 days); a larger number in the file means this.
+inline constexpr std::uint32_t kMaxClipboardClearSeconds = 2147483;
+
 struct SlotValue {
   std::u16string text;
   ShortCut hotKey = 0;
@@ -34,6 +38,11 @@ struct Settings {
   // The pause between characters typed as keystrokes, for slow remote targets; 0: none. Read
   // from the settings file, never written.
   std::uint32_t typingDelayMs = 0;
+  // Whether a press puts back what the clipboard held before it, and after how many seconds a
+  // snippet still on the clipboard is taken off it (0: never). Both off unless set by hand, read
+  // and never written, as clipboardHistory.
+  bool clipboardRestore = false;
+  std::uint32_t clipboardClearSeconds = 0;
 
   static bool IsSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
   SlotValue& Slot(int slot) { return slots.at(static_cast<std::size_t>(slot)); }

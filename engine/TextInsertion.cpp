@@ -68,7 +68,8 @@ void TextInsertion::TellNotices() {
 }
 
 void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method,
-                                 ClipboardHistory history, std::optional<PressTarget> pinned) {
+                                 ClipboardHistory history, std::optional<PressTarget> pinned,
+                                 ClipboardAfterPress after) {
   // Method 0 lets the message loop run between characters, so a hotkey can start an insertion
   // inside this one. Past the bound the new insertion is dropped as a whole, clipboard included.
   if (depth_ >= kMaxInsertionNesting)
@@ -85,17 +86,45 @@ void TextInsertion::PasteInFocus(const std::u16string& s, InsertionMethod method
   // The text is fixed now: insertions nested through the message loop must not change it.
   const std::u16string text = s;  // NOLINT(performance-unnecessary-copy-initialization)
   const PressTarget pin = pinned ? *pinned : PinTarget(0);
-  desktop_.SetClipboardText(ExpandLineBreaks(text), history);
+  const int number = static_cast<int>(method);
+  const bool delivers = !text.empty() && number >= 0 && number < kMethodCount;
+  // The earlier content is kept only for a press that sends the text somewhere; for a paste, the
+  // text is made when the target asks for it, which tells when the target has taken it.
+  const bool restore = after.restore && delivers && desktop_.KeepClipboard();
+  desktop_.SetClipboardText(ExpandLineBreaks(text), history,
+                            restore && ReadsClipboard(method) ? ClipboardRendering::kOnRequest
+                                                              : ClipboardRendering::kNow);
+  desktop_.ClearClipboardAfter(after.clearSeconds);
   if (text.empty())
     return;
 
-  const int number = static_cast<int>(method);
-  if (number >= 0 && number < kMethodCount) {
+  if (delivers) {
+    windowChangedDue_ = false;
+    notReached_ = false;
     Deliver(text, method, pin);
+    // When the window changed before the text could go, or the target is kept from this program,
+    // the text waits on the clipboard for the user to paste by hand, as the notices say; the kept
+    // copy stays for the next press.
+    if (restore && !windowChangedDue_ && !notReached_)
+      RestoreClipboard(method, pin);
     TellNotices();
   } else if (number < 0) {
     desktop_.FocusWindow();  // looked up, and nothing is sent
   }
+}
+
+void TextInsertion::RestoreClipboard(InsertionMethod method, const PressTarget& pin) {
+  const bool remote =
+      pin.window != 0 && IsRemoteSessionWindowClass(desktop_.WindowClass(pin.window));
+  const std::uint32_t waitMs = RestoreWaitMs(method, pasteOutcome_, remote);
+  // Only the process of the window the text went to counts as having taken it: a clipboard
+  // manager that reads every new content is served as well, but proves nothing. A copy made
+  // meanwhile ends the wait, since nothing goes back over it.
+  const std::uint64_t start = desktop_.NowMs();
+  while (waitMs != 0 && desktop_.SnippetOnClipboard() &&
+         !desktop_.SnippetRequestedBy(pin.process) && desktop_.NowMs() - start < waitMs)
+    desktop_.SleepMs(kRestorePollMs);
+  desktop_.RestoreClipboard();
 }
 
 void TextInsertion::Deliver(const std::u16string& text, InsertionMethod method,
@@ -107,6 +136,8 @@ void TextInsertion::Deliver(const std::u16string& text, InsertionMethod method,
     return;
   }
   const TargetProcess target = desktop_.ForegroundProcess();
+  pasteOutcome_ = SendOutcome::kRefused;  // until a paste has gone
+  notReached_ = IsProtectedFrom(target, desktop_.OwnIntegrity());
   // Told before the delivery that cannot reach it (the keyboard is not followed yet).
   if (protectedNotice_.BeforeDelivery(target, desktop_.OwnIntegrity())) {
     protectedDue_ = true;
@@ -133,8 +164,10 @@ void TextInsertion::Deliver(const std::u16string& text, InsertionMethod method,
         Sent(desktop_.SendSetText(focus, text), focus, target);
       break;
     default:
-      if (PinHolds(pin))
-        Sent(desktop_.SendPaste(focus), focus, target);
+      if (PinHolds(pin)) {
+        pasteOutcome_ = desktop_.SendPaste(focus);
+        Sent(pasteOutcome_, focus, target);
+      }
       break;
   }
 }
@@ -145,6 +178,7 @@ bool TextInsertion::Sent(SendOutcome outcome, WindowHandle focus, const TargetPr
   // A window that did not answer, or that the system keeps us from, gets nothing more from
   // this insertion and the ones around it.
   unresponsive_ = focus;
+  notReached_ = notReached_ || outcome == SendOutcome::kRefused;
   if (outcome == SendOutcome::kRefused && protectedNotice_.AfterRefusal(target))
     protectedDue_ = true;
   return false;
@@ -280,6 +314,8 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   // Only keys whose release went in are up now and may need putting back.
   released.resize(std::clamp(sent, releaseStart, pasteStart) - releaseStart);
   PutBack(std::move(released), watching);
+  pasteOutcome_ = keysRefused_ ? SendOutcome::kRefused : SendOutcome::kHandled;
+  notReached_ = notReached_ || keysRefused_;
   // Keys the system would not take: the same as a refused message, the text is on the clipboard
   // but did not reach the program in front.
   if (keysRefused_ && protectedNotice_.AfterRefusal(target))
@@ -376,6 +412,7 @@ void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& ta
       OwnKeysPassed(true);
   }
   PutBack(std::move(released), watching);
+  notReached_ = notReached_ || keysRefused_;
   if (keysRefused_ && protectedNotice_.AfterRefusal(target))
     protectedDue_ = true;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ClipboardRestore.h"
 #include "engine/Desktop.h"
 #include "engine/ProtectedTarget.h"
 #include "engine/ShortCut.h"
@@ -112,9 +113,13 @@ class TextInsertion {
   // modifiers, in batches of kKeystrokesPerBatch characters (one character per batch, with the
   // typing delay between them, when a delay is set), the pin checked before each batch. The
   // handlers are called after the keyboard is no longer followed.
+  // With `after.restore`, the clipboard's earlier content is kept and put back once the text has
+  // gone (see ClipboardRestore.h); not when nothing was sent for the pin, since the text then
+  // waits on the clipboard for the user. With `after.clearSeconds`, the text is taken off the
+  // clipboard that long after, if nothing else was copied meanwhile.
   void PasteInFocus(const std::u16string& s, InsertionMethod method,
                     ClipboardHistory history = ClipboardHistory::kKeepOut,
-                    std::optional<PressTarget> pin = std::nullopt);
+                    std::optional<PressTarget> pin = std::nullopt, ClipboardAfterPress after = {});
 
   // Called once per press whose pinned window was no longer in front when the text was to go.
   void SetWindowChangedHandler(std::function<void()> handler) {
@@ -160,6 +165,9 @@ class TextInsertion {
   // Notes what became of a message to `focus`; false when nothing more is to be sent to it.
   bool Sent(SendOutcome outcome, WindowHandle focus, const TargetProcess& target);
   void Deliver(const std::u16string& text, InsertionMethod method, const PressTarget& pin);
+  // Puts the kept clipboard content back once the target has read the snippet (see
+  // RestoreWaitMs); not over a copy made meanwhile.
+  void RestoreClipboard(InsertionMethod method, const PressTarget& pin);
   using KeyBatch = std::vector<KeyInput>;
   void PasteKeys(const TargetProcess& target, const PressTarget& pin);
   void TypeKeys(const std::u16string& text, const TargetProcess& target, const PressTarget& pin);
@@ -199,6 +207,11 @@ class TextInsertion {
   bool keysRefused_ = false;
   bool guardingOwnKeys_ = false;
   std::uint32_t typingDelayMs_ = 0;
+  // What became of the last paste message or paste keys, for the restore's wait; and whether the
+  // text of this press did not reach the target (refused, or a target protected from this
+  // program), so that it waits on the clipboard for the user.
+  SendOutcome pasteOutcome_ = SendOutcome::kHandled;
+  bool notReached_ = false;
 
   IDesktop& desktop_;
   int depth_ = 0;

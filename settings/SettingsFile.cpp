@@ -22,6 +22,10 @@ constexpr std::u16string_view kLanguageKey = u"LanguageID";
 constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 // Set by hand, the milliseconds between characters typed as keystrokes.
 constexpr std::u16string_view kTypingDelayKey = u"TypingDelay";
+// Set by hand: a number other than 0 puts the clipboard's earlier content back after each press;
+// a number of seconds above 0 takes a snippet off the clipboard that long after its press.
+constexpr std::u16string_view kClipboardRestoreKey = u"ClipboardRestore";
+constexpr std::u16string_view kClipboardClearSecondsKey = u"ClipboardClearSeconds";
 
 constexpr char16_t kQuote = u'"';
 
@@ -134,6 +138,12 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   const std::int32_t delay = doc.ReadInteger(kParamsSection, kTypingDelayKey, 0);
   value.typingDelayMs = static_cast<std::uint32_t>(
       std::clamp<std::int32_t>(delay, 0, static_cast<std::int32_t>(kMaxTypingDelayMs)));
+  value.clipboardRestore = doc.ReadInteger(kParamsSection, kClipboardRestoreKey, 0) != 0;
+  const std::int32_t clearSeconds = doc.ReadInteger(kParamsSection, kClipboardClearSecondsKey, 0);
+  value.clipboardClearSeconds =
+      clearSeconds <= 0
+          ? 0
+          : std::min(static_cast<std::uint32_t>(clearSeconds), kMaxClipboardClearSeconds);
   return value;
 }
 

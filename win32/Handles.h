@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "win32/CommonControls.h"
 
+#include <cstring>
 #include <utility>
 
 namespace quilvex::win32 {
@@ -102,6 +103,17 @@ struct ChangeNotification {
   static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
   static void Close(Type h) noexcept { ::FindCloseChangeNotification(h); }
 };
+// Movable global memory (GlobalAlloc), the form in which the clipboard takes and gives its data.
+struct GlobalMemory {
+  using Type = HGLOBAL;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::GlobalFree(h); }
+};
+struct EnhMetafile {
+  using Type = HENHMETAFILE;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteEnhMetaFile(h); }
+};
 // A device context made with CreateCompatibleDC.
 struct MemoryDC {
   using Type = HDC;
@@ -123,6 +135,68 @@ using UniqueFile = UniqueHandle<traits::File>;
 using UniqueFind = UniqueHandle<traits::Find>;
 using UniqueChangeNotification = UniqueHandle<traits::ChangeNotification>;
 using UniqueMemoryDC = UniqueHandle<traits::MemoryDC>;
+using UniqueGlobal = UniqueHandle<traits::GlobalMemory>;
+using UniqueEnhMetafile = UniqueHandle<traits::EnhMetafile>;
+
+// The clipboard opened by this thread, closed when the owner goes. OpenClipboardFor tries again
+// in `stepMs` steps for up to `waitMs` (other programs hold the clipboard open for a moment all
+// the time); an owner that is empty after it did not open it, and GetLastError says why.
+class ClipboardOpening {
+ public:
+  ClipboardOpening() noexcept = default;
+  ~ClipboardOpening() { Close(); }
+  ClipboardOpening(ClipboardOpening&& other) noexcept : open_(std::exchange(other.open_, false)) {}
+  ClipboardOpening& operator=(ClipboardOpening&& other) noexcept {
+    if (this != &other) {
+      Close();
+      open_ = std::exchange(other.open_, false);
+    }
+    return *this;
+  }
+  ClipboardOpening(const ClipboardOpening&) = delete;
+  ClipboardOpening& operator=(const ClipboardOpening&) = delete;
+
+  static ClipboardOpening Open(HWND owner, DWORD waitMs = 0, DWORD stepMs = 10) noexcept {
+    ClipboardOpening opening;
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+      if (::OpenClipboard(owner)) {
+        opening.open_ = true;
+        return opening;
+      }
+      const DWORD error = ::GetLastError();
+      if (::GetTickCount64() - start >= waitMs) {
+        ::SetLastError(error);
+        return opening;
+      }
+      ::Sleep(stepMs);
+    }
+  }
+
+  explicit operator bool() const noexcept { return open_; }
+  void Close() noexcept {
+    if (std::exchange(open_, false))
+      ::CloseClipboard();
+  }
+
+ private:
+  bool open_ = false;
+};
+
+// Global memory holding a copy of `size` bytes; empty when it cannot be had.
+inline UniqueGlobal GlobalCopy(const void* bytes, SIZE_T size) noexcept {
+  // GlobalAlloc of 0 bytes gives a discarded block, which the clipboard refuses.
+  UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size != 0 ? size : 1));
+  if (!block)
+    return block;
+  void* memory = ::GlobalLock(block.Get());
+  if (!memory)
+    return UniqueGlobal();
+  if (size != 0)
+    std::memcpy(memory, bytes, size);
+  ::GlobalUnlock(block.Get());
+  return block;
+}
 
 // A window's device context (GetDC; the screen's for no window), given back with ReleaseDC.
 class UniqueWindowDC {

@@ -3,17 +3,14 @@
 #include "base/Error.h"
 #include "win32/Text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quilvex::win32 {
 
 namespace {
-
-// Closes the clipboard on every path out of SetClipboardText.
-struct ClipboardSession {
-  ~ClipboardSession() { ::CloseClipboard(); }
-};
 
 SendOutcome SendBounded(WindowHandle target, UINT message, WPARAM wParam, LPARAM lParam) {
   // SMTO_NORMAL keeps this thread answering messages sent to it meanwhile (a target that sends
@@ -27,27 +24,6 @@ SendOutcome SendBounded(WindowHandle target, UINT message, WPARAM wParam, LPARAM
   // User Interface Privilege Isolation refuses most messages to a window of a process with a
   // higher integrity level.
   return ::GetLastError() == ERROR_ACCESS_DENIED ? SendOutcome::kRefused : SendOutcome::kNoAnswer;
-}
-
-// Puts a registered format holding the DWORD `value` on the open clipboard.
-void SetClipboardDword(const wchar_t* formatName, DWORD value) {
-  const UINT format = ::RegisterClipboardFormatW(formatName);
-  if (format == 0)
-    return;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof value);
-  if (!block)
-    throw Error(u"Out of system resources");
-  void* memory = ::GlobalLock(block);
-  if (!memory) {
-    ::GlobalFree(block);
-    throw Error(u"Out of system resources");
-  }
-  std::memcpy(memory, &value, sizeof value);
-  ::GlobalUnlock(block);
-  if (!::SetClipboardData(format, block)) {
-    ::GlobalFree(block);
-    throw Error(u"Out of system resources");
-  }
 }
 
 // The side of a modifier that a hook reports by its generic key (Wine does; Windows reports the
@@ -118,46 +94,248 @@ std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
   return IntegrityOf(process);
 }
 
-void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory history) {
+namespace {
+
+constexpr wchar_t kClipboardOwnerClass[] = L"QuilvexClipboardOwner";
+
+// The clipboard opened by `owner`, tried again while other programs hold it for a moment
+// (clipboard managers, password managers and remote-desktop clients open it all the time).
+ClipboardOpening OpenClipboardOrThrow(HWND owner) {
+  ClipboardOpening opening =
+      ClipboardOpening::Open(owner, kClipboardOpenWaitMs, kClipboardOpenStepMs);
+  if (!opening)
+    throw Error(u"Cannot open clipboard: " + SystemErrorReason(::GetLastError()));
+  return opening;
+}
+
+}  // namespace
+
+Win32Desktop::~Win32Desktop() {
+  StopKeyWatch();
+  // The window goes first: a text still offered on request is made for the clipboard on its way
+  // (WM_RENDERALLFORMATS), while this object is whole.
+  owner_.Reset();
+}
+
+HWND Win32Desktop::ClipboardOwner() {
+  if (owner_)
+    return owner_.Get();
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClipboardOwnerClass;
+    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  if (!registered)
+    return nullptr;
+  owner_.Reset(::CreateWindowExW(0, kClipboardOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr));
+  if (owner_)
+    ::SetWindowLongPtrW(owner_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return owner_.Get();
+}
+
+LRESULT CALLBACK Win32Desktop::OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32Desktop*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self)
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  // No exception crosses the system's frames: what fails here leaves the clipboard as it is.
+  try {
+    return self->OwnerMessage(window, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT Win32Desktop::OwnerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_RENDERFORMAT:
+      // Another program (or this one) asked for the text inside its opening of the clipboard:
+      // the window that has it open tells whose request it is. A program that opened it without
+      // a window is served but not known.
+      if (wParam == CF_UNICODETEXT) {
+        DWORD process = 0;
+        if (HWND asking = ::GetOpenClipboardWindow())
+          ::GetWindowThreadProcessId(asking, &process);
+        if (process != 0)
+          requesters_.push_back(process);
+        RenderText();
+      }
+      return 0;
+    case WM_RENDERALLFORMATS: {
+      // This window goes while its text is still offered: it is made now, so that the clipboard
+      // keeps what the user saw go out.
+      ClipboardOpening opening = ClipboardOpening::Open(window, kClipboardOpenWaitMs);
+      if (opening && ::GetClipboardOwner() == window)
+        RenderText();
+      return 0;
+    }
+    case WM_DESTROYCLIPBOARD:
+      // Another program emptied the clipboard for its own copy: the snippet is gone.
+      if (!emptying_)
+        ForgetSnippet();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kClipboardClearTimer) {
+        ::KillTimer(window, kClipboardClearTimer);
+        ClearNow();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Desktop::RenderText() {
+  if (pendingText_.empty())
+    return;
+  const std::u16string& text = pendingText_;
+  if (PutClipboardBlock(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t))) {
+    pendingText_.clear();
+    renderedSince_ = true;
+  }
+}
+
+void Win32Desktop::ForgetSnippet() {
+  snippet_ = false;
+  pendingText_.clear();
+  requesters_.clear();
+}
+
+bool Win32Desktop::HoldsSnippet() {
+  if (!snippet_ || !owner_ || ::GetClipboardOwner() != owner_.Get())
+    return false;
+  // Every copy of another program empties the clipboard first, which takes the ownership from
+  // this window and moves the sequence number. Making the text on request may move the number
+  // too (the system counts the data that arrives): once that happened, the ownership alone tells.
+  return renderedSince_ || ::GetClipboardSequenceNumber() == snippetSequence_;
+}
+
+void Win32Desktop::SetClipboardText(const std::u16string& text, ClipboardHistory history,
+                                    ClipboardRendering rendering) {
   // The new content is made ready before the clipboard is opened: whatever fails on the way
   // leaves the user's clipboard as it was.
-  const SIZE_T bytes = text.size() * sizeof(char16_t) + sizeof(char16_t);
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!block)
-    throw Error(u"Out of system resources");
-  // Frees the block unless the clipboard has taken it.
-  struct BlockOwner {
-    HGLOBAL block;
-    ~BlockOwner() {
-      if (block)
-        ::GlobalFree(block);
-    }
-  } owner{block};
-  void* memory = ::GlobalLock(block);
-  if (!memory)
-    throw Error(u"Out of system resources");
-  std::memcpy(memory, text.c_str(), bytes);  // the text and its terminating zero
-  ::GlobalUnlock(block);
-
-  // Clipboard managers, password managers and remote-desktop clients open the clipboard for a
-  // moment, all the time: opening is tried again in short steps before it counts as failed.
-  const ULONGLONG start = ::GetTickCount64();
-  while (!::OpenClipboard(owner_)) {
-    const DWORD error = ::GetLastError();
-    if (::GetTickCount64() - start >= kClipboardOpenWaitMs)
-      throw Error(u"Cannot open clipboard: " + SystemErrorReason(error));
-    ::Sleep(kClipboardOpenStepMs);
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);  // with the terminating zero
+  UniqueGlobal block;
+  if (rendering == ClipboardRendering::kNow) {
+    block = GlobalCopy(text.c_str(), bytes);
+    if (!block)
+      throw Error(u"Out of system resources");
   }
-  ClipboardSession session;
+  HWND owner = ClipboardOwner();
+  ClipboardOpening opening = OpenClipboardOrThrow(owner);
+  emptying_ = true;
   ::EmptyClipboard();
-  // On success the clipboard owns the block; on failure it is still ours to free.
-  if (!::SetClipboardData(CF_UNICODETEXT, block))
-    throw Error(u"Out of system resources");
-  owner.block = nullptr;
+  emptying_ = false;
+  ForgetSnippet();
+  // The markers go first: a clipboard manager that reads the text as soon as it is there finds
+  // them with it. Should anything fail after the clipboard was emptied, it is emptied again
+  // before it is closed, so that no text without its markers is left.
+  bool put = true;
   if (history == ClipboardHistory::kKeepOut) {
-    SetClipboardDword(kNoHistoryFormat, 0);
-    SetClipboardDword(kNoCloudFormat, 0);
+    const DWORD zero = 0;
+    for (const wchar_t* name : kPrivacyFormats) {
+      const UINT format = ::RegisterClipboardFormatW(name);
+      put = put && format != 0 && PutClipboardBlock(format, &zero, sizeof zero);
+    }
   }
+  if (put && rendering == ClipboardRendering::kOnRequest && owner) {
+    // Offered now, made when a program asks for it (WM_RENDERFORMAT).
+    pendingText_ = text;
+    // SetClipboardData answers null for a format offered without data, success or not.
+    ::SetClipboardData(CF_UNICODETEXT, nullptr);
+    put = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+  } else if (put) {
+    if (!block)
+      block = GlobalCopy(text.c_str(), bytes);
+    put = block && ::SetClipboardData(CF_UNICODETEXT, block.Get());
+    if (put)
+      block.Release();
+  }
+  if (!put) {
+    emptying_ = true;
+    ::EmptyClipboard();
+    emptying_ = false;
+    ForgetSnippet();
+    throw Error(u"Out of system resources");
+  }
+  opening.Close();
+  snippet_ = true;
+  snippetSequence_ = ::GetClipboardSequenceNumber();
+  renderedSince_ = false;
+  requesters_.clear();
+}
+
+bool Win32Desktop::KeepClipboard() {
+  ClipboardOpening opening =
+      ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
+  if (!opening)
+    return false;
+  // The snippet put there last is no content of the user's: the copy from before it stays.
+  if (HoldsSnippet())
+    return kept_.has_value();
+  kept_ = ClipboardCopy::Take();
+  return true;
+}
+
+bool Win32Desktop::SnippetOnClipboard() {
+  // Read without opening the clipboard: the program that reads it may have it open.
+  return HoldsSnippet();
+}
+
+bool Win32Desktop::SnippetRequestedBy(std::uint32_t process) {
+  return std::find(requesters_.begin(), requesters_.end(), process) != requesters_.end();
+}
+
+bool Win32Desktop::RestoreClipboard() {
+  std::optional<ClipboardCopy> copy = std::exchange(kept_, std::nullopt);
+  if (!copy)
+    return false;
+  // The program that asked for the text may still have the clipboard open: the opening waits for
+  // it. With the clipboard open, nobody can copy between the check and the restore.
+  ClipboardOpening opening =
+      ClipboardOpening::Open(ClipboardOwner(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
+  if (!opening || !HoldsSnippet())
+    return false;
+  emptying_ = true;
+  ::EmptyClipboard();
+  emptying_ = false;
+  ForgetSnippet();
+  copy->PutBack();
+  return true;
+}
+
+void Win32Desktop::ClearClipboardAfter(std::uint32_t seconds) {
+  HWND owner = ClipboardOwner();
+  if (!owner)
+    return;
+  ::KillTimer(owner, kClipboardClearTimer);
+  if (seconds != 0)
+    ::SetTimer(owner, kClipboardClearTimer, seconds * 1000u, nullptr);
+}
+
+void Win32Desktop::ClearNow() {
+  if (!snippet_)
+    return;
+  ClipboardOpening opening =
+      ClipboardOpening::Open(owner_.Get(), kClipboardOpenWaitMs, kClipboardOpenStepMs);
+  if (!opening) {
+    // Another program holds the clipboard: the secret must still go, a moment later.
+    ::SetTimer(owner_.Get(), kClipboardClearTimer, kClipboardClearRetryMs, nullptr);
+    return;
+  }
+  if (!HoldsSnippet()) {
+    ForgetSnippet();
+    return;
+  }
+  emptying_ = true;
+  ::EmptyClipboard();
+  emptying_ = false;
+  ForgetSnippet();
 }
 
 TargetProcess Win32Desktop::ForegroundProcess() {

@@ -7,8 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Desktop.h"
+#include "win32/Clipboard.h"
+#include "win32/Handles.h"
 
 namespace quilvex::win32 {
 
@@ -27,6 +31,18 @@ inline constexpr ULONG_PTR kOwnKeyMark = 0x51564C58;  // "QVLX"
 // their clipboard data). Older systems do not know them and ignore them.
 inline constexpr wchar_t kNoHistoryFormat[] = L"CanIncludeInClipboardHistory";
 inline constexpr wchar_t kNoCloudFormat[] = L"CanUploadToCloudClipboard";
+// The formats that clipboard managers and viewers look for to leave a content alone (named so by
+// Windows' documentation and by the managers' own); any data, a DWORD 0 here.
+inline constexpr wchar_t kNoMonitorFormat[] = L"ExcludeClipboardContentFromMonitorProcessing";
+inline constexpr wchar_t kViewerIgnoreFormat[] = L"Clipboard Viewer Ignore";
+// All four, in the order they go onto the clipboard, before the text.
+inline constexpr const wchar_t* kPrivacyFormats[] = {kNoMonitorFormat, kViewerIgnoreFormat,
+                                                     kNoHistoryFormat, kNoCloudFormat};
+
+// The timer of the clipboard owner window that clears a snippet, and how soon a clearing that
+// found the clipboard held by another program tries again.
+inline constexpr UINT_PTR kClipboardClearTimer = 1;
+inline constexpr UINT kClipboardClearRetryMs = 1000;
 
 // The integrity level of a process's token (the last sub-authority of its level SID:
 // SECURITY_MANDATORY_MEDIUM_RID and so on); none when the process or its token cannot be read.
@@ -34,16 +50,25 @@ std::optional<std::uint32_t> ProcessIntegrity(DWORD processId);
 
 class Win32Desktop : public IDesktop {
  public:
-  // `clipboardOwner` is the window that opens (and so owns) the clipboard: the main window,
-  // which may be given once it exists.
-  explicit Win32Desktop(HWND clipboardOwner = nullptr) : owner_(clipboardOwner) {}
-  void SetOwner(HWND clipboardOwner) { owner_ = clipboardOwner; }
-
-  ~Win32Desktop() override { StopKeyWatch(); }
+  // The clipboard is opened, and so owned, by a hidden message-only window of the desktop's own,
+  // made on first use on the thread that runs the presses (the main thread): it makes the text
+  // offered on request, tells who asked for it, and runs the clearing's timer, which the main
+  // message loop (and any modal loop, a message box, the settings window's) dispatches.
+  Win32Desktop() = default;
+  ~Win32Desktop() override;
   Win32Desktop(const Win32Desktop&) = delete;
   Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-  void SetClipboardText(const std::u16string& text, ClipboardHistory history) override;
+  // The window that owns the clipboard while it holds a snippet (made now if it was not yet).
+  HWND ClipboardOwner();
+
+  void SetClipboardText(const std::u16string& text, ClipboardHistory history,
+                        ClipboardRendering rendering) override;
+  bool KeepClipboard() override;
+  bool SnippetOnClipboard() override;
+  bool SnippetRequestedBy(std::uint32_t process) override;
+  bool RestoreClipboard() override;
+  void ClearClipboardAfter(std::uint32_t seconds) override;
   WindowHandle FocusWindow() override;
   WindowHandle ForegroundWindow() override;
   std::uint32_t WindowProcess(WindowHandle window) override;
@@ -72,8 +97,27 @@ class Win32Desktop : public IDesktop {
 
  private:
   static LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OwnerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // With the clipboard open: whether it holds the snippet put there last.
+  bool HoldsSnippet();
+  // The snippet's text made for a program that asked for it (WM_RENDERFORMAT).
+  void RenderText();
+  void ClearNow();
+  void ForgetSnippet();
 
-  HWND owner_;
+  UniqueWindow owner_;
+  // The snippet put on the clipboard last: the clipboard's sequence number after it was put there,
+  // whether its text waits to be made on request (kept here until then), who asked for it, and
+  // whether a text made on request may have moved the number since.
+  bool snippet_ = false;
+  DWORD snippetSequence_ = 0;
+  bool renderedSince_ = false;
+  std::u16string pendingText_;
+  std::vector<DWORD> requesters_;
+  bool emptying_ = false;  // the clipboard is emptied by this program
+  // The content kept for RestoreClipboard.
+  std::optional<ClipboardCopy> kept_;
   std::optional<std::optional<std::uint32_t>> ownIntegrity_;  // read on first use
   // The low-level keyboard hook while the keyboard is followed; its procedure finds this
   // object through watching_ (one desktop follows the keyboard at a time).

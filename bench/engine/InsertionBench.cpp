@@ -4,7 +4,8 @@
 //
 //   . build/win/wine-env.sh && wine build/win/bench/engine/bench_engine.exe [runs]
 //
-// With "latency" as its first argument it measures from outside instead (LatencyFromOutside.cpp).
+// With "latency" as its first argument it measures from outside instead (LatencyFromOutside.cpp);
+// with "restore", the time until the user's clipboard is back after a press (RestoreLatency.cpp).
 //
 // The target is bench_engine_target.exe (a multi-line Edit in another process, in front). Every
 // run checks that the text arrived there; a run whose text did not arrive, or whose system
@@ -96,10 +97,13 @@ double Mean(const std::vector<double>& v) {
 }  // namespace
 
 int RunLatency(int argc, wchar_t** argv);
+int RunRestore(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
   if (argc > 1 && std::wstring(argv[1]) == L"latency")
     return RunLatency(argc - 2, argv + 2);
+  if (argc > 1 && std::wstring(argv[1]) == L"restore")
+    return RunRestore(argc - 2, argv + 2);
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
   ::QueryPerformanceFrequency(&g.frequency);
 
@@ -119,7 +123,7 @@ int wmain(int argc, wchar_t** argv) {
                                wc.hInstance, nullptr);
   g.host = std::make_unique<win32::Win32HotKeyHost>(g.window);
   g.table = std::make_unique<HotKeyTable>(*g.host);
-  g.desktop = std::make_unique<win32::Win32Desktop>(g.window);
+  g.desktop = std::make_unique<win32::Win32Desktop>();
   g.insertion = std::make_unique<TextInsertion>(*g.desktop);
   g.table->RegisterHotKeys(g.slots);
   if (!g.table->IsRegistered(1)) {

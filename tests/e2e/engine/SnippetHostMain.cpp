@@ -80,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
   g_engine.settings = CommandLineSettings(method, code, win32::U16(argv[3]));
   g_engine.host = std::make_unique<win32::Win32HotKeyHost>(window);
   g_engine.table = std::make_unique<HotKeyTable>(*g_engine.host);
-  g_engine.desktop = std::make_unique<win32::Win32Desktop>(window);
+  g_engine.desktop = std::make_unique<win32::Win32Desktop>();
   g_engine.insertion = std::make_unique<TextInsertion>(*g_engine.desktop);
   g_engine.table->UnregisterHotKeys();
   g_engine.table->RegisterHotKeys(g_engine.settings);

@@ -1,5 +1,6 @@
 // quilvex.exe end to end with Wine's Notepad in front: a press leaves the text on the clipboard
-// marked to stay out of the clipboard history (unless the settings file lets it in); a hotkey
+// marked to stay out of the clipboard history, the cloud clipboard and clipboard managers (unless
+// the settings file lets it in); a hotkey
 // held long after the program stopped waiting for it still pastes, and leaves no key down; and a
 // slot bound to Ctrl+V pastes once and goes idle while a slow keyboard hook holds up every key.
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ using quilvex::test::SendKey;
 constexpr int kCtrlAlt1 = 0x4000 | 0x8000 | '1';
 constexpr wchar_t kNoHistory[] = L"CanIncludeInClipboardHistory";
 constexpr wchar_t kNoCloud[] = L"CanUploadToCloudClipboard";
+constexpr wchar_t kNoMonitor[] = L"ExcludeClipboardContentFromMonitorProcessing";
+constexpr wchar_t kViewerIgnore[] = L"Clipboard Viewer Ignore";
 
 // The virtual keys the system reports down right now.
 std::vector<int> KeysDown() {
@@ -49,6 +52,8 @@ TEST_F(TracelessDelivery, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsL
     EXPECT_EQ(ClipboardText(), L"account 1234");
     EXPECT_EQ(ClipboardDword(kNoHistory), c.mark);
     EXPECT_EQ(ClipboardDword(kNoCloud), c.mark);
+    EXPECT_EQ(ClipboardDword(kNoMonitor), c.mark);
+    EXPECT_EQ(ClipboardDword(kViewerIgnore), c.mark);
     q_.Kill();
   }
 }

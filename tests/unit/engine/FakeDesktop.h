@@ -11,6 +11,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Desktop.h"
@@ -81,16 +82,104 @@ class FakeDesktop : public IDesktop {
       armed_[k] = IsMenuKey(k) && !CtrlDown();
   }
 
-  void SetClipboardText(const std::u16string& text, ClipboardHistory history) override {
+  void SetClipboardText(const std::u16string& text, ClipboardHistory history,
+                        ClipboardRendering rendering) override {
     if (!clipboardError.empty()) {
       log.push_back("Clipboard failed");
       throw Error(clipboardError);
     }
     clipboard = text;
     clipboardHistory = history;
-    log.push_back("Clipboard " + EncodeUtf8(text));
+    clipboardRendering = rendering;
+    snippetSequence = ++clipboardSequence;
+    holdsSnippet = true;
+    requestedBy.clear();
+    log.push_back("Clipboard " + EncodeUtf8(text) +
+                  (rendering == ClipboardRendering::kOnRequest ? " (on request)" : ""));
   }
   ClipboardHistory clipboardHistory = ClipboardHistory::kAllow;
+  ClipboardRendering clipboardRendering = ClipboardRendering::kNow;
+
+  // The clipboard as the system numbers its changes, and the snippet's number; the copy kept
+  // for a restore.
+  std::uint32_t clipboardSequence = 1;
+  std::uint32_t snippetSequence = 0;
+  bool holdsSnippet = false;
+  std::optional<std::u16string> kept;
+  // Programs that read the clipboard, each at its time: the process, and (for the process in
+  // front) what it pasted. A text made on request tells who asked for it.
+  struct ClipboardRead {
+    std::uint64_t atMs;
+    std::uint32_t process;
+  };
+  std::vector<ClipboardRead> reads;
+  std::set<std::uint32_t> requestedBy;
+  std::vector<std::u16string> pasted;
+  // Another program copies this text at this time (none: never).
+  std::optional<std::pair<std::uint64_t, std::u16string>> copyAt;
+  // When the clipboard went back, and the clearing planned.
+  std::optional<std::uint64_t> restoredAtMs;
+  std::uint32_t clearSeconds = 0;
+
+  bool KeepClipboard() override {
+    TakeClipboardEvents();
+    log.push_back("Keep");
+    if (SnippetOnClipboard())
+      return kept.has_value();
+    kept = clipboard;
+    return true;
+  }
+  bool SnippetOnClipboard() override {
+    return holdsSnippet && clipboardSequence == snippetSequence;
+  }
+  bool SnippetRequestedBy(std::uint32_t process) override {
+    TakeClipboardEvents();
+    return requestedBy.count(process) != 0;
+  }
+  bool RestoreClipboard() override {
+    TakeClipboardEvents();
+    const bool restore = SnippetOnClipboard() && kept;
+    if (restore) {
+      clipboard = *kept;
+      ++clipboardSequence;
+      holdsSnippet = false;
+      restoredAtMs = now;
+    }
+    kept.reset();
+    log.push_back(restore ? "Restore" : "Restore skipped");
+    return restore;
+  }
+  void ClearClipboardAfter(std::uint32_t seconds) override {
+    clearSeconds = seconds;
+    if (seconds != 0)
+      log.push_back("Clear after " + std::to_string(seconds));
+  }
+  // The reads and copies that are due by now, in time order.
+  void TakeClipboardEvents() {
+    std::stable_sort(
+        reads.begin(), reads.end(),
+        [](const ClipboardRead& a, const ClipboardRead& b) { return a.atMs < b.atMs; });
+    while (!reads.empty() || copyAt) {
+      const bool copyFirst = copyAt && (reads.empty() || copyAt->first <= reads.front().atMs);
+      const std::uint64_t at = copyFirst ? copyAt->first : reads.front().atMs;
+      if (at > now)
+        return;
+      if (copyFirst) {
+        clipboard = copyAt->second;
+        ++clipboardSequence;
+        copyAt.reset();
+        continue;
+      }
+      ReadClipboard(reads.front().process);
+      reads.erase(reads.begin());
+    }
+  }
+  void ReadClipboard(std::uint32_t process) {
+    if (SnippetOnClipboard() && clipboardRendering == ClipboardRendering::kOnRequest)
+      requestedBy.insert(process);
+    if (process == foregroundProcess)
+      pasted.push_back(clipboard);
+  }
   TargetProcess ForegroundProcess() override { return target; }
   std::optional<std::uint32_t> OwnIntegrity() override { return own; }
   WindowHandle ForegroundWindow() override { return foreground; }
@@ -110,7 +199,13 @@ class FakeDesktop : public IDesktop {
   SendOutcome SendSetText(WindowHandle to, const std::u16string& text) override {
     return Sent(to, "SetText " + EncodeUtf8(text));
   }
-  SendOutcome SendPaste(WindowHandle to) override { return Sent(to, "Paste"); }
+  // The target reads the clipboard while it handles WM_PASTE.
+  SendOutcome SendPaste(WindowHandle to) override {
+    const SendOutcome outcome = Sent(to, "Paste");
+    if (outcome == SendOutcome::kHandled)
+      ReadClipboard(foregroundProcess);
+    return outcome;
+  }
   void ProcessMessages() override {
     log.push_back("Process");
     if (onProcessMessages)
@@ -214,6 +309,7 @@ class FakeDesktop : public IDesktop {
     log.push_back("Sleep " + std::to_string(ms));
     const bool wasHeld = now < releaseAtMs;
     now += ms;
+    TakeClipboardEvents();
     if (wasHeld && now >= releaseAtMs)
       LetGo();
     if (onSleep)

@@ -93,10 +93,14 @@ struct SlotTable {
   std::map<int, std::u16string> texts;
   InsertionMethod method = InsertionMethod::kReplaceText;
   bool clipboardHistory = false;
+  bool clipboardRestore = false;
+  std::uint32_t clipboardClearSeconds = 0;
 
   Settings Value() const {
     Settings value;
     value.clipboardHistory = clipboardHistory;
+    value.clipboardRestore = clipboardRestore;
+    value.clipboardClearSeconds = clipboardClearSeconds;
     value.method = method;
     for (const auto& [slot, code] : hotkeys)
       value.Slot(slot).hotKey = code;
@@ -188,6 +192,28 @@ TEST_F(HotKeyPasses, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsLetItI
       EXPECT_EQ(desktop.clipboard, u"secret");
       EXPECT_EQ(desktop.clipboardHistory,
                 allowed ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut);
+    }
+  }
+}
+
+// The settings file's restore and clearing reach every press, whatever the method.
+TEST_F(HotKeyPasses, ThePressTakesTheClipboardRestoreAndClearingFromTheSettings) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"secret"}};
+  table.RegisterHotKeys(slots.Value());
+  for (int method : {0, 1, 2, 3}) {
+    for (const auto& [restore, seconds] : {std::pair{false, 0u}, {true, 0u}, {false, 9u}}) {
+      SCOPED_TRACE(std::to_string(method) + (restore ? " restore" : "") + " clear " +
+                   std::to_string(seconds));
+      slots.method = static_cast<InsertionMethod>(method);
+      slots.clipboardRestore = restore;
+      slots.clipboardClearSeconds = seconds;
+      desktop.clipboard = u"(earlier)";
+      desktop.holdsSnippet = false;
+      desktop.clearSeconds = 77;
+      Press(0xC031);
+      EXPECT_EQ(desktop.clearSeconds, seconds);
+      EXPECT_EQ(desktop.clipboard, restore ? u"(earlier)" : u"secret");
     }
   }
 }

@@ -47,7 +47,12 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   }
 
   // IDesktop
-  void SetClipboardText(const std::u16string&, ClipboardHistory) override {}
+  void SetClipboardText(const std::u16string&, ClipboardHistory, ClipboardRendering) override {}
+  bool KeepClipboard() override { return false; }
+  bool SnippetOnClipboard() override { return false; }
+  bool SnippetRequestedBy(std::uint32_t) override { return false; }
+  bool RestoreClipboard() override { return false; }
+  void ClearClipboardAfter(std::uint32_t) override {}
   WindowHandle FocusWindow() override { return 0x500; }
   WindowHandle ForegroundWindow() override { return 0x400; }
   std::uint32_t WindowProcess(WindowHandle) override { return 0x77; }

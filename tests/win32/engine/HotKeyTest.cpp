@@ -47,7 +47,7 @@ class GlobalHotKeys : public ::testing::Test {
     current_ = this;
     host_ = std::make_unique<win32::Win32HotKeyHost>(window_);
     table_ = std::make_unique<HotKeyTable>(*host_);
-    desktop_ = std::make_unique<win32::Win32Desktop>(window_);
+    desktop_ = std::make_unique<win32::Win32Desktop>();
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
   }
   void TearDown() override {
@@ -71,7 +71,7 @@ class GlobalHotKeys : public ::testing::Test {
   // Puts a marker on the clipboard, presses Ctrl+Alt+<key>, and gives what the clipboard then
   // holds once the hotkey message has been handled (or the marker when none came).
   std::wstring PressCtrlAlt(WORD key) {
-    desktop_->SetClipboardText(u"(marker)", ClipboardHistory::kKeepOut);
+    desktop_->SetClipboardText(u"(marker)", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
     const int before = hotkeyMessages_;
     PressCombination({VK_CONTROL, VK_MENU}, key);
     WaitFor([&] { return hotkeyMessages_ > before; }, 1500);

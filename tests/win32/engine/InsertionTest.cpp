@@ -2,6 +2,8 @@
 // program in front) receiving each method's messages and the synthesized Ctrl+V.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,10 +40,7 @@ class Insertion : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(top_, nullptr) << "engine_target.exe did not show its window";
-    owner_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                               nullptr);
-    ASSERT_NE(owner_, nullptr);
-    desktop_ = std::make_unique<win32::Win32Desktop>(owner_);
+    desktop_ = std::make_unique<win32::Win32Desktop>();
     insertion_ = std::make_unique<TextInsertion>(*desktop_);
     ::SendMessageW(top_, kTargetReset, 0, 0);
     edit_ = reinterpret_cast<HWND>(::SendMessageW(top_, kTargetFocus, 0, 0));
@@ -52,8 +51,6 @@ class Insertion : public ::testing::Test {
   void TearDown() override {
     insertion_.reset();
     desktop_.reset();
-    if (owner_)
-      ::DestroyWindow(owner_);
   }
 
   std::vector<unsigned> CharsReceived() {
@@ -67,7 +64,6 @@ class Insertion : public ::testing::Test {
 
   static inline std::unique_ptr<ChildProcess> target_;
   static inline HWND top_ = nullptr;
-  HWND owner_ = nullptr;
   HWND edit_ = nullptr;
   std::unique_ptr<win32::Win32Desktop> desktop_;
   std::unique_ptr<TextInsertion> insertion_;
@@ -82,22 +78,83 @@ TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
   EXPECT_EQ(ClipboardText(), L"");
   ASSERT_TRUE(::OpenClipboard(nullptr));
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_UNICODETEXT));
-  EXPECT_EQ(::GetClipboardOwner(), owner_);
+  EXPECT_EQ(::GetClipboardOwner(), desktop_->ClipboardOwner());
+  EXPECT_NE(desktop_->ClipboardOwner(), nullptr);
   ::CloseClipboard();
 }
 
-// Marked, the text carries the two formats that keep it out of the clipboard history and the
-// cloud clipboard, each a DWORD 0; let in, the clipboard holds the text alone. The text is the
-// same either way, so Ctrl+V by hand pastes it.
+// The formats on the clipboard in the order they were put there.
+std::vector<UINT> ClipboardFormats() {
+  std::vector<UINT> formats;
+  if (!::OpenClipboard(nullptr))
+    return formats;
+  for (UINT f = ::EnumClipboardFormats(0); f != 0; f = ::EnumClipboardFormats(f))
+    formats.push_back(f);
+  ::CloseClipboard();
+  return formats;
+}
+
+// Marked, the text carries the four formats that keep it out of the clipboard history, the
+// cloud clipboard and clipboard managers, each a DWORD 0, all put there before the text (a
+// manager that reads the text the moment it comes finds them with it), made at once or on
+// request alike; let in, the clipboard holds the text alone. The text is the same either way, so
+// Ctrl+V by hand pastes it.
 TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
-  desktop_->SetClipboardText(u"secret", ClipboardHistory::kKeepOut);
-  EXPECT_EQ(ClipboardText(), L"secret");
-  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::optional<DWORD>(0));
-  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::optional<DWORD>(0));
-  desktop_->SetClipboardText(u"shared", ClipboardHistory::kAllow);
-  EXPECT_EQ(ClipboardText(), L"shared");
-  EXPECT_EQ(ClipboardDword(win32::kNoHistoryFormat), std::nullopt);
-  EXPECT_EQ(ClipboardDword(win32::kNoCloudFormat), std::nullopt);
+  for (const ClipboardRendering rendering :
+       {ClipboardRendering::kNow, ClipboardRendering::kOnRequest}) {
+    SCOPED_TRACE(static_cast<int>(rendering));
+    desktop_->SetClipboardText(u"secret", ClipboardHistory::kKeepOut, rendering);
+    const std::vector<UINT> formats = ClipboardFormats();
+    const auto text = std::find(formats.begin(), formats.end(), CF_UNICODETEXT);
+    ASSERT_NE(text, formats.end());
+    for (const wchar_t* name : win32::kPrivacyFormats) {
+      SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
+      const auto marker =
+          std::find(formats.begin(), formats.end(), ::RegisterClipboardFormatW(name));
+      EXPECT_LT(marker, text) << "missing, or after the text";
+      EXPECT_EQ(ClipboardDword(name), std::optional<DWORD>(0));
+    }
+    EXPECT_EQ(ClipboardText(), L"secret");
+    desktop_->SetClipboardText(u"shared", ClipboardHistory::kAllow, rendering);
+    EXPECT_EQ(ClipboardText(), L"shared");
+    for (const wchar_t* name : win32::kPrivacyFormats)
+      EXPECT_EQ(ClipboardDword(name), std::nullopt);
+  }
+}
+
+// The desktop's side of a restore: the user's copy is kept and comes back over the snippet,
+// also after the snippet's text was made on request; a snippet is never kept as the user's
+// content; and a copy made after the snippet is never overwritten. The clearing takes the
+// snippet, and only the snippet.
+TEST_F(Insertion, TheKeptClipboardComesBackOnlyOverTheSnippet) {
+  SetClipboardText(L"the user's copy");
+  ASSERT_TRUE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                             ClipboardRendering::kOnRequest);
+  EXPECT_TRUE(desktop_->SnippetOnClipboard());
+  EXPECT_EQ(ClipboardText(), L"snippet");  // made on request, for a program without a window
+  EXPECT_TRUE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->SnippetRequestedBy(::GetCurrentProcessId()));
+  EXPECT_TRUE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"the user's copy");
+  EXPECT_FALSE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->RestoreClipboard()) << "the copy is put back once";
+
+  // A snippet on the clipboard with no copy from before it: nothing to give back.
+  desktop_->SetClipboardText(u"left", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"next", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"next");
+
+  // A copy made after the snippet stays.
+  SetClipboardText(L"before");
+  ASSERT_TRUE(desktop_->KeepClipboard());
+  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  SetClipboardText(L"copied after");
+  EXPECT_FALSE(desktop_->SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), L"copied after");
 }
 
 // The integrity level of a process's token: our own is a real level, a process we start shares
@@ -128,7 +185,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
       << "the target could not open the clipboard";
   std::optional<std::u16string> message;
   try {
-    desktop_->SetClipboardText(u"x", ClipboardHistory::kKeepOut);
+    desktop_->SetClipboardText(u"x", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
   } catch (const Error& e) {
     message = e.Message();
   }
@@ -141,7 +198,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
   ASSERT_FALSE(reason.empty());
   EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
 
-  desktop_->SetClipboardText(u"free again", ClipboardHistory::kKeepOut);
+  desktop_->SetClipboardText(u"free again", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
   EXPECT_EQ(ClipboardText(), L"free again");
 }
 
