@@ -85,6 +85,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void RegisterHotKeys() override;
   void UnregisterHotKeys() override;
   void CheckHotKeyMarks() override;
+  void ShowAutoRun(bool on) override;
+  bool PressRunning() const override;
   void ApplyAutoRun(bool wish, bool atStart) override;
   void EndMessageLoop() override;
   void EndProcess() override;
@@ -96,7 +98,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void ShowAbout();
   // A hotkey pressed: its slot's text goes to the window in front, through the press gate.
   void HotKeyPressed(WPARAM id);
-  // The settings file as it is on disk now, for the fields the user has not edited.
+  // The settings file's timer: the controller looks at the file.
   void TakeSettingsFileChange();
 
   // The parts the window works with
@@ -111,10 +113,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   // One press at a time: what the tray and the window would do meanwhile waits for it.
   PressGate presses_;
 
-  // The data folder, watched for changes of the settings file by other programs, and how often
-  // a file that could not be read has been tried since its last change.
+  // The data folder, watched for changes of the settings file by other programs.
   win32::FolderWatch settingsWatch_;
-  int settingsReadTries_ = 0;
 
   SettingsController controller_{store_, *this};
   SettingsWindow window_;
