@@ -322,6 +322,7 @@ TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReally
     EXPECT_TRUE(host.shown) << "the window stays as it was";
 
     controller.EndSession(false);  // another program cancelled the end
+    EXPECT_FALSE(host.loopEnded) << "the program goes on after the query and a cancelled end";
     EXPECT_FALSE(host.processEnded);
     EXPECT_FALSE(host.autoRunApplied);
     EXPECT_FALSE(controller.Closed());
