@@ -8,7 +8,7 @@
 #   winget/                           the winget manifests of the installer
 #   scoop/tq-quilvex.json             the Scoop manifest of the zip
 # <version> is the file version of quilvex.exe's version resource (the project's version in
-# CMakeLists.txt, written into res/app.rc.in by the build), trimmed as the
+# CMakeLists.txt, which the build writes into it from res/app.rc.in), trimmed as the
 # About box shows it.
 #
 # QUILVEX_DOWNLOAD_URL is where the manifests say the two downloads are: a pattern in which
