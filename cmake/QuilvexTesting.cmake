@@ -50,7 +50,22 @@ function(quilvex_wine_test name)
   target_link_libraries(${name} PRIVATE quilvex_app GTest::gtest GTest::gmock GTest::gtest_main)
   quilvex_test_headers(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop TIMEOUT 300
+                                           FIXTURES_REQUIRED wine_session)
+  quilvex_wine_session_fixture()
+endfunction()
+
+# The Wine session the Wine tests run in, as a ctest fixture: started before the first of them
+# unless one runs already, and then ended after the last.
+function(quilvex_wine_session_fixture)
+  if(TEST wine_session_start)
+    return()
+  endif()
+  set(script ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh)
+  add_test(NAME wine_session_start COMMAND ${script} ensure ${CMAKE_BINARY_DIR})
+  add_test(NAME wine_session_stop COMMAND ${script} release ${CMAKE_BINARY_DIR})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 600)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endfunction()
 
 function(quilvex_wine_program name)

@@ -7,7 +7,8 @@
 #   SHA256SUMS                        checksums of both
 #   winget/                           the winget manifests of the installer
 #   scoop/tq-quilvex.json             the Scoop manifest of the zip
-# <version> is the file version of quilvex.exe's version resource (res/app.rc), trimmed as the
+# <version> is the file version of quilvex.exe's version resource (the project's version in
+# CMakeLists.txt, which the build writes into it from res/app.rc.in), trimmed as the
 # About box shows it.
 #
 # QUILVEX_DOWNLOAD_URL is where the manifests say the two downloads are: a pattern in which

@@ -6,6 +6,9 @@
 #   scripts/wine-session.sh start build/win   # prints the environment file to source
 #   scripts/wine-session.sh stop  build/win
 #
+# ctest's fixture of the Wine tests uses the other two: "ensure" starts a session unless one runs
+# already (scripts/test.sh starts it early), and "release" stops it only when "ensure" started it.
+#
 # Sourced (". scripts/wine-session.sh"), it only defines the pieces below, for a script that makes
 # a Wine session of its own from a ready prefix (tests/e2e/shell/dense-screen.sh).
 
@@ -121,8 +124,37 @@ stop() {
   fi
 }
 
-if [ "$cmd" = stop ]; then stop; exit 0; fi
-[ "$cmd" = start ] || { echo "usage: $0 start|stop BUILD" >&2; exit 2; }
+# The mark of a session that the ctest fixture started, and so ends.
+fixturemark="$build/wine-session.by-ctest"
+
+# Whether the session of the environment file still runs (its display answers).
+running() {
+  [ -f "$envfile" ] || return 1
+  (
+    # shellcheck disable=SC1090
+    . "$envfile"
+    [ -n "${QUILVEX_XVFB_PID:-}" ] && kill -0 "$QUILVEX_XVFB_PID" 2>/dev/null &&
+      xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+  )
+}
+
+case $cmd in
+  stop) stop; exit 0 ;;
+  ensure)
+    if running; then exit 0; fi
+    touch "$fixturemark"
+    # The server and the display outlive this script: they must not hold ctest's pipes (ctest
+    # waits for them to close), so what the start prints goes to a file.
+    echo "the Wine session is started for ctest; its output: $build/wine-session.log"
+    exec >"$build/wine-session.log" 2>&1 </dev/null
+    ;;
+  release)
+    if [ -f "$fixturemark" ]; then stop; rm -f "$fixturemark"; fi
+    exit 0
+    ;;
+  start) rm -f "$fixturemark" ;;
+  *) echo "usage: $0 start|stop|ensure|release BUILD" >&2; exit 2 ;;
+esac
 stop
 
 wine_session_prefix

@@ -27,13 +27,8 @@ namespace {
 
 using win32::W;
 
-// The settings file changed on disk: it is read once the writer has been quiet this long (writers
-// touch it more than once: a temporary file, a rename). One that cannot be read then (held, cut
-// short in the middle of a write) is tried again after a moment, a few times.
+// The settings file changed on disk: the controller says when to look at it (again).
 constexpr UINT_PTR kSettingsReadTimer = 1;
-constexpr UINT kSettingsQuietMs = 300;
-constexpr UINT kSettingsRetryMs = 500;
-constexpr int kSettingsReadTries = 6;
 // While the data folder is not there to watch (removed by a cleaner or another copy's
 // uninstaller), the watch is tried again this often: it starts when a save or another program
 // makes the folder again.
@@ -66,11 +61,7 @@ TForm1::TForm1(const FormParts& parts)
       }),
       tray_(TrayController::Events{
           .openSettings = [this] { controller_.OpenSettings(); },
-          .switchAutoRun =
-              [this] {
-                store_.SetAutoRunWish(!store_.AutoRunWish());
-                tray_.ShowAutoRun(store_.AutoRunWish());
-              },
+          .switchAutoRun = [this] { controller_.SwitchAutoRun(); },
           .chooseLanguage = [this](std::int32_t lcid) { controller_.ChooseLanguage(lcid); },
           .showAbout = [this] { ShowAbout(); },
           .openWebsite = [] { OpenWebPage(kWebsiteAddress); },
@@ -126,10 +117,8 @@ void TForm1::RestartSettingsWatch() {
     ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
     return;
   }
-  if (::KillTimer(Handle(), kWatchRestartTimer)) {
-    settingsReadTries_ = 0;
-    ::SetTimer(Handle(), kSettingsReadTimer, kSettingsQuietMs, nullptr);
-  }
+  if (::KillTimer(Handle(), kWatchRestartTimer))
+    ::SetTimer(Handle(), kSettingsReadTimer, controller_.SettingsFileChanged(), nullptr);
 }
 
 void TForm1::ShowAbout() {
@@ -264,6 +253,14 @@ void TForm1::UnblockSessionEnd() {
   ::ShutdownBlockReasonDestroy(Handle());
 }
 
+void TForm1::ShowAutoRun(bool on) {
+  tray_.ShowAutoRun(on);
+}
+
+bool TForm1::PressRunning() const {
+  return insertion_.Depth() > 0;
+}
+
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
   ApplyAutoRunOnClose(wish, atStart);
 }
@@ -299,32 +296,13 @@ void TForm1::SettingsFolderChanged() {
     settingsWatch_.Stop();
   if (!settingsWatch_.Watching())
     ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
-  settingsReadTries_ = 0;
-  ::SetTimer(Handle(), kSettingsReadTimer, kSettingsQuietMs, nullptr);
+  ::SetTimer(Handle(), kSettingsReadTimer, controller_.SettingsFileChanged(), nullptr);
 }
 
-// Another program (an editor, a synchronisation client) changed the file: the fields the user has
-// not edited take it, as Cancel changes would; the ones with unsaved edits keep the user's
-// version. This program's own writes change nothing here. No question, no message: a file that
-// cannot be read yet is tried again, and in the end left for the next change.
 void TForm1::TakeSettingsFileChange() {
   ::KillTimer(Handle(), kSettingsReadTimer);
-  // An insertion in progress (method 0 lets messages through between characters) goes first.
-  if (insertion_.Depth() > 0) {
-    ::SetTimer(Handle(), kSettingsReadTimer, kSettingsRetryMs, nullptr);
-    return;
-  }
-  const Settings before = store_.Value();
-  bool changed = false;
-  try {
-    changed = store_.TakeFileChange(lang_.CurrentLanguageId());
-  } catch (...) {
-    if (++settingsReadTries_ < kSettingsReadTries)
-      ::SetTimer(Handle(), kSettingsReadTimer, kSettingsRetryMs, nullptr);
-    return;
-  }
-  if (changed)
-    controller_.FollowFileChange(before);
+  if (const unsigned next = controller_.LookAtSettingsFile())
+    ::SetTimer(Handle(), kSettingsReadTimer, next, nullptr);
 }
 
 // A translatable property's new text, for the part it belongs to.

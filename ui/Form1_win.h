@@ -93,6 +93,8 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void TellBareHotKeys(const std::vector<int>& slots) override;
   void BlockSessionEnd(const std::u16string& reason) override;
   void UnblockSessionEnd() override;
+  void ShowAutoRun(bool on) override;
+  bool PressRunning() const override;
   void ApplyAutoRun(bool wish, bool atStart) override;
   void EndMessageLoop() override;
   void EndProcess() override;
@@ -104,7 +106,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   void ShowAbout();
   // A hotkey pressed: its slot's text goes to the window in front, through the press gate.
   void HotKeyPressed(WPARAM id);
-  // The settings file as it is on disk now, for the fields the user has not edited.
+  // The settings file's timer: the controller looks at the file.
   void TakeSettingsFileChange();
   // The character a row's combination takes from the user's keyboard layouts, judged only while
   // the rows exist (their marks are seen only then).
@@ -128,11 +130,9 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   // One press at a time: what the tray and the window would do meanwhile waits for it.
   PressGate presses_;
 
-  // The data folder, watched for changes of the settings file by other programs, and how often
-  // a file that could not be read has been tried since its last change.
+  // The data folder, watched for changes of the settings file by other programs.
   std::u16string settingsFolder_;
   win32::FolderWatch settingsWatch_;
-  int settingsReadTries_ = 0;
 
   // The message by which a second start asks this copy to open its settings window.
   UINT openSettingsMessage_ = 0;

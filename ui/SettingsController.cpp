@@ -140,18 +140,66 @@ void SettingsController::ChooseLanguage(std::int32_t lcid) {
   store_.SaveLanguage();
 }
 
+void SettingsController::SwitchAutoRun() {
+  store_.SetAutoRunWish(!store_.AutoRunWish());
+  host_.ShowAutoRun(store_.AutoRunWish());
+}
+
 void SettingsController::FollowStoreValue() {
-  if (store_.Value().language != host_.ShownLanguage())
-    host_.ShowLanguage(store_.Value().language);
+  std::exception_ptr failure;
+  if (store_.Value().language != host_.ShownLanguage()) {
+    try {
+      host_.ShowLanguage(store_.Value().language);
+    } catch (...) {
+      // As in Load: the language shown stays, and the value's other fields are still taken.
+      store_.SetLanguage(host_.ShownLanguage());
+      failure = std::current_exception();
+    }
+  }
   host_.ShowValue();
   if (hotKeysLive_)
     RegisterHotKeys();  // registering replaces what was registered
   else
     host_.CheckHotKeyMarks();
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+unsigned SettingsController::SettingsFileChanged() {
+  settingsReadTries_ = 0;
+  return kSettingsQuietMs;
+}
+
+unsigned SettingsController::LookAtSettingsFile() {
+  // A press in progress (method 0 lets messages through between characters) goes first.
+  if (host_.PressRunning())
+    return kSettingsRetryMs;
+  const Settings before = store_.Value();
+  bool changed = false;
+  try {
+    changed = store_.TakeFileChange(host_.ShownLanguage());
+  } catch (...) {
+    return ++settingsReadTries_ < kSettingsReadTries ? kSettingsRetryMs : 0;
+  }
+  if (changed) {
+    try {
+      FollowFileChange(before);
+    } catch (...) {
+      // The new value is shown and its hotkeys registered; a language that cannot be shown is
+      // no reason for a message the user did not ask for.
+    }
+  }
+  return 0;
 }
 
 void SettingsController::FollowFileChange(const Settings& before) {
-  FollowStoreValue();
+  try {
+    FollowStoreValue();
+  } catch (...) {
+    // The hotkeys are registered all the same.
+    TellNewBareHotKeys(before);
+    throw;
+  }
   TellNewBareHotKeys(before);
 }
 

@@ -57,6 +57,11 @@ class SettingsHost {
   virtual void BlockSessionEnd(const std::u16string& reason) = 0;
   virtual void UnblockSessionEnd() = 0;
 
+  // The tray menu's check mark for starting with Windows.
+  virtual void ShowAutoRun(bool on) = 0;
+  // Whether a press is delivering its text now (a delivery may let messages through).
+  virtual bool PressRunning() const = 0;
+
   // The end of the program: the autorun wish applied, then the message loop ends (Exit), or the
   // process ends at once (the Windows session ends; this never returns on the real host).
   virtual void ApplyAutoRun(bool wish, bool atStart) = 0;
@@ -101,11 +106,34 @@ class SettingsController {
 
   // A language chosen in the tray menu: shown, and saved on its own.
   void ChooseLanguage(std::int32_t lcid);
+  // The tray menu's Start with Windows: the wish flips; the Run value follows when the program
+  // ends.
+  void SwitchAutoRun();
+
   // The store took a change of the file on disk: the views, the language and the hotkeys follow.
+  // A language whose file cannot be read or is rejected is not shown: the shown one stays (and
+  // counts as the user's, as after Load), the views still show the new value and the hotkeys
+  // are registered again; then the failure passes on.
   void FollowStoreValue();
   // The same for a change the store took while it held `before`: a hotkey without Ctrl or Alt that
   // the change brought to a slot, and that is registered now, is told once.
   void FollowFileChange(const Settings& before);
+
+  // The settings file changed on disk. Writers touch it more than once (a temporary file, a
+  // rename), so it is read once the writer has been quiet for the returned time (ms).
+  unsigned SettingsFileChanged();
+  // The quiet time is over: another program's change is taken (the fields the user has not
+  // edited take it, as Cancel changes would; the edited ones keep the user's version); this
+  // program's own writes change nothing. No question, no message: while a press is delivering,
+  // or while the file cannot be read (held, cut short in the middle of a write), it is looked at
+  // again after the returned time (ms), a few times, and in the end left for the next change.
+  // 0: no further look.
+  unsigned LookAtSettingsFile();
+
+  // The delays of the settings file's reading (ms), and how often an unreadable file is tried.
+  static constexpr unsigned kSettingsQuietMs = 300;
+  static constexpr unsigned kSettingsRetryMs = 500;
+  static constexpr int kSettingsReadTries = 6;
 
   // The system asks whether the session may end; the answer for WM_QUERYENDSESSION. At a critical
   // end the system does not wait for an answer: unsaved edits are saved without a question.
@@ -130,6 +158,7 @@ class SettingsController {
   bool hotKeysLive_ = false;
   bool exitRequested_ = false;
   bool closed_ = false;
+  int settingsReadTries_ = 0;
 };
 
 }  // namespace quilvex

@@ -315,7 +315,15 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
        "Hotkey=" + std::to_string(kCtrlAltJ)},
       {"another method",
        [&] {
+         // The click that focuses the list also opens it, and an Up key that comes while it
+         // opens goes either to the open list or to the closed box: the list is closed first,
+         // so that the key always meets the closed box.
          ASSERT_NO_FATAL_FAILURE(Focus(q_.Method()));
+         ::SendMessageW(q_.Method(), CB_SHOWDROPDOWN, FALSE, 0);
+         ASSERT_TRUE(WaitUntil([&] {
+           return ::SendMessageW(q_.Method(), CB_GETDROPPEDSTATE, 0, 0) == 0 &&
+                  FocusOf(q_.Form()) == q_.Method();
+         })) << "the list did not close, or the box lost the focus";
          Press(VK_UP);
          ASSERT_TRUE(
              WaitUntil([&] { return ::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0) == 2; }));

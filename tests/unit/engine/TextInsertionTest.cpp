@@ -348,6 +348,37 @@ TEST(PasteInFocus, KeysTheSystemDoesNotTakeLeaveNoKeyStuck) {
   }
 }
 
+// The user lets go of a key while it is being put back: the release reaches the system before
+// the key goes down again, so the system shows it down while nobody holds it. It is released once
+// more, and a key still held stays down.
+TEST(PasteInFocus, AKeyLetGoWhileItIsPutBackIsReleasedAgain) {
+  struct Case {
+    const char* what;
+    std::set<std::uint8_t> held;
+    std::uint8_t letGo;
+  };
+  const Case cases[] = {
+      {"Alt", {kVkLMenu}, kVkLMenu},
+      {"Shift of Shift+Alt", {kVkLShift, kVkLMenu}, kVkLShift},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    desktop.Hold(c.held, 60000);
+    int batches = 0;
+    desktop.afterSendKeys = [&] {
+      // The second batch puts the keys back; the user's release went in just before it.
+      if (++batches == 2)
+        desktop.held.erase(c.letGo);
+    };
+    TextInsertion insertion(desktop);
+    insertion.PasteInFocus(u"x", InsertionMethod::kPasteKeys);
+    ASSERT_GE(batches, 2) << "nothing was put back";
+    EXPECT_EQ(desktop.systemDown.count(c.letGo), 0u) << "stuck down";
+    EXPECT_EQ(desktop.systemDown, desktop.held);
+  }
+}
+
 TEST(PasteInFocus, OtherMethodsDoNotWaitForModifiers) {
   for (int method : {0, 1, 2}) {
     SCOPED_TRACE(method);

@@ -104,6 +104,21 @@ TEST_F(SettingsStoreTest, ALanguageSaveLeavesTheEditsPending) {
   EXPECT_EQ(OnDisk().text[1], u"");
 }
 
+// Another program changed the file before the language was saved into it: the bytes written then
+// hold that change, so they are not this program's own, and the next look at the file takes it.
+TEST_F(SettingsStoreTest, ALanguageSavedIntoAFileChangedOutsideStillTakesTheChange) {
+  fs_.files[kPath] = FullFile();
+  store_.Load(1033);
+  SettingsRows outside = SettingsRows::From(store_.Value());
+  outside.text[3] = u"from outside";
+  SettingsFile(fs_, kPath).Save(outside.Value());
+  store_.SetLanguage(1049);
+  store_.SaveLanguage();
+  EXPECT_TRUE(store_.TakeFileChange(1033));
+  EXPECT_EQ(store_.Value().Slot(3).text, u"from outside");
+  EXPECT_EQ(store_.Value().language, 1049);
+}
+
 TEST_F(SettingsStoreTest, AFailedLoadEmptiesTheSlotsAndKeepsMethodAndLanguage) {
   fs_.files[kPath] = FullFile();
   store_.Load(1033);

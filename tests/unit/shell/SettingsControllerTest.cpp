@@ -50,6 +50,8 @@ class RecordingHost : public SettingsHost {
   void TellBareHotKeys(const std::vector<int>& slots) override { toldBare.push_back(slots); }
   void BlockSessionEnd(const std::u16string& reason) override { blockReason = reason; }
   void UnblockSessionEnd() override { blockReason.reset(); }
+  void ShowAutoRun(bool on) override { autoRunShown.push_back(on); }
+  bool PressRunning() const override { return pressRunning; }
   void ApplyAutoRun(bool wish, bool atStart) override {
     autoRunApplied = true;
     autoRun = {wish, atStart};
@@ -68,6 +70,8 @@ class RecordingHost : public SettingsHost {
   bool registered = false;
   int registrations = 0;
   int marksChecked = 0;
+  std::vector<bool> autoRunShown;
+  bool pressRunning = false;
   bool autoRunApplied = false;
   std::pair<bool, bool> autoRun{};
   bool loopEnded = false;
@@ -340,6 +344,7 @@ TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReally
     EXPECT_TRUE(host.shown) << "the window stays as it was";
 
     controller.EndSession(false);  // another program cancelled the end
+    EXPECT_FALSE(host.loopEnded) << "the program goes on after the query and a cancelled end";
     EXPECT_FALSE(host.processEnded);
     EXPECT_FALSE(host.autoRunApplied);
     EXPECT_FALSE(controller.Closed());
@@ -492,6 +497,80 @@ TEST_F(SettingsControllerTest, AChosenLanguageIsShownAndSavedWithoutTheOtherEdit
   EXPECT_EQ(SettingsFile(fs, kPath).Load(1033).language, 1049);
   EXPECT_EQ(OnDiskSlot1(), u"saved");
   EXPECT_TRUE(store.Changed()) << "the row edit stays unsaved";
+}
+
+// The tray menu's Start with Windows flips the wish and its check mark; the registry is left
+// alone until the program ends.
+TEST_F(SettingsControllerTest, StartWithWindowsFlipsTheWishAndItsCheckMark) {
+  store.SetAutoRunAtStart(false);
+  controller.SwitchAutoRun();
+  EXPECT_TRUE(store.AutoRunWish());
+  controller.SwitchAutoRun();
+  EXPECT_FALSE(store.AutoRunWish());
+  EXPECT_EQ(host.autoRunShown, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(host.autoRunApplied);
+  EXPECT_FALSE(store.AutoRunAtStart());
+}
+
+// Another program writes the settings file: slot 1 and the language as given.
+void WriteFromOutside(MemoryFileSystem& fs, const char16_t* slot1, std::int32_t language) {
+  Settings outside;
+  outside.Slot(1).text = slot1;
+  outside.language = language;
+  SettingsFile(fs, kPath).Save(outside);
+}
+
+// Another program names a language whose file cannot be read: as at start-up, the language
+// shown stays, but the new rows are shown and their hotkeys registered, and nothing is said.
+TEST_F(SettingsControllerTest, AnOutsideChangeToARejectedLanguageStillTakesTheRows) {
+  controller.CloseSettings();
+  const int registrations = host.registrations;
+  const int valuesShown = host.valuesShown;
+  host.rejectLanguage = 1031;
+  WriteFromOutside(fs, u"outside", 1031);
+  controller.SettingsFileChanged();
+  EXPECT_EQ(controller.LookAtSettingsFile(), 0u) << "nothing to try again";
+  EXPECT_EQ(store.Value().Slot(1).text, u"outside");
+  EXPECT_EQ(host.shownLanguage, 1033);
+  EXPECT_EQ(store.Value().language, 1033);
+  EXPECT_GT(host.valuesShown, valuesShown);
+  EXPECT_EQ(host.registrations, registrations + 1);
+  EXPECT_TRUE(controller.HotKeysLive());
+  EXPECT_EQ(host.errorsShown, 0);
+  EXPECT_TRUE(host.questions.empty());
+
+  // A language that can be shown is taken with the rows.
+  WriteFromOutside(fs, u"again", 1049);
+  controller.SettingsFileChanged();
+  EXPECT_EQ(controller.LookAtSettingsFile(), 0u);
+  EXPECT_EQ(store.Value().Slot(1).text, u"again");
+  EXPECT_EQ(host.shownLanguage, 1033) << "the shown language counts as the user's, as after Load";
+}
+
+// When the settings file is looked at again: a press that is delivering goes first (not counted
+// as a try), a file that cannot be read is tried a few times and then left for its next change.
+TEST_F(SettingsControllerTest, AnUnreadableSettingsFileIsTriedAFewTimesThenLeft) {
+  WriteFromOutside(fs, u"outside", 1033);
+  EXPECT_EQ(controller.SettingsFileChanged(), SettingsController::kSettingsQuietMs);
+  host.pressRunning = true;
+  for (int i = 0; i < SettingsController::kSettingsReadTries + 2; ++i)
+    EXPECT_EQ(controller.LookAtSettingsFile(), SettingsController::kSettingsRetryMs);
+  host.pressRunning = false;
+  fs.readFailure = u"held by another program";
+  for (int i = 1; i < SettingsController::kSettingsReadTries; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(controller.LookAtSettingsFile(), SettingsController::kSettingsRetryMs);
+  }
+  EXPECT_EQ(controller.LookAtSettingsFile(), 0u) << "given up after the last try";
+  EXPECT_EQ(store.Value().Slot(1).text, u"saved");
+
+  // The next change starts the count again, and a readable file is taken.
+  controller.SettingsFileChanged();
+  EXPECT_EQ(controller.LookAtSettingsFile(), SettingsController::kSettingsRetryMs);
+  fs.readFailure.clear();
+  EXPECT_EQ(controller.LookAtSettingsFile(), 0u);
+  EXPECT_EQ(store.Value().Slot(1).text, u"outside");
+  EXPECT_EQ(host.errorsShown, 0);
 }
 
 }  // namespace
