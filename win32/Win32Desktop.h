@@ -48,7 +48,7 @@ inline constexpr UINT kClipboardClearRetryMs = 1000;
 // SECURITY_MANDATORY_MEDIUM_RID and so on); none when the process or its token cannot be read.
 std::optional<std::uint32_t> ProcessIntegrity(DWORD processId);
 
-class Win32Desktop : public IDesktop {
+class Win32Desktop final : public IDesktop {
  public:
   // The clipboard is opened, and so owned, by a hidden message-only window of the desktop's own,
   // made on first use on the thread that runs the presses (the main thread): it makes the text

@@ -121,7 +121,8 @@ TEST_F(LanguageE2E, ARejectedFileAtASwitchShowsItsMessageAndChangesNothing) {
   EXPECT_FALSE(ReadBytes(SettingsFilePath()).has_value()) << "nothing stored";
 }
 
-TEST_F(LanguageE2E, AFileThatCannotBeReadAtStartLeavesTheLanguageSubmenuEmpty) {
+// One language file that cannot be read is passed over; the files after it are still listed.
+TEST_F(LanguageE2E, AFileThatCannotBeReadAtStartIsPassedOverAndTheOthersListed) {
   // Held open without sharing by another program while quilvex.exe starts.
   HANDLE held = ::CreateFileW(AppFile(L"test-german.lng").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -132,8 +133,9 @@ TEST_F(LanguageE2E, AFileThatCannotBeReadAtStartLeavesTheLanguageSubmenuEmpty) {
   auto menus = OpenTrayMenu();
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(Utf8(menus[0].at(3).caption), "Language");
-  EXPECT_EQ(menus[0].at(3).subItems, 0) << "the submenu stays empty";
+  EXPECT_EQ(menus[0].at(3).subItems, 2) << "English and the file that could be read";
   CloseMenus();
+  EXPECT_EQ(LanguageItems(), (std::vector<std::wstring>{L"English [x]", L"Russian"}));
   // The rest of the start-up ran: the caption with the version, the rows in English.
   const Texts texts = Read();
   EXPECT_TRUE(texts.caption.starts_with(L"TQ Quilvex ")) << Utf8(texts.caption);

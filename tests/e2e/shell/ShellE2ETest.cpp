@@ -56,7 +56,7 @@ TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
   ::GetClientRect(q_.Form(), &client);
   EXPECT_EQ(client.right, 659);
   EXPECT_EQ(client.bottom, 572);
-  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);
 
   auto rectIn = [](HWND h, HWND parent) {

@@ -178,7 +178,7 @@ TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) 
   EXPECT_EQ(translated.substr(translated.size() - 4), L" 100");
   EXPECT_NE(Text(q_.Label(1)), L"Hotkey:");
   EXPECT_NE(Text(q_.GroupBox1()), L"The method of inserting text:");
-  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);  // the selection survives
   EXPECT_TRUE(Changed());                                         // the edit is still unsaved
   EXPECT_TRUE(WaitUntil([&] { return Contains(SettingsFileOrEmpty(), "LanguageID="); }));
