@@ -36,13 +36,17 @@ inline bool PutDword(const wchar_t* name, DWORD value) {
   return true;
 }
 
-// The same calls the engine makes, in the same order, with nothing around them: the text and the
-// two marks that keep it out of the clipboard history, then the method's messages or keys.
-// Returns whether every one of them succeeded.
+// The same calls the engine makes, in the same order, with nothing around them: the four marks
+// that keep the text out of the clipboard history, the cloud clipboard and clipboard managers,
+// then the text, then the method's messages or keys. Returns whether every one of them succeeded.
 inline bool Insert(HWND owner, int method) {
   if (!::OpenClipboard(owner))
     return false;
   bool ok = ::EmptyClipboard() != FALSE;
+  ok = PutDword(quilvex::win32::kNoHistoryFormat, 0) && ok;
+  ok = PutDword(quilvex::win32::kNoCloudFormat, 0) && ok;
+  ok = PutDword(quilvex::win32::kNoMonitorFormat, 0) && ok;
+  ok = PutDword(quilvex::win32::kViewerIgnoreFormat, 0) && ok;
   const SIZE_T bytes = (kExpanded.size() + 1) * sizeof(wchar_t);
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
   void* memory = block ? ::GlobalLock(block) : nullptr;
@@ -53,8 +57,6 @@ inline bool Insert(HWND owner, int method) {
       ::GlobalFree(block);
       ok = false;
     }
-    ok = PutDword(quilvex::win32::kNoHistoryFormat, 0) && ok;
-    ok = PutDword(quilvex::win32::kNoCloudFormat, 0) && ok;
   } else {
     if (block)
       ::GlobalFree(block);
