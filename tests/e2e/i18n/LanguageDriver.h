@@ -358,6 +358,7 @@ class LanguageE2E : public ::testing::Test {
     MoveTo(x, y);
     POINT pointer{};
     std::vector<Menu> seen;
+    int misses = 0;
     ASSERT_TRUE(WaitUntil([&] {
       ::GetCursorPos(&pointer);
       if (std::abs(pointer.x - x) > 1 || std::abs(pointer.y - y) > 1) {
@@ -365,7 +366,15 @@ class LanguageE2E : public ::testing::Test {
         return false;
       }
       seen = probe_->Menus();
-      return seen.size() > level && seen[level].size() > index && seen[level][index].Highlighted();
+      if (seen.size() > level && seen[level].size() > index && seen[level][index].Highlighted())
+        return true;
+      // A menu that took its first look at the pointer before the move reached it highlights
+      // on the next move: the pointer steps aside within the item and back, now and then.
+      if (++misses % 10 == 0) {
+        MoveTo(x + 2, y);
+        MoveTo(x, y);
+      }
+      return false;
     })) << "the pointer on the item's middle does not highlight it: "
         << Utf8(menus[level][index].caption) << " at " << x << "," << y << "; the pointer is at "
         << pointer.x << "," << pointer.y << ", the menus show " << Describe(seen);

@@ -160,7 +160,8 @@ TEST_F(LanguageE2E, ALargeFileIsListedFromItsFirstLinesAndReadInFullWhenChosen) 
 
   ASSERT_NO_FATAL_FAILURE(Start());
   const auto items = LanguageItems();
-  EXPECT_NE(std::find(items.begin(), items.end(), L"Italian"), items.end()) << Utf8(items.back());
+  ASSERT_NE(std::find(items.begin(), items.end(), L"Italian"), items.end())
+      << (items.empty() ? std::string("no language items") : Utf8(items.back()));
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(L"Italian", 1040));
   EXPECT_EQ(Utf8(TrayMenuCaptions().at(0)), "Opzioni");
 }
