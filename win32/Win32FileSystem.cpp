@@ -227,8 +227,14 @@ void Win32FileSystem::WriteFile(const std::u16string& path, std::string_view byt
   // A temporary file left by a killed write may be read-only by now; it is ours to overwrite.
   ::SetFileAttributesW(W(temp), FILE_ATTRIBUTE_NORMAL);
   {
-    win32::UniqueFile out(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A temporary file that another program still looks at (a scanner opening every new file, the
+    // last handle of a write that was killed) is waited for, as the old file is.
+    win32::UniqueFile out;
+    WhileShared([&] {
+      out.Reset(::CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+      return static_cast<bool>(out);
+    });
     if (!out)
       Fail(kCannotCreate, full, ::GetLastError());
     if (!WriteAll(out.Get(), bytes) || !::FlushFileBuffers(out.Get()) ||
