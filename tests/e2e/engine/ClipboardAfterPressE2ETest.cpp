@@ -116,9 +116,10 @@ TEST_F(ClipboardAfterPress, RestoreLeavesACopyMadeAfterThePress) {
   }
   ASSERT_TRUE(SnippetOnClipboard());
   quilvex::test::SetClipboardText(L"copied after the press");
-  ASSERT_TRUE(WaitUntil([] { return !ControlText(edit_).empty(); }))
-      << "nothing pasted into Notepad";
-  // Past the longest wait for the target's read.
+  // Notepad may paste either text, or nothing at all: while this test has the clipboard open for
+  // its copy, Notepad's own opening of it fails and its paste does nothing (as on Windows). The
+  // restore then waits for its bound, so the wait below goes past that bound either way.
+  WaitUntil([] { return !ControlText(edit_).empty(); });
   ::Sleep(3000);
   EXPECT_EQ(ClipboardText(), L"copied after the press");
 }

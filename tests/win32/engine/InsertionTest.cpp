@@ -70,8 +70,9 @@ class Insertion : public ::testing::Test {
 };
 
 TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
-  insertion_->PasteInFocus(u"A{\\n}B",
-                           static_cast<InsertionMethod>(4));  // no delivery: the clipboard only
+  // A method past the last one delivers nothing: the clipboard only. (The number after the last
+  // of the older methods is typing as keystrokes, whose keys reach the target some time later.)
+  insertion_->PasteInFocus(u"A{\\n}B", static_cast<InsertionMethod>(kMethodCount));
   EXPECT_EQ(ClipboardText(), L"A\r\nB");
   EXPECT_TRUE(CharsReceived().empty());
   insertion_->PasteInFocus(u"", InsertionMethod::kPasteKeys);
