@@ -32,14 +32,16 @@ LanguageManager& WithConstants(LanguageManager& lang) {
 
 }  // namespace
 
-Application::Application() : Application(systemLayouts_) {}
-
-// The system's layouts are not asked before the window needs them, so the delegating constructor
+// The system's layouts are not asked before the window needs them, so the delegating constructors
 // may hand them over before they are made.
-Application::Application(IKeyboardLayouts& layouts)
+Application::Application() : Application(systemLayouts_, desktop_) {}
+Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_) {}
+Application::Application(IDesktop& desktop) : Application(systemLayouts_, desktop) {}
+
+Application::Application(IKeyboardLayouts& layouts, IDesktop& desktop)
     : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
-      insertion_(desktop_),
+      insertion_(desktop),
       form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_, layouts}) {}
 
 void Application::Start() {

@@ -20,9 +20,11 @@ namespace quilvex {
 class Application {
  public:
   // Builds the parts and the window object; throws Error when the built-in texts are missing. The
-  // rows' marks judge the keyboard layouts the system has, or those of `layouts`.
+  // rows' marks judge the keyboard layouts the system has, or those of `layouts`; the presses go
+  // through the system's desktop, or through `desktop`.
   Application();
   explicit Application(IKeyboardLayouts& layouts);
+  explicit Application(IDesktop& desktop);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -33,6 +35,8 @@ class Application {
   TForm1& Form() { return form_; }
 
  private:
+  Application(IKeyboardLayouts& layouts, IDesktop& desktop);
+
   win32::Win32FileSystem fs_;
   LanguageManager lang_;
   SettingsStore store_;

@@ -228,26 +228,26 @@ bool TextInsertion::OwnKeysPassed(bool watching) {
   return true;
 }
 
-bool TextInsertion::StartWatchIfNeeded(bool& started) {
-  // The keyboard is followed only when there is something to follow: modifiers still held, to
-  // be released and put back, or a hotkey released for these keys. A plain press costs no hook.
-  // An insertion nested in one that follows the keyboard goes on with that watch.
+TextInsertion::KeyWatchScope::KeyWatchScope(TextInsertion& insertion) : insertion_(insertion) {
+  // A plain press costs no hook. An insertion nested in one that follows the keyboard goes on
+  // with that watch and never starts or stops one.
+  IDesktop& desktop = insertion_.desktop_;
   bool anyHeld = false;
   for (const std::uint8_t vk : kSidedModifiers)
-    anyHeld = anyHeld || desktop_.IsHeldByUser(vk);
-  const bool inherited = watchActive_;
-  started = !inherited && (anyHeld || guardingOwnKeys_) && desktop_.StartKeyWatch();
-  if (started) {
-    watchActive_ = true;
-    ownKeysSent_ = 0;
+    anyHeld = anyHeld || desktop.IsHeldByUser(vk);
+  const bool inherited = insertion_.watchActive_;
+  started_ = !inherited && (anyHeld || insertion_.guardingOwnKeys_) && desktop.StartKeyWatch();
+  if (started_) {
+    insertion_.watchActive_ = true;
+    insertion_.ownKeysSent_ = 0;
   }
-  return inherited || started;
+  watching_ = inherited || started_;
 }
 
-void TextInsertion::StopWatch(bool started) {
-  if (started) {
-    desktop_.StopKeyWatch();
-    watchActive_ = false;
+TextInsertion::KeyWatchScope::~KeyWatchScope() {
+  if (started_) {
+    insertion_.desktop_.StopKeyWatch();
+    insertion_.watchActive_ = false;
   }
 }
 
@@ -259,13 +259,8 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   if (!PinHolds(pin))
     return;
 
-  bool started = false;
-  const bool watching = StartWatchIfNeeded(started);
-  struct WatchGuard {
-    TextInsertion& self;
-    bool started;
-    ~WatchGuard() { self.StopWatch(started); }
-  } watchGuard{*this, started};
+  const KeyWatchScope watch(*this);
+  const bool watching = watch.Watching();
 
   // What the user still holds. Alt, a Windows key, or the modifier of the other paste
   // combination down with the paste keys would make them another combination (Ctrl+Alt+V is
@@ -356,13 +351,8 @@ void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& ta
   DesktopLayout layout(desktop_, desktop_.ForegroundKeyboardLayout());
   const std::vector<Keystroke> plan = PlanKeystrokes(text, layout, desktop_.IsCapsLockOn());
 
-  bool started = false;
-  const bool watching = StartWatchIfNeeded(started);
-  struct WatchGuard {
-    TextInsertion& self;
-    bool started;
-    ~WatchGuard() { self.StopWatch(started); }
-  } watchGuard{*this, started};
+  const KeyWatchScope watch(*this);
+  const bool watching = watch.Watching();
 
   // The user's modifiers released so far, to be put back at the end where still held.
   std::vector<std::uint8_t> released;

@@ -171,11 +171,23 @@ class TextInsertion {
   using KeyBatch = std::vector<KeyInput>;
   void PasteKeys(const TargetProcess& target, const PressTarget& pin);
   void TypeKeys(const std::u16string& text, const TargetProcess& target, const PressTarget& pin);
-  // Follows the keyboard while keys go out when there is something to follow (modifiers held,
-  // or a hotkey released for the keys), or goes on with the watch of an insertion around this
-  // one. Whether the keyboard is followed; `started` tells whether StopWatch is due.
-  bool StartWatchIfNeeded(bool& started);
-  void StopWatch(bool started);
+  // The keyboard followed while keys go out, for a scope: the watch starts when there is
+  // something to follow (modifiers held, or a hotkey released for the keys), or goes on with the
+  // watch of an insertion around this one; one this scope started stops when the scope ends.
+  class KeyWatchScope {
+   public:
+    explicit KeyWatchScope(TextInsertion& insertion);
+    ~KeyWatchScope();
+    KeyWatchScope(const KeyWatchScope&) = delete;
+    KeyWatchScope& operator=(const KeyWatchScope&) = delete;
+    // Whether the keyboard is followed in this scope.
+    bool Watching() const { return watching_; }
+
+   private:
+    TextInsertion& insertion_;
+    bool started_ = false;
+    bool watching_ = false;
+  };
   // Puts back those of `released` that the user still holds, once the keys have passed.
   void PutBack(std::vector<std::uint8_t> released, bool watching);
   // Whether a modifier is still held by the user that would spoil the keys: for the paste, one

@@ -114,6 +114,12 @@ struct EnhMetafile {
   static Type Invalid() noexcept { return nullptr; }
   static void Close(Type h) noexcept { ::DeleteEnhMetaFile(h); }
 };
+// A hook procedure put into a hook chain (SetWindowsHookExW).
+struct Hook {
+  using Type = HHOOK;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::UnhookWindowsHookEx(h); }
+};
 // A device context made with CreateCompatibleDC.
 struct MemoryDC {
   using Type = HDC;
@@ -137,6 +143,7 @@ using UniqueChangeNotification = UniqueHandle<traits::ChangeNotification>;
 using UniqueMemoryDC = UniqueHandle<traits::MemoryDC>;
 using UniqueGlobal = UniqueHandle<traits::GlobalMemory>;
 using UniqueEnhMetafile = UniqueHandle<traits::EnhMetafile>;
+using UniqueHook = UniqueHandle<traits::Hook>;
 
 // The clipboard opened by this thread, closed when the owner goes. OpenClipboardFor tries again
 // in `stepMs` steps for up to `waitMs` (other programs hold the clipboard open for a moment all

@@ -46,33 +46,24 @@ std::uint64_t FileTimeValue(const FILETIME& t) {
   return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
-// Closes a handle on every path out.
-struct HandleCloser {
-  HANDLE handle;
-  ~HandleCloser() {
-    if (handle)
-      ::CloseHandle(handle);
-  }
-};
-
 }  // namespace
 
 namespace {
 
 // `refused` (when given) tells whether the token was kept from this program.
 std::optional<std::uint32_t> IntegrityOf(HANDLE process, bool* refused = nullptr) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) {
+  HANDLE tokenHandle = nullptr;
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &tokenHandle)) {
     if (refused)
       *refused = ::GetLastError() == ERROR_ACCESS_DENIED;
     return std::nullopt;
   }
-  HandleCloser tokenCloser{token};
+  const UniqueKernelHandle token(tokenHandle);
   // TOKEN_MANDATORY_LABEL and its SID: a mandatory-label SID has one sub-authority.
   alignas(TOKEN_MANDATORY_LABEL) unsigned char
       buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
   DWORD size = 0;
-  if (!::GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size))
+  if (!::GetTokenInformation(token.Get(), TokenIntegrityLevel, buffer, sizeof buffer, &size))
     return std::nullopt;
   const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer);
   PSID sid = label->Label.Sid;
@@ -87,11 +78,11 @@ std::optional<std::uint32_t> IntegrityOf(HANDLE process, bool* refused = nullptr
 std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
   // The limited right is granted for processes of higher integrity too, and is all a token
   // query needs.
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  const UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process)
     return std::nullopt;
-  HandleCloser processCloser{process};
-  return IntegrityOf(process);
+  return IntegrityOf(process.Get());
 }
 
 namespace {
@@ -347,16 +338,15 @@ TargetProcess Win32Desktop::ForegroundProcess() {
   target.id = id;
   // The limited right is granted for processes of higher integrity too; a process that refuses
   // even that (a protected process) keeps this program out as surely as an elevated one.
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  const UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
   if (!process) {
     target.refusesQuery = ::GetLastError() == ERROR_ACCESS_DENIED;
     return target;
   }
-  HandleCloser closer{process};
   FILETIME created, exited, kernel, user;
-  if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
+  if (::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user))
     target.started = FileTimeValue(created);
-  target.integrity = IntegrityOf(process, &target.refusesQuery);
+  target.integrity = IntegrityOf(process.Get(), &target.refusesQuery);
   return target;
 }
 
@@ -510,7 +500,7 @@ bool Win32Desktop::StartKeyWatch() {
     return false;  // another desktop object follows the keyboard
   ownSeen_ = 0;
   watching_ = this;
-  hook_ = ::SetWindowsHookExW(WH_KEYBOARD_LL, WatchProc, ::GetModuleHandleW(nullptr), 0);
+  hook_.Reset(::SetWindowsHookExW(WH_KEYBOARD_LL, WatchProc, ::GetModuleHandleW(nullptr), 0));
   if (!hook_) {
     watching_ = nullptr;
     return false;
@@ -525,10 +515,7 @@ bool Win32Desktop::StartKeyWatch() {
 }
 
 void Win32Desktop::StopKeyWatch() {
-  if (hook_) {
-    ::UnhookWindowsHookEx(hook_);
-    hook_ = nullptr;
-  }
+  hook_.Reset();
   if (watching_ == this)
     watching_ = nullptr;
 }

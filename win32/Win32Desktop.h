@@ -121,7 +121,7 @@ class Win32Desktop final : public IDesktop {
   std::optional<std::optional<std::uint32_t>> ownIntegrity_;  // read on first use
   // The low-level keyboard hook while the keyboard is followed; its procedure finds this
   // object through watching_ (one desktop follows the keyboard at a time).
-  HHOOK hook_ = nullptr;
+  UniqueHook hook_;
   static inline Win32Desktop* watching_ = nullptr;
   std::array<bool, 256> userDown_{};
   std::uint32_t ownSeen_ = 0;

@@ -17,13 +17,12 @@ namespace {
 
 // A few snippets as a user would keep them (hotkey codes: 0x4000 Ctrl, 0x8000 Alt, 0x2000 Shift,
 // then the virtual key).
-const char kSettings[] =
-    "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n"
-    "[String1]\r\nText=Kind regards,{\\n}Anna Berg\r\nHotkey=49201\r\n\r\n"
-    "[String2]\r\nText=anna.berg@example.com\r\nHotkey=49202\r\n\r\n"
-    "[String3]\r\nText=+46 8 555 010 23\r\nHotkey=49203\r\n\r\n"
-    "[String4]\r\nText=Thank you for your order. It leaves our warehouse today.\r\n"
-    "Hotkey=24692\r\n\r\n";
+const std::string kSettings =
+    SettingsFileText(3)
+        .Slot(1, "Kind regards,{\\n}Anna Berg", 49201)
+        .Slot(2, "anna.berg@example.com", 49202)
+        .Slot(3, "+46 8 555 010 23", 49203)
+        .Slot(4, "Thank you for your order. It leaves our warehouse today.", 24692);
 
 // Asks for the screen area `r` as the picture `name`.
 void Shot(const char* name, RECT r) {

@@ -250,8 +250,9 @@ class Burst : public NotepadInFront, public ::testing::WithParamInterface<int> {
 TEST_P(Burst, TenPressesIntoOneWindowAllArriveInOrder) {
   constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
   const bool typed = GetParam() == 0;
-  Start(OneSlotSettings(GetParam(), kCtrlAltF11, "a") + "[String2]\r\nText=" + (typed ? "b" : "a") +
-        "\r\nHotkey=" + std::to_string(kCtrlAltF10) + "\r\n\r\n");
+  Start(SettingsFileText(GetParam())
+            .Slot(1, "a", kCtrlAltF11)
+            .Slot(2, typed ? "b" : "a", kCtrlAltF10));
   const std::wstring order = L"abbabaaabb";
   for (const wchar_t slot : order) {
     PressCombination({VK_CONTROL, VK_MENU}, slot == L'a' ? VK_F11 : VK_F10);

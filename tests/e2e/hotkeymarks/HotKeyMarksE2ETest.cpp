@@ -14,12 +14,10 @@ constexpr wchar_t kBusy[] = L"Used by another program";
 constexpr wchar_t kBare[] = L"Takes this key from every program";
 
 std::string Settings(std::initializer_list<std::pair<int, int>> hotkeys) {
-  std::string s = "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n";
-  for (auto [slot, code] : hotkeys) {
-    s += "[String" + std::to_string(slot) + "]\r\nText=text" + std::to_string(slot) +
-         "\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
-  }
-  return s;
+  SettingsFileText file(3);
+  for (auto [slot, code] : hotkeys)
+    file.Slot(slot, "text" + std::to_string(slot), code);
+  return file;
 }
 
 using quilvex::test::SetClipboardText;

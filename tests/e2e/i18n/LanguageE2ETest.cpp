@@ -53,9 +53,7 @@ TEST_F(LanguageE2E, FirstRunListsTheLanguagesSwitchesKeepsTheEditsAndStoresOnlyT
 }
 
 TEST_F(LanguageE2E, FileToFileKeepsMissingConstantsAndEnglishRestoresEverything) {
-  const std::string before =
-      "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n[String1]\r\nText=kept\r\nHotkey=0\r\n\r\n"
-      "[Params]\r\nLanguageID=1049\r\n";
+  const std::string before = OneSlotSettings(1, 0, "kept", "LanguageID=1049");
   WriteBytes(SettingsFilePath(), before);
   ASSERT_NO_FATAL_FAILURE(Start());
   ExpectTexts(Read(), kRussian);

@@ -24,22 +24,17 @@ using test::ChildProcess;
 using test::ControlText;
 using test::KeyRecorder;
 
-// Slot 1's text, and its hotkey: F11 alone. A hotkey with modifiers would race the paste by
-// keys: a modifier the test lets go while the program presses Ctrl and V changes the program's
-// combination (Ctrl let go between the program's Ctrl down and its V types a "v").
-constexpr char kSnippetIni[] = "new{\\n}line";
+// Slot 1's text, with a letter beyond ASCII (the file holds UTF-8, every method sends UTF-16),
+// and its hotkey: F11 alone. A hotkey with modifiers would race the paste by keys: a modifier the
+// test lets go while the program presses Ctrl and V changes the program's combination (Ctrl let
+// go between the program's Ctrl down and its V types a "v").
+constexpr char kSnippetIni[] = "new{\\n}l\xC3\xAF" "ne";
 constexpr int kHotKey = VK_F11;
-constexpr wchar_t kExpanded[] = L"new\r\nline";
+constexpr wchar_t kExpanded[] = L"new\r\nl\u00efne";
 
 // The field before the press: the caret stands between "before" and "after".
 constexpr wchar_t kFieldText[] = L"beforeafter";
 constexpr int kCaret = 6;
-
-std::string Settings(int method) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
-         "\r\n\r\n[String1]\r\nText=" + kSnippetIni + "\r\nHotkey=" + std::to_string(kHotKey) +
-         "\r\n\r\n";
-}
 
 struct Target {
   const char* name;
@@ -62,10 +57,10 @@ struct MethodCase {
 };
 
 const MethodCase kMethods[] = {
-    {"TypedAtTheCaret", 0, L"beforenew{\\n}lineafter", false},
-    {"FieldReplaced", 1, L"new{\\n}line", false},
-    {"PastedByMessage", 2, L"beforenew\r\nlineafter", false},
-    {"PastedByKeys", 3, L"beforenew\r\nlineafter", true},
+    {"TypedAtTheCaret", 0, L"beforenew{\\n}l\u00efneafter", false},
+    {"FieldReplaced", 1, L"new{\\n}l\u00efne", false},
+    {"PastedByMessage", 2, L"beforenew\r\nl\u00efneafter", false},
+    {"PastedByKeys", 3, L"beforenew\r\nl\u00efneafter", true},
 };
 
 void PrintTo(const Target& t, std::ostream* os) {
@@ -129,7 +124,7 @@ TEST_P(MethodsE2E, LeavesItsOwnResult) {
   ASSERT_NE(t.field, nullptr) << target.name << " has no field of class "
                               << ::testing::PrintToString(std::wstring(target.fieldClass));
 
-  WriteBytes(SettingsFilePath(), Settings(c.method));
+  WriteBytes(SettingsFilePath(), OneSlotSettings(c.method, kHotKey, kSnippetIni));
   ASSERT_TRUE(q_.StartAndWait());
 
   ::SetForegroundWindow(t.top);

@@ -22,13 +22,9 @@ constexpr int kCtrlAltF9 = 0x4000 | 0x8000 | VK_F9;
 constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
 constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;
 
-std::string Slot(int slot, const std::string& text, int hotKey) {
-  return "[String" + std::to_string(slot) + "]\r\nText=" + text +
-         "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
-}
-
-std::string File(const std::string& slots) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(kSetTextMethod) + "\r\n\r\n" + slots;
+// A settings file of the method above.
+SettingsFileText File() {
+  return SettingsFileText(kSetTextMethod);
 }
 
 class SettingsFileE2E : public NotepadSuite {
@@ -73,7 +69,7 @@ class SettingsFileE2E : public NotepadSuite {
 };
 
 TEST_F(SettingsFileE2E, ABlankTypedAtTheEndIsDeliveredAfterANewStart) {
-  WriteBytes(SettingsFilePath(), File(Slot(1, "", kCtrlAltF9)));
+  WriteBytes(SettingsFilePath(), File().Slot(1, "", kCtrlAltF9));
   {
     Quilvex q;
     ASSERT_NO_FATAL_FAILURE(Start(q));
@@ -92,14 +88,14 @@ TEST_F(SettingsFileE2E, ABlankTypedAtTheEndIsDeliveredAfterANewStart) {
 
 TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
   WriteBytes(SettingsFilePath(),
-             File(Slot(1, "old one", kCtrlAltF9) + Slot(2, "two", kCtrlAltF10)));
+             File().Slot(1, "old one", kCtrlAltF9).Slot(2, "two", kCtrlAltF10));
   Quilvex q;
   ASSERT_NO_FATAL_FAILURE(Start(q));
   ASSERT_EQ(Deliver(VK_F9), L"old one");
 
   // Another program (this test, as an editor or a synchronisation client would) rewrites the file.
   WriteFileBytes(SettingsFilePath(),
-                 File(Slot(1, "synced one", kCtrlAltF9) + Slot(2, "two", kCtrlAltF10)));
+                 File().Slot(1, "synced one", kCtrlAltF9).Slot(2, "two", kCtrlAltF10));
   // Taken within about a second, without a restart and without a word.
   ::Sleep(1500);
   EXPECT_EQ(Deliver(VK_F9), L"synced one");
@@ -112,7 +108,7 @@ TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
   ASSERT_NO_FATAL_FAILURE(TypeInto(q, 2, L"X"));
   ASSERT_TRUE(WaitUntil([&] { return Text(q.Edit(2)) == L"twoX"; }));
   WriteFileBytes(SettingsFilePath(),
-                 File(Slot(1, "synced one", kCtrlAltF9) + Slot(2, "theirs", kCtrlAltF11)));
+                 File().Slot(1, "synced one", kCtrlAltF9).Slot(2, "theirs", kCtrlAltF11));
   // The row's hotkey box takes the file's combination in the same step that keeps the edited
   // text: once the box shows it, the text has had its chance to change.
   EXPECT_TRUE(WaitUntil(

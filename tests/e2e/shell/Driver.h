@@ -453,16 +453,43 @@ inline bool HotKeyFree(UINT modifiers, UINT vk) {
   return true;
 }
 
+// The bytes of a settings file as the program writes it (UTF-8 with a byte-order mark, CR LF,
+// each section followed by an empty line): [Settings] with the method, the slots in the order
+// they are added, and [Params] with the lines given, if any.
+class SettingsFileText {
+ public:
+  explicit SettingsFileText(int method) : method_(method) {}
+  SettingsFileText& Slot(int slot, const std::string& text, int hotKey) {
+    slots_ += "[String" + std::to_string(slot) + "]\r\nText=" + text +
+              "\r\nHotkey=" + std::to_string(hotKey) + "\r\n\r\n";
+    return *this;
+  }
+  // One or more "name=value" lines of [Params], CR LF between them.
+  SettingsFileText& Params(const std::string& lines) {
+    if (!lines.empty())
+      params_ += lines + "\r\n";
+    return *this;
+  }
+  std::string Bytes() const {
+    std::string file = "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method_) +
+                       "\r\n\r\n" + slots_;
+    if (!params_.empty())
+      file += "[Params]\r\n" + params_ + "\r\n";
+    return file;
+  }
+  operator std::string() const { return Bytes(); }  // NOLINT: written where bytes are wanted
+
+ private:
+  int method_;
+  std::string slots_;
+  std::string params_;
+};
+
 // A settings file with one slot: the method, slot 1's text and shortcut code, and any lines
 // for [Params].
 inline std::string OneSlotSettings(int method, int hotKey, const std::string& text,
                                    const std::string& params = "") {
-  std::string file = "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method) +
-                     "\r\n\r\n[String1]\r\nText=" + text + "\r\nHotkey=" + std::to_string(hotKey) +
-                     "\r\n\r\n";
-  if (!params.empty())
-    file += "[Params]\r\n" + params + "\r\n";
-  return file;
+  return SettingsFileText(method).Slot(1, text, hotKey).Params(params);
 }
 
 }  // namespace quilvex::e2e

@@ -26,10 +26,7 @@ void PressCtrlAlt(WORD vk) {
 TEST(HeldElsewhere, ACombinationAnotherProgramHoldsLeavesItsSlotIdleAndTheOthersWorking) {
   SettingsFileGuard guard;
   WriteBytes(SettingsFilePath(),
-             "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n"
-             "[String1]\r\nText=slot one\r\nHotkey=" +
-                 std::to_string(kCtrlAltJ) + "\r\n\r\n[String2]\r\nText=slot two\r\nHotkey=" +
-                 std::to_string(kCtrlAltK) + "\r\n\r\n");
+             SettingsFileText(2).Slot(1, "slot one", kCtrlAltJ).Slot(2, "slot two", kCtrlAltK));
   // Method -1: the other program only puts its text on the clipboard.
   STARTUPINFOW si{};
   si.cb = sizeof si;

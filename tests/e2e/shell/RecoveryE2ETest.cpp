@@ -18,9 +18,7 @@ constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
 
 // Two saved snippets with hotkeys and the WM_SETTEXT method.
 const std::string kFile =
-    "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n"
-    "[String1]\r\nText=first snippet\r\nHotkey=49226\r\n\r\n"
-    "[String2]\r\nText=second snippet\r\nHotkey=49227\r\n\r\n";
+    SettingsFileText(1).Slot(1, "first snippet", 49226).Slot(2, "second snippet", 49227);
 
 // A row edit as the user makes it: the text box's text changes (the box reports EN_CHANGE).
 void SetRowText(HWND edit, const wchar_t* text) {

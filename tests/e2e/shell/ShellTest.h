@@ -17,8 +17,7 @@ constexpr wchar_t kToken[] = L"{\\n}";
 constexpr int kCtrlAltJ = 0x4000 | 0x8000 | 'J';
 
 inline std::string SettingsWithHotKey(int slot, int code, const std::string& text = "x") {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n[String" + std::to_string(slot) +
-         "]\r\nText=" + text + "\r\nHotkey=" + std::to_string(code) + "\r\n\r\n";
+  return SettingsFileText(3).Slot(slot, text, code);
 }
 
 class ShellTest : public ::testing::Test {

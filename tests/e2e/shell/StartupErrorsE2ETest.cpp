@@ -19,9 +19,7 @@ constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
 
 // Slot 1 with its hotkey; the language last chosen is German, from the file beside the program.
 const std::string kSettings =
-    "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n"
-    "[String1]\r\nText=known slot\r\nHotkey=" +
-    std::to_string(kCtrlAltF9) + "\r\n\r\n[Params]\r\nLanguageID=1031\r\n\r\n";
+    SettingsFileText(2).Slot(1, "known slot", kCtrlAltF9).Params("LanguageID=1031");
 
 std::wstring LanguageFilePath() {
   std::wstring path = QuilvexExe();

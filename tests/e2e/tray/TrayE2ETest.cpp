@@ -30,8 +30,7 @@ constexpr wchar_t kRunValue[] = L"TQ Quilvex";
 constexpr int kCtrlAltF10 = 0x4000 | 0x8000 | VK_F10;
 
 std::string SettingsFile(int hotKeyCode) {
-  return "\xEF\xBB\xBF[Settings]\r\nMethod=3\r\n\r\n[String1]\r\nText=tray\r\nHotkey=" +
-         std::to_string(hotKeyCode) + "\r\n\r\n";
+  return OneSlotSettings(3, hotKeyCode, "tray");
 }
 
 // --- the Run value ------------------------------------------------------------------------------
@@ -332,9 +331,7 @@ TEST_F(TrayTest, TheQueryAsksOnlyAndTheProgramEndsWhenTheSessionDoes) {
 // end the hotkeys work as before. When the session then ends, the program ends as at Exit, and
 // "Starting with Windows", turned on meanwhile, is written.
 TEST_F(TrayTest, ACancelledEndKeepsTheHotkeysAndTheRealEndWritesTheRunValue) {
-  WriteBytes(SettingsFilePath(),
-             "\xEF\xBB\xBF[Settings]\r\nMethod=2\r\n\r\n[String1]\r\nText=still here\r\nHotkey=" +
-                 std::to_string(kCtrlAltF10) + "\r\n\r\n");
+  WriteBytes(SettingsFilePath(), OneSlotSettings(2, kCtrlAltF10, "still here"));
   ASSERT_NO_FATAL_FAILURE(Start());
   auto delivers = [] {
     quilvex::test::SetClipboardText(L"before the press");
