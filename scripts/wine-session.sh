@@ -16,9 +16,11 @@
 # made again.
 QUILVEX_PREFIX_READY=.quilvex-ready-2
 
-# The Wine environment for a prefix.
+# The Wine environment for a prefix. Wine's debugger is kept from starting: a program that crashes
+# then ends at once with its exception's code, where the debugger would keep it (and the test
+# waiting on it) until the test's time-out.
 wine_session_env() {
-  export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 }
 
 # A 1024 x 768 virtual display on the first free number from $1 on (no lock file and no socket):
@@ -163,7 +165,7 @@ wine_session_display 95
 wine_session_server
 
 cat >"$envfile" <<ENV
-export WINEPREFIX="$WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
 export DISPLAY=":$disp"
 QUILVEX_XVFB_PID=$xpid
 ENV

@@ -28,7 +28,9 @@ using test::KeyRecorder;
 // and its hotkey: F11 alone. A hotkey with modifiers would race the paste by keys: a modifier the
 // test lets go while the program presses Ctrl and V changes the program's combination (Ctrl let
 // go between the program's Ctrl down and its V types a "v").
-constexpr char kSnippetIni[] = "new{\\n}l\xC3\xAF" "ne";
+constexpr char kSnippetIni[] =
+    "new{\\n}l\xC3\xAF"
+    "ne";
 constexpr int kHotKey = VK_F11;
 constexpr wchar_t kExpanded[] = L"new\r\nl\u00efne";
 

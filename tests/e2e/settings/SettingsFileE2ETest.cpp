@@ -87,8 +87,7 @@ TEST_F(SettingsFileE2E, ABlankTypedAtTheEndIsDeliveredAfterANewStart) {
 }
 
 TEST_F(SettingsFileE2E, AChangeByAnotherProgramIsTakenAndKeptByTheNextSave) {
-  WriteBytes(SettingsFilePath(),
-             File().Slot(1, "old one", kCtrlAltF9).Slot(2, "two", kCtrlAltF10));
+  WriteBytes(SettingsFilePath(), File().Slot(1, "old one", kCtrlAltF9).Slot(2, "two", kCtrlAltF10));
   Quilvex q;
   ASSERT_NO_FATAL_FAILURE(Start(q));
   ASSERT_EQ(Deliver(VK_F9), L"old one");

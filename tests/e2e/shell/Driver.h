@@ -471,8 +471,8 @@ class SettingsFileText {
     return *this;
   }
   std::string Bytes() const {
-    std::string file = "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method_) +
-                       "\r\n\r\n" + slots_;
+    std::string file =
+        "\xEF\xBB\xBF[Settings]\r\nMethod=" + std::to_string(method_) + "\r\n\r\n" + slots_;
     if (!params_.empty())
       file += "[Params]\r\n" + params_ + "\r\n";
     return file;

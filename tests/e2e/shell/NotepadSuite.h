@@ -22,8 +22,15 @@ class NotepadSuite : public ::testing::Test {
   // Notepad's field emptied, and Notepad in front; false when it did not come to the front.
   static bool EmptyInFront() {
     ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    if (::GetForegroundWindow() == top_)
+      return true;
     ::SetForegroundWindow(top_);
-    return WaitUntil([] { return ::GetForegroundWindow() == top_; });
+    if (!WaitUntil([] { return ::GetForegroundWindow() == top_; }))
+      return false;
+    // Wine resets the keys it injects while the X focus moves: the focus settles before keys are
+    // pressed for Notepad.
+    ::Sleep(1000);
+    return true;
   }
 
   static inline std::unique_ptr<test::NotepadProcess> notepad_;
