@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 
 namespace {
 
