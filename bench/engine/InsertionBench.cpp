@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "MinimalInsert.h"
-#include "TargetProtocol.h"
-#include "WineHelpers.h"
+#include "tests/support/InsertionTarget.h"
+#include "tests/support/WineHelpers.h"
 #include "base/Error.h"
 #include "engine/HotKeys.h"
 #include "engine/TextInsertion.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "MinimalInsert.h"
-#include "TargetProtocol.h"
-#include "WineHelpers.h"
+#include "tests/support/InsertionTarget.h"
+#include "tests/support/WineHelpers.h"
 #include "base/ExternalNames.h"
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "base/ExternalNames.h"
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace {
 

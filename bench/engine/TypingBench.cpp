@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "engine/TextInsertion.h"
 #include "win32/Win32Desktop.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "win32/FolderWatch.h"

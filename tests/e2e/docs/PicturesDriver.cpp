@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/PictureDriver.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/PictureDriver.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 #include "ui/TrayMenu_win.h"
 
 using namespace quilvex::e2e;

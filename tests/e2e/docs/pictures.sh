@@ -19,8 +19,8 @@ trap '"$root/scripts/wine-session.sh" stop "$session"; rm -rf "$session"' EXIT
 "$root/scripts/wine-session.sh" start "$session" >/dev/null
 # shellcheck disable=SC1091
 . "$session/wine-env.sh"
-# shellcheck source=tests/e2e/tray/picture-driver.sh
-. "$root/tests/e2e/tray/picture-driver.sh"
+# shellcheck source=tests/support/picture-driver.sh
+. "$root/tests/support/picture-driver.sh"
 status=1
 # "shot NAME LEFT TOP RIGHT BOTTOM": the screen area to keep as NAME.png.
 # shellcheck disable=SC2317  # called by run_picture_driver

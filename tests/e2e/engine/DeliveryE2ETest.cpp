@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "NotepadInFront.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/shell/NotepadSuite.h"
+#include "tests/support/WineHelpers.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/NotepadSuite.h"
 
 namespace quilvex::e2e {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 

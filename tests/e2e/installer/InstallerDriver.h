@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "base/ExternalNames.h"
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 #include "ui/AutoRun.h"
 #include "ui/TrayMenu_win.h"
 #include "ui/Version.h"

@@ -14,8 +14,8 @@
 #include <ostream>
 #include <string>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/WineHelpers.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "WineHelpers.h"
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/shell/NotepadSuite.h"
+#include "tests/support/WineHelpers.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/NotepadSuite.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 #include "ui/FormLayout.h"
 
 namespace quilvex::e2e {

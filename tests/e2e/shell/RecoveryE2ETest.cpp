@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/e2e/shell/ShellTest.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {

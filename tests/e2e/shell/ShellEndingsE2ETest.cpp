@@ -7,7 +7,7 @@
 
 #include "base/ExternalNames.h"
 #include "tests/e2e/shell/ShellTest.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 

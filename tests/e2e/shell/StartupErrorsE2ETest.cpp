@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {

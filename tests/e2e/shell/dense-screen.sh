@@ -11,8 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 # shellcheck source=scripts/wine-session.sh
 . "$root/scripts/wine-session.sh"
-# shellcheck source=tests/e2e/tray/picture-driver.sh
-. "$root/tests/e2e/tray/picture-driver.sh"
+# shellcheck source=tests/support/picture-driver.sh
+. "$root/tests/support/picture-driver.sh"
 build=$(cd "${1:?build folder}" && pwd)
 dpi=${2:-144}
 out=${3:-$build/settings-$dpi-dpi.png}

@@ -1,10 +1,10 @@
 // Puts quilvex.exe's tray icon, its open tray menu and its About box on the Wine desktop at the
 // same time for tests/e2e/tray/screenshot.sh: prints "ready" when the picture can be taken, waits
 // for a line on its input, then closes the box and ends the program through Exit.
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/PictureDriver.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/PictureDriver.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 using namespace quilvex::e2e;
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -11,8 +11,8 @@ build=$(cd "${1:?build folder}" && pwd)
 out=${2:-$build/tray-screenshot.png}
 # shellcheck disable=SC1091
 . "$build/wine-env.sh"
-# shellcheck source=tests/e2e/tray/picture-driver.sh
-. "$(dirname "$0")/picture-driver.sh"
+# shellcheck source=tests/support/picture-driver.sh
+. "$(dirname "$0")/../../support/picture-driver.sh"
 status=1
 # shellcheck disable=SC2317  # called by run_picture_driver
 on_line() {

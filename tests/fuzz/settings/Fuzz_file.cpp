@@ -9,11 +9,11 @@
 
 #include "base/Error.h"
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
-using quilvex::testing::MemoryFileSystem;
+using quilvex::test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\quilvex.ini";
 

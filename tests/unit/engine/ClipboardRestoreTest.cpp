@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "engine/ClipboardRestore.h"
 #include "engine/TextInsertion.h"
 

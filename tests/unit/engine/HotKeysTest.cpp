@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "engine/HotKeys.h"
 #include "engine/PressGate.h"
 

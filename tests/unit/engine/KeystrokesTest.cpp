@@ -1,6 +1,6 @@
 // The keystroke plan of a text under a layout: each character on its key with the layout's scan
 // code and the Shift and AltGr it needs, everything else as Unicode events, line breaks and tabs
-// as their keys, Caps Lock undone. The layouts are tables (FakeLayouts.h).
+// as their keys, Caps Lock undone. The layouts are tables (tests/support/FakeKeyboardLayout.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "base/Unicode.h"
 #include "engine/Keystrokes.h"
-#include "tests/unit/engine/FakeLayouts.h"
+#include "tests/support/FakeKeyboardLayout.h"
 
 namespace quilvex {
 namespace {

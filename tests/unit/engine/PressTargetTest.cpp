@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "engine/Terminals.h"
 #include "engine/TextInsertion.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "engine/ProtectedTarget.h"
 #include "engine/TextInsertion.h"
 

@@ -12,7 +12,7 @@
 #include "engine/HotKeys.h"
 #include "engine/Terminals.h"
 #include "engine/TextInsertion.h"
-#include "tests/unit/engine/FakeLayouts.h"
+#include "tests/support/FakeKeyboardLayout.h"
 
 namespace quilvex {
 namespace {

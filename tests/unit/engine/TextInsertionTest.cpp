@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "engine/TextInsertion.h"
 
 namespace quilvex {

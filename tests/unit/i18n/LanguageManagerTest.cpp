@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MemoryFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "i18n/BuiltInConstantsStream.h"

@@ -26,8 +26,8 @@ clean() {  # a small tree that keeps every rule
   printf '#include "ui/Form1_win.h"\n#include "win32/Text.h"\n' >"$tmp/t/app/Main.cpp"
 }
 
-# shellcheck source=tests/unit/layers/expect.sh
-. "$(dirname "$0")/expect.sh"
+# shellcheck source=tests/support/expect.sh
+. "$(dirname "$0")/../../support/expect.sh"
 
 clean
 expect pass "a tree with every include pointing down"

@@ -7,8 +7,8 @@ script="$repo/scripts/check-format.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# shellcheck source=tests/unit/layers/expect.sh
-. "$repo/tests/unit/layers/expect.sh"
+# shellcheck source=tests/support/expect.sh
+. "$repo/tests/support/expect.sh"
 
 mkdir -p "$tmp/t/base"
 git -C "$tmp/t" init -q

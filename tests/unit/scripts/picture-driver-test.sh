@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The picture drivers' reading (tests/e2e/tray/picture-driver.sh) against a stand-in for Wine: a
+# The picture drivers' reading (tests/support/picture-driver.sh) against a stand-in for Wine: a
 # driver that asks for a picture and waits for the answer, prints a last line, ends with its own
 # status, and leaves a process behind that still holds its output (as a program the driver
 # started may). The reading must hand over every line, answer the picture, and end with the
@@ -23,7 +23,7 @@ chmod +x "$tmp/wine"
 
 # shellcheck disable=SC2016  # the script is run by the inner bash
 out=$(PATH="$tmp:$PATH" timeout 20 bash -c '
-  . "$1/tests/e2e/tray/picture-driver.sh"
+  . "$1/tests/support/picture-driver.sh"
   on_line() {
     echo "line: $1"
     if [ "$1" = shot ]; then picture_taken; fi

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\data\\quilvex.ini";
 

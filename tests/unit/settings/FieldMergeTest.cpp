@@ -11,12 +11,12 @@
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "settings/SettingsStore.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/SettingsRows.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\Users\\u\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";
 

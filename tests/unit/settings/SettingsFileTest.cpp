@@ -8,12 +8,12 @@
 
 #include "base/Error.h"
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/SettingsRows.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 using testing::SettingsRows;
 
 const std::u16string kPath = u"C:\\Users\\u\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";

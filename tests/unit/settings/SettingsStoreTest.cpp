@@ -7,12 +7,13 @@
 
 #include "base/Error.h"
 #include "settings/SettingsStore.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/SettingsRows.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 using testing::SettingsRows;
 
 const std::u16string kPath = u"C:\\data\\quilvex.ini";

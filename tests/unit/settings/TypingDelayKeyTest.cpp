@@ -6,12 +6,12 @@
 
 #include "engine/TextInsertion.h"
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\quilvex.ini";
 

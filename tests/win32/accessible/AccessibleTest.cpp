@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tests/win32/accessible/RecordingService.h"
+#include "tests/support/RecordingAnnotationService.h"
 #include "engine/Settings.h"
 #include "ui/FormIds.h"
 #include "ui/HotKeyMarks_win.h"

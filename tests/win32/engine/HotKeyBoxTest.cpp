@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "win32/HotKeyBox.h"
 
 namespace quilvex {

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "engine/HotKeys.h"
 #include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "TargetProtocol.h"
-#include "WineHelpers.h"
+#include "tests/support/InsertionTarget.h"
+#include "tests/support/WineHelpers.h"
 #include "base/Error.h"
 #include "engine/TextInsertion.h"
 #include "win32/Win32Desktop.h"

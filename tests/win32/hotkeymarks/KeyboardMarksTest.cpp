@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/win32/accessible/RecordingService.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"

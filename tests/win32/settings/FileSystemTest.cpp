@@ -10,7 +10,7 @@
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/SettingsRows.h"
 #include "tests/win32/settings/TestSupport.h"
 #include "win32/FolderWatch.h"
 #include "win32/Win32FileSystem.h"

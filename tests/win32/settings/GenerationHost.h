@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/SettingsRows.h"
 
 namespace quilvex::testing {
 

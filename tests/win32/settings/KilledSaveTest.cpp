@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/SettingsFile.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tests/win32/settings/GenerationHost.h"
 #include "tests/win32/settings/TestSupport.h"
 #include "win32/Win32FileSystem.h"
@@ -22,7 +23,7 @@ using testing::GetFile;
 
 // The file a save of `generation` makes from `before`.
 std::string Expected(const std::string& before, int generation) {
-  testing::MemoryFileSystem memory;
+  test::MemoryFileSystem memory;
   const std::u16string path = u"m";
   memory.files[path] = before;
   SettingsFile settings(memory, path);
@@ -81,7 +82,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
       saver.End();
     }
     const std::string now = GetFile(file);
-    testing::MemoryFileSystem memory;
+    test::MemoryFileSystem memory;
     memory.files[u"m"] = now;
     SettingsFile reader(memory, u"m");
     GenerationHost loaded;

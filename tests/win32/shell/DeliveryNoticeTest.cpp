@@ -13,9 +13,9 @@
 
 #include "app/Application_win.h"
 #include "base/ExternalNames.h"
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/TrayDriver.h"
-#include "tests/unit/engine/FakeDesktop.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/TrayDriver.h"
+#include "tests/support/FakeDesktop.h"
 #include "ui/Form1_win.h"
 #include "win32/Text.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/MessageBoxWatcher.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
 #include "ui/FormIds.h"

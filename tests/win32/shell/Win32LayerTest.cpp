@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
-#include "tests/win32/shell/BoxWatcher.h"
+#include "tests/support/MessageBoxWatcher.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
 #include "win32/ScrollBox.h"

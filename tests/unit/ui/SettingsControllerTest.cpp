@@ -11,13 +11,13 @@
 #include "base/Error.h"
 #include "i18n/ConstantNames.h"
 #include "settings/SettingsFile.h"
-#include "tests/unit/settings/Fakes.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "ui/SettingsController.h"
 
 namespace quilvex {
 namespace {
 
-using testing::MemoryFileSystem;
+using test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\data\\quilvex.ini";
 

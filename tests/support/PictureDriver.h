@@ -1,7 +1,8 @@
 #pragma once
-// The side of a picture driver program (ScreenshotDriver.cpp, docs/PicturesDriver.cpp) that the
-// script running it reads (tests/e2e/tray/picture-driver.sh): lines on its output that ask for a
-// picture or say why it gives up, and the program's exit code at the end.
+// The side of a picture driver program (tests/e2e/tray/ScreenshotDriver.cpp,
+// tests/e2e/docs/PicturesDriver.cpp) that the script running it reads (picture-driver.sh, beside
+// this file): lines on its output that ask for a picture or say why it gives up, and the
+// program's exit code at the end.
 
 #include <windows.h>
 
@@ -9,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/shell/Driver.h"
-#include "tests/e2e/tray/TrayDriver.h"
+#include "tests/support/QuilvexDriver.h"
+#include "tests/support/TrayDriver.h"
 
 namespace quilvex::e2e {
 

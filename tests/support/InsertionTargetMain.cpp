@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TargetProtocol.h"
+#include "tests/support/InsertionTarget.h"
 
 using namespace quilvex::test;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Desktop.h"
-#include "tests/unit/engine/FakeLayouts.h"
+#include "tests/support/FakeKeyboardLayout.h"
 #include "base/Error.h"
 #include "base/Unicode.h"
 

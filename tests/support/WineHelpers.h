@@ -1,7 +1,7 @@
 #pragma once
-// Small tools the engine's Wine tests share: bounded waiting while this thread's messages are
-// handled, starting a helper program, reading the clipboard, pressing keys and recording the
-// system's key events with a low-level keyboard hook.
+// Small tools the Wine tests, the end-to-end tests and the benchmarks share: bounded waiting while
+// this thread's messages are handled, starting a helper program, reading the clipboard, pressing
+// keys and recording the system's key events with a low-level keyboard hook.
 
 #include <windows.h>
 

@@ -1,52 +1,19 @@
 #pragma once
-// An in-memory file system recording what the settings operations do to it, and settings values
-// written as tables.
+// Settings values written as tables, and a settings store on an in-memory settings file.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "base/Error.h"
-#include "base/Unicode.h"
-#include "base/FileSystem.h"
 #include "engine/Settings.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace quilvex::testing {
 
-class MemoryFileSystem : public IFileSystem {
- public:
-  std::map<std::u16string, std::string> files;
-  std::u16string existsFailure;  // when set, FileExists throws it
-  std::u16string readFailure;    // when set, ReadFile throws it
-  std::u16string writeFailure;   // when set, WriteFile throws it and changes nothing
-  int writes = 0;
-
-  bool FileExists(const std::u16string& path) override {
-    if (!existsFailure.empty())
-      throw Error(existsFailure);
-    return files.count(path) != 0;
-  }
-  std::string ReadFile(const std::u16string& path) override {
-    if (!readFailure.empty())
-      throw Error(readFailure);
-    return files.at(path);
-  }
-  void WriteFile(const std::u16string& path, std::string_view bytes) override {
-    if (!writeFailure.empty())
-      throw Error(writeFailure);
-    ++writes;
-    files[path] = std::string(bytes);
-  }
-  std::vector<std::u16string> ListFiles(const std::u16string&, const std::u16string&) override {
-    return {};
-  }
-};
-
 // A settings store on an in-memory file system whose settings file holds `bytes`.
 struct StoreOnFile {
-  MemoryFileSystem fs;
+  test::MemoryFileSystem fs;
   SettingsStore store{fs};
 
   StoreOnFile(const std::u16string& path, const std::string& bytes) {

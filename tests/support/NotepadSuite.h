@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
 

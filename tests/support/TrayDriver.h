@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/shell/Driver.h"
+#include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
 

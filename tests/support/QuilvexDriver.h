@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "base/ExternalNames.h"
-#include "tests/win32/engine/WineHelpers.h"
+#include "tests/support/WineHelpers.h"
 #include "ui/FormIds.h"
 #include "win32/Text.h"
 
