@@ -1,6 +1,6 @@
 #include "ui/About.h"
 
-#include "ui/Version.h"
+#include "i18n/TextFormat.h"
 #include "ui/WebAddresses.h"
 
 namespace quilvex {

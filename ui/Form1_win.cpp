@@ -12,11 +12,10 @@
 #include "ui/About.h"
 #include "ui/FormIds.h"
 #include "ui/RowNames.h"
-#include "ui/AutoRun_win.h"
-#include "ui/Version.h"
-#include "ui/Version_win.h"
 #include "ui/WebAddresses.h"
+#include "win32/AutoRunRegistry.h"
 #include "win32/Dpi.h"
+#include "win32/FileVersion.h"
 #include "win32/MessageBox.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -123,7 +122,7 @@ void TForm1::RestartSettingsWatch() {
 
 void TForm1::ShowAbout() {
   AboutTexts texts;
-  texts.version = GetAppVersion();
+  texts.version = win32::GetAppVersion();
   texts.spinfo1 = Constant(kConstInfo1);
   texts.spinfo2 = Constant(kConstInfo2);
   texts.spinfo3 = Constant(kConstInfo3);
@@ -262,7 +261,7 @@ bool TForm1::PressRunning() const {
 }
 
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
-  ApplyAutoRunOnClose(wish, atStart);
+  win32::ApplyAutoRunOnClose(wish, atStart);
 }
 
 // The main window has closed: the message loop ends; the window itself (and the tray icon with
