@@ -271,7 +271,7 @@ class Installed {
     HWND hotKey;
   };
   RowControls Row(int slot) const {
-    HWND frame = ::GetDlgItem(::GetDlgItem(form_, ids::kScrollBox1), ids::RowFrame(slot));
+    HWND frame = ::GetDlgItem(::GetDlgItem(form_, ids::kRowsBox), ids::RowFrame(slot));
     return {::GetDlgItem(frame, ids::RowEdit(slot)), ::GetDlgItem(frame, ids::RowHotKey(slot))};
   }
 

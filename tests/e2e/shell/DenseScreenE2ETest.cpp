@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tests/e2e/shell/Driver.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 namespace quilvex::e2e {
 namespace {
