@@ -3,9 +3,8 @@
 #include <shlobj.h>
 
 #include "settings/SettingsFile.h"
-#include "ui/AutoRun_win.h"
-#include "ui/Version.h"
-#include "ui/Version_win.h"
+#include "win32/AutoRunRegistry.h"
+#include "win32/FileVersion.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
 
@@ -38,7 +37,7 @@ void RunStartup(TForm1& form, LanguageManager& lang, SettingsStore& store, IFile
   });
   form.ShowLanguageTexts();
   Optional([&] {
-    store.SetAutoRunAtStart(ReadAutoRun(RunningExePath()));
+    store.SetAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath()));
     form.Tray().ShowAutoRun(store.AutoRunWish());
   });
   store.SetPath(dataFolder + std::u16string(kSettingsFileName));
@@ -46,7 +45,7 @@ void RunStartup(TForm1& form, LanguageManager& lang, SettingsStore& store, IFile
     store.RemoveWriteLeftovers();
     form.WatchSettingsFolder(dataFolder);
   });
-  ::SetWindowTextW(form.Handle(), win32::W(u"TQ Quilvex " + GetAppVersion()));
+  ::SetWindowTextW(form.Handle(), win32::W(u"TQ Quilvex " + win32::GetAppVersion()));
   form.Controller().LoadAndRegister();
   if (!store.FileExists())
     form.Tray().ShowFirstStartBalloon();

@@ -152,4 +152,15 @@ std::u16string IntToText(long long value) {
   return digits;
 }
 
+std::u16string CutText(std::u16string_view text, std::size_t maxUnits) {
+  if (text.size() <= maxUnits) {
+    return std::u16string(text);
+  }
+  std::size_t n = maxUnits;
+  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) {
+    --n;  // the low half of this pair would be cut off
+  }
+  return std::u16string(text.substr(0, n));
+}
+
 }  // namespace quilvex

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 and UTF-16 conversions of the portable core. Text in memory is UTF-16, as on Windows.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,9 @@ std::u16string_view Trim(std::u16string_view s);
 
 // Decimal digits of a signed integer, with a leading "-" when negative.
 std::u16string IntToText(long long value);
+
+// A text cut to at most maxUnits UTF-16 units, for a field of fixed size. A surrogate pair is
+// never split: a high surrogate left alone at the end is dropped too.
+std::u16string CutText(std::u16string_view text, std::size_t maxUnits);
 
 }  // namespace quilvex

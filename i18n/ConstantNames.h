@@ -26,10 +26,12 @@ inline constexpr std::u16string_view kConstHotKeySame = u"Shkdup";
 // keyboard layout's name).
 inline constexpr std::u16string_view kConstHotKeyReserved = u"Shkwin";
 inline constexpr std::u16string_view kConstHotKeyAltGr = u"Shkaltgr";
-inline constexpr std::u16string_view kConstInfo1 = u"Spinfo1";  // About; "%d" = kSlotCount
-inline constexpr std::u16string_view kConstInfo2 = u"Spinfo2";  // About
-inline constexpr std::u16string_view kConstInfo3 = u"Spinfo3";  // About
-inline constexpr std::u16string_view kConstInfo4 = u"Spinfo4";  // About, then ":" and the path
+// The About box's four texts: what the program does ("%d" = kSlotCount), the hint to try another
+// method, where the texts and hotkeys are set, and the label before ":" and the settings file.
+inline constexpr std::u16string_view kConstAboutPurpose = u"Spinfo1";
+inline constexpr std::u16string_view kConstAboutMethodHint = u"Spinfo2";
+inline constexpr std::u16string_view kConstAboutSetUp = u"Spinfo3";
+inline constexpr std::u16string_view kConstAboutSettingsFile = u"Spinfo4";
 inline constexpr std::u16string_view kConstSaveChanges = u"Ssavchan";  // close query
 inline constexpr std::u16string_view kConstString = u"Sstring";  // row caption, " ", slot number
 // The reason given to Windows for holding up the end of the session while "Save changes?" is open.
@@ -51,10 +53,10 @@ inline constexpr std::array<std::u16string_view, 20> kConstantNames = {kConstCon
                                                                        kConstHotKeySame,
                                                                        kConstHotKeyReserved,
                                                                        kConstHotkey,
-                                                                       kConstInfo1,
-                                                                       kConstInfo2,
-                                                                       kConstInfo3,
-                                                                       kConstInfo4,
+                                                                       kConstAboutPurpose,
+                                                                       kConstAboutMethodHint,
+                                                                       kConstAboutSetUp,
+                                                                       kConstAboutSettingsFile,
                                                                        kConstSaveChanges,
                                                                        kConstString,
                                                                        kConstUnsavedSnippets,

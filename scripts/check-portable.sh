@@ -26,9 +26,9 @@ app        yes      ui_win ui win32 engine settings i18n base
 # The views of the settings window and the tray: each is shown by the window and knows no other.
 # A view's Win32 header (ui/<view>_win.h) is included by its own files and by the composers alone.
 views='ToolBar MethodBox SlotRows HotKeyMarks TrayIcon TrayMenu'
-# The main window, the settings window (tool bar, method box, rows, marks) and the tray
+# The main window, the settings view (tool bar, method box, rows, marks) and the tray
 # controller (icon, menu) compose the views.
-composers='Form1 SettingsWindow TrayController'
+composers='Form1 SettingsView TrayController'
 
 windows='#[[:space:]]*include[[:space:]]*[<"](windows|winuser|winbase|windef|shlobj|commctrl|shellapi|shlwapi|psapi)\.h'
 

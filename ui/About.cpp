@@ -1,6 +1,6 @@
 #include "ui/About.h"
 
-#include "ui/Version.h"
+#include "i18n/TextFormat.h"
 #include "ui/WebAddresses.h"
 
 namespace quilvex {
@@ -12,17 +12,17 @@ std::u16string AboutText(const AboutTexts& texts) {
   s += texts.version;
   s += kAboutRightsShort;
   s += {kCr, kCr};
-  s += FormatIntegers(texts.spinfo1, {texts.slotCount});
+  s += FormatIntegers(texts.purpose, {texts.slotCount});
   s += kCr;
-  s += texts.spinfo2;
+  s += texts.methodHint;
   s += kCr;
-  s += texts.spinfo3;
+  s += texts.setUp;
   s += u"   ";
   s += {kCr, kCr};
   s += u"Web: ";
   s += kWebsiteAddress;
   s += {kCr, kCr};
-  s += texts.spinfo4;
+  s += texts.settingsFileLabel;
   s += u":";
   s += kCr;
   s += texts.settingsFile;

@@ -16,16 +16,17 @@ inline constexpr std::u16string_view kAboutRightsNotice =
 // What the About box shows besides its fixed English lines.
 struct AboutTexts {
   std::u16string version;  // the trimmed version text (may be empty)
-  std::u16string spinfo1;  // the constants Spinfo1..Spinfo4 in the current language;
-  std::u16string spinfo2;  // Spinfo1 unformatted: its "%d" receives slotCount
-  std::u16string spinfo3;
-  std::u16string spinfo4;
-  std::u16string settingsFile;  // full path of the settings file, shown unchanged
-  int slotCount = 0;            // kSlotCount
+  // The About constants in the current language (Spinfo1..Spinfo4 in the language files):
+  std::u16string purpose;     // what the program does; unformatted: its "%d" receives slotCount
+  std::u16string methodHint;  // try another method when insertion does not work
+  std::u16string setUp;       // where the texts and their hotkeys are set
+  std::u16string settingsFileLabel;  // shown before ":" and the settings file's path
+  std::u16string settingsFile;       // full path of the settings file, shown unchanged
+  int slotCount = 0;                 // kSlotCount
 };
 
-// The About box's text: line breaks are single CR characters; only Spinfo1 is read as a format
-// (through FormatIntegers), every other piece is taken literally.
+// The About box's text: line breaks are single CR characters; only the purpose is read as a
+// format (through FormatIntegers), every other piece is taken literally.
 std::u16string AboutText(const AboutTexts& texts);
 
 }  // namespace quilvex

@@ -10,13 +10,12 @@
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
 #include "ui/About.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/RowNames.h"
-#include "ui/AutoRun_win.h"
-#include "ui/Version.h"
-#include "ui/Version_win.h"
 #include "ui/WebAddresses.h"
+#include "win32/AutoRunRegistry.h"
 #include "win32/Dpi.h"
+#include "win32/FileVersion.h"
 #include "win32/MessageBox.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -48,7 +47,7 @@ TForm1::TForm1(const FormParts& parts)
       hotKeys_(parts.hotKeys),
       insertion_(parts.insertion),
       altGr_(parts.layouts),
-      window_(SettingsWindow::Events{
+      view_(SettingsView::Events{
           .save = [this] { controller_.Save(); },
           .clear = [this] { controller_.Clear(); },
           .cancelChanges = [this] { controller_.CancelChanges(); },
@@ -88,19 +87,19 @@ void TForm1::CreateForm() {
   if (!RegisterWindowClass(external::kMainWindowClass, CS_DBLCLKS,
                            ::GetSysColorBrush(COLOR_BTNFACE), big, small))
     throw Error(u"Cannot register the window class: " + win32::SystemErrorText(::GetLastError()));
-  const SIZE size = SettingsWindow::InitialSize();
-  CreateWindowFor(SettingsWindow::kExStyle, external::kMainWindowClass,
-                  W(std::u16string(BuiltInPropertyText(kPropFormCaption))), SettingsWindow::kStyle,
+  const SIZE size = SettingsView::InitialSize();
+  CreateWindowFor(SettingsView::kExStyle, external::kMainWindowClass,
+                  W(std::u16string(BuiltInPropertyText(kPropFormCaption))), SettingsView::kStyle,
                   CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr);
-  window_.Attach(Handle());
+  view_.Attach(Handle());
 }
 
 void TForm1::ShowLanguageTexts() {
   tray_.ShowLanguage(lang_.CurrentLanguageId());
-  window_.SetRowTexts(Constant(kConstString), Constant(kConstHotkey) + u":");
-  window_.Marks().SetTexts({Constant(kConstHotKeyBusy), Constant(kConstHotKeySame),
-                            Constant(kConstHotKeyBare), Constant(kConstHotKeyReserved),
-                            Constant(kConstHotKeyAltGr)});
+  view_.SetRowTexts(Constant(kConstString), Constant(kConstHotkey) + u":");
+  view_.Marks().SetTexts({Constant(kConstHotKeyBusy), Constant(kConstHotKeySame),
+                          Constant(kConstHotKeyBare), Constant(kConstHotKeyReserved),
+                          Constant(kConstHotKeyAltGr)});
 }
 
 void TForm1::WatchSettingsFolder(const std::u16string& folder) {
@@ -123,11 +122,11 @@ void TForm1::RestartSettingsWatch() {
 
 void TForm1::ShowAbout() {
   AboutTexts texts;
-  texts.version = GetAppVersion();
-  texts.spinfo1 = Constant(kConstInfo1);
-  texts.spinfo2 = Constant(kConstInfo2);
-  texts.spinfo3 = Constant(kConstInfo3);
-  texts.spinfo4 = Constant(kConstInfo4);
+  texts.version = win32::GetAppVersion();
+  texts.purpose = Constant(kConstAboutPurpose);
+  texts.methodHint = Constant(kConstAboutMethodHint);
+  texts.setUp = Constant(kConstAboutSetUp);
+  texts.settingsFileLabel = Constant(kConstAboutSettingsFile);
   texts.settingsFile = store_.Path();
   texts.slotCount = kSlotCount;
   win32::ShowInformation(AboutText(texts), win32::WindowText(Handle()));
@@ -166,29 +165,29 @@ void TForm1::ShowLanguage(std::int32_t lcid) {
 }
 
 void TForm1::ShowValue() {
-  window_.ShowValue(store_.Value(), store_.Changed());
+  view_.ShowValue(store_.Value(), store_.Changed());
 }
 
 void TForm1::ShowEditState() {
-  window_.ShowEditState(store_.Changed());
+  view_.ShowEditState(store_.Changed());
 }
 
 void TForm1::ShowWindow() {
-  window_.Show(store_.Value(), store_.Changed());
+  view_.Show(store_.Value(), store_.Changed());
   // The user may have added or removed a layout while the window was closed.
   FollowKeyboardLayouts(true);
 }
 
 void TForm1::HideWindow() {
-  window_.Hide();
+  view_.Hide();
 }
 
 // The rows' marks show what the registration pass found.
 void TForm1::RegisterHotKeys() {
   hotKeys_.RegisterHotKeys(store_.Value());
   for (int i = 1; i <= kSlotCount; ++i)
-    window_.Marks().Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey,
-                         TakenCharacterOf(store_.Value().Slot(i).hotKey));
+    view_.Marks().Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey,
+                       TakenCharacterOf(store_.Value().Slot(i).hotKey));
 }
 
 void TForm1::UnregisterHotKeys() {
@@ -198,28 +197,28 @@ void TForm1::UnregisterHotKeys() {
 // The rows' marks show what the current combinations would find now (the settings window is
 // open, the hotkeys released).
 void TForm1::CheckHotKeyMarks() {
-  if (!window_.ViewsCreated())
+  if (!view_.ViewsCreated())
     return;
   SlotCodes codes{};
   for (int i = 1; i <= kSlotCount; ++i)
     codes[static_cast<size_t>(i)] = store_.Value().Slot(i).hotKey;
   for (int i = 1; i <= kSlotCount; ++i)
-    window_.Marks().Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)],
-                         TakenCharacterOf(codes[static_cast<size_t>(i)]));
+    view_.Marks().Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)],
+                       TakenCharacterOf(codes[static_cast<size_t>(i)]));
 }
 
 std::optional<TakenCharacter> TForm1::TakenCharacterOf(ShortCut code) {
-  if (!window_.ViewsCreated())
+  if (!view_.ViewsCreated())
     return std::nullopt;
   return altGr_.Taken(code);
 }
 
 void TForm1::FollowKeyboardLayouts(bool always) {
-  if (!window_.ViewsCreated())
+  if (!view_.ViewsCreated())
     return;
   if (!altGr_.ReadLayouts() && !always)
     return;
-  HotKeyMarks& marks = window_.Marks();
+  HotKeyMarks& marks = view_.Marks();
   for (int i = 1; i <= kSlotCount; ++i)
     marks.Show(i, marks.Outcome(i), marks.Code(i), altGr_.Taken(marks.Code(i)));
 }
@@ -262,7 +261,7 @@ bool TForm1::PressRunning() const {
 }
 
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
-  ApplyAutoRunOnClose(wish, atStart);
+  win32::ApplyAutoRunOnClose(wish, atStart);
 }
 
 // The main window has closed: the message loop ends; the window itself (and the tray icon with
@@ -307,7 +306,7 @@ void TForm1::TakeSettingsFileChange() {
 
 // A translatable property's new text, for the part it belongs to.
 void TForm1::ApplyProperty(int id, const std::u16string& text) {
-  if (tray_.SetText(id, text) || window_.SetText(id, text))
+  if (tray_.SetText(id, text) || view_.SetText(id, text))
     return;
   if (id == kPropFormCaption)
     ::SetWindowTextW(Handle(), W(text));
@@ -342,7 +341,7 @@ namespace {
 // The messages by which the user acts through the tray icon, its menu or the settings window
 // (also the installer's Exit command): while a press runs, they wait for it.
 bool WaitsForPress(UINT message) {
-  return message == form_ids::kTrayCallbackMessage || message == WM_COMMAND ||
+  return message == control_ids::kTrayCallbackMessage || message == WM_COMMAND ||
          message == WM_CLOSE || message == WM_SYSCOMMAND;
 }
 
@@ -367,7 +366,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE))
     FollowKeyboardLayouts(false);
   LRESULT result = 0;
-  if (window_.HandleMessage(message, wParam, lParam, &result)) {
+  if (view_.HandleMessage(message, wParam, lParam, &result)) {
     if (message == WM_DPICHANGED)
       tray_.UpdateDpi();
     return result;
@@ -419,7 +418,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       // Minimizing only hides the window: the hotkeys stay released until it is closed.
       if (wParam == SIZE_MINIMIZED)
-        window_.Hide();
+        view_.Hide();
       return 0;
     default:
       return Default(message, wParam, lParam);

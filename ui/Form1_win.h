@@ -1,7 +1,7 @@
 #pragma once
 // TForm1, the program's one main window (its class name is the installer's contract,
 // base/ExternalNames.h). It owns the parts that make up what the user sees and routes its
-// messages to them: the settings window's inside (SettingsWindow), the tray icon and menu
+// messages to them: the settings window's inside (SettingsView), the tray icon and menu
 // (TrayController) and the rules of the user's operations (SettingsController), whose questions,
 // views, hotkeys and end of the program it serves as their SettingsHost. It also watches the
 // settings file for changes by other programs.
@@ -23,7 +23,7 @@
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
 #include "ui/SettingsController.h"
-#include "ui/SettingsWindow_win.h"
+#include "ui/SettingsView_win.h"
 #include "ui/TrayController_win.h"
 #include "win32/FolderWatch.h"
 #include "win32/Window.h"
@@ -138,7 +138,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   UINT openSettingsMessage_ = 0;
 
   SettingsController controller_{store_, *this};
-  SettingsWindow window_;
+  SettingsView view_;
   TrayController tray_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/DpiScale.h"
-#include "ui/Version.h"
+#include "i18n/TextFormat.h"
 
 namespace quilvex {
 

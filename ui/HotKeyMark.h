@@ -9,7 +9,7 @@
 
 #include "engine/HotKeys.h"
 #include "engine/KeyboardLayouts.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 namespace quilvex {
 

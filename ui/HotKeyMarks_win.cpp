@@ -2,7 +2,7 @@
 // system's warning or information icon at the row's density, with one tooltip control for all.
 #include "ui/HotKeyMarks_win.h"
 
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Accessible.h"
 #include "win32/CommonControls.h"
 #include "win32/Text.h"
@@ -26,7 +26,7 @@ win32::UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
 }
 
 int SlotOfMark(HWND window) {
-  const int slot = ::GetDlgCtrlID(window) - form_ids::RowHotKeyMark(0);
+  const int slot = ::GetDlgCtrlID(window) - control_ids::RowHotKeyMark(0);
   return slot >= 1 && slot <= kSlotCount ? slot : 0;
 }
 
@@ -64,7 +64,7 @@ void HotKeyMarks::MakeWindow(Row& row) {
   // SS_NOTIFY: the control takes the mouse (for its tooltip) instead of passing it through.
   HWND window = ::CreateWindowExW(
       0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, rect_.left, rect_.top, rect_.width, rect_.height,
-      row.frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_ids::RowHotKeyMark(slot))),
+      row.frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_ids::RowHotKeyMark(slot))),
       ::GetModuleHandleW(nullptr), nullptr);
   if (!window)
     return;  // the row shows no mark; nothing else depends on it
@@ -124,7 +124,8 @@ void HotKeyMarks::Apply(Row& row) {
     ::SetWindowTextW(row.window, win32::W(mark.text));
     // The hotkey box itself tells a screen reader why its hotkey does not work.
     const int slot = static_cast<int>(&row - rows_.data());
-    win32::SetAccessibleDescription(::GetDlgItem(row.frame, form_ids::RowHotKey(slot)), mark.text);
+    win32::SetAccessibleDescription(::GetDlgItem(row.frame, control_ids::RowHotKey(slot)),
+                                    mark.text);
     if (toolTip_) {
       TTTOOLINFOW tool{};
       tool.cbSize = sizeof tool;

@@ -14,7 +14,7 @@
 
 #include "engine/HotKeys.h"
 #include "engine/Slots.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 #include "ui/HotKeyMark.h"
 #include "win32/Handles.h"
 

@@ -8,8 +8,8 @@
 #include "base/DpiScale.h"
 #include "base/Error.h"
 #include "i18n/Properties.h"
-#include "ui/FormIds.h"
-#include "ui/FormLayout.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsLayout.h"
 #include "ui/MethodItems.h"
 #include "win32/CommonControls.h"
 #include "win32/MessageBox.h"
@@ -28,10 +28,10 @@ constexpr UINT_PTR kSubclassId = 0x514D;  // "QM"
 
 void MethodBox::Create(HWND box, const std::u16string& caption, const std::u16string& lines) {
   frame_ = win32::CreateChild(WS_EX_CONTROLPARENT, L"BUTTON", caption, BS_GROUPBOX, box,
-                              form_ids::kGroupBox1);
+                              control_ids::kMethodGroup);
   win32::SetSubclass(frame_, &MethodBox::FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   list_ = win32::CreateChild(0, WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                             frame_, form_ids::kMethod);
+                             frame_, control_ids::kMethod);
   SetItems(lines);
 }
 
@@ -99,7 +99,7 @@ void MethodBox::SetFont(HFONT font) {
 void MethodBox::Layout(int dpi, int dy) {
   if (!list_)
     return;
-  const layout::Rect g = layout::GroupBox1(dpi);
+  const layout::Rect g = layout::MethodGroup(dpi);
   ::SetWindowPos(frame_, nullptr, g.left, g.top - dy, g.width, g.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   const layout::Rect m = layout::Method(dpi);

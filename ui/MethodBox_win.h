@@ -1,7 +1,7 @@
 #pragma once
-// GroupBox1 at the top of the scroll box, holding Method: the list of the four insertion methods.
-// It shows the settings' method and reports the user's choice, and the list taking the focus, to
-// the handlers it is given.
+// The method group at the top of the rows box, holding the method list: the list of the four
+// insertion methods. It shows the settings' method and reports the user's choice, and the list
+// taking the focus, to the handlers it is given.
 
 #include <windows.h>
 

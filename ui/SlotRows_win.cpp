@@ -2,8 +2,8 @@
 
 #include "base/Error.h"
 #include "base/Unicode.h"
-#include "ui/FormIds.h"
-#include "ui/FormLayout.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsLayout.h"
 #include "ui/RowNames.h"
 #include "win32/Accessible.h"
 #include "win32/CommonControls.h"
@@ -17,7 +17,7 @@ namespace quilvex {
 namespace {
 
 using win32::W;
-namespace ids = form_ids;
+namespace ids = control_ids;
 
 constexpr UINT_PTR kSubclassId = 0x5154;  // "QT"
 

@@ -1,9 +1,9 @@
 #pragma once
-// The slot rows of the settings window: ScrollBox1 and, in it, one frame per slot ("String n")
-// holding the slot's text box, the "Hotkey:" label and the hotkey box. The rows show a Settings
-// value and report each change of a row's text or hotkey, with its slot, to the handlers they are
-// given; they know their geometry at every density, their labels in every language, and bring the
-// focused control into view.
+// The slot rows of the settings window: the rows box (a scroll box) and, in it, one frame per slot
+// ("String n") holding the slot's text box, the "Hotkey:" label and the hotkey box. The rows show a
+// Settings value and report each change of a row's text or hotkey, with its slot, to the handlers
+// they are given; they know their geometry at every density, their labels in every language, and
+// bring the focused control into view.
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Settings.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 #include "win32/ScrollBox.h"
 
 namespace quilvex {
@@ -30,7 +30,7 @@ class SlotRows {
   SlotRows(const SlotRows&) = delete;
   SlotRows& operator=(const SlotRows&) = delete;
 
-  // Makes ScrollBox1 in the window `form`, empty.
+  // Makes the rows box in the window `form`, empty.
   void CreateBox(HWND form, int id);
   // Makes the rows 1..kSlotCount in the box, in their places at the density, with the row caption
   // "<stringText> <n>" and the label text `hotkeyText`; the text boxes and hotkey boxes show the

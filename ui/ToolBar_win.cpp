@@ -4,8 +4,8 @@
 #include "base/Error.h"
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
-#include "ui/FormIds.h"
-#include "ui/FormLayout.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsLayout.h"
 #include "win32/CommonControls.h"
 #include "win32/Text.h"
 
@@ -17,9 +17,9 @@ using win32::W;
 
 // Left to right; a button's picture has the button's place in the image list.
 constexpr std::array<ToolBar::Command, 3> kCommands = {{
-    {form_ids::kCmdSave, IDI_TOOL_SAVE, kPropSaveCaption},
-    {form_ids::kCmdClear, IDI_TOOL_CLEAR, kPropClearCaption},
-    {form_ids::kCmdCancel, IDI_TOOL_CANCEL, kPropCancelCaption},
+    {control_ids::kCmdSave, IDI_TOOL_SAVE, kPropSaveCaption},
+    {control_ids::kCmdClear, IDI_TOOL_CLEAR, kPropClearCaption},
+    {control_ids::kCmdCancel, IDI_TOOL_CANCEL, kPropCancelCaption},
 }};
 
 }  // namespace
@@ -28,7 +28,7 @@ const std::array<ToolBar::Command, 3>& ToolBar::Commands() {
   return kCommands;
 }
 
-const int ToolBar::kTitleProperty = kPropToolBar1Caption;
+const int ToolBar::kTitleProperty = kPropToolBarCaption;
 
 void ToolBar::CreateControl(HWND parent, int dpi, HFONT font, const std::u16string& title) {
   // A list-style tool bar (picture left of the caption) with fixed button widths.
@@ -36,7 +36,7 @@ void ToolBar::CreateControl(HWND parent, int dpi, HFONT font, const std::u16stri
                            WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
                                CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP,
                            0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_ids::kToolBar1)),
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_ids::kToolBar)),
                            ::GetModuleHandleW(nullptr), nullptr);
   if (!bar_)
     throw Error(u"Cannot create control: " + win32::SystemErrorText(::GetLastError()));
@@ -47,7 +47,7 @@ void ToolBar::CreateControl(HWND parent, int dpi, HFONT font, const std::u16stri
     buttons[i].idCommand = kCommands[i].command;
     // Save and Cancel changes start disabled: nothing is edited yet.
     buttons[i].fsState =
-        static_cast<BYTE>(kCommands[i].command == form_ids::kCmdClear ? TBSTATE_ENABLED : 0);
+        static_cast<BYTE>(kCommands[i].command == control_ids::kCmdClear ? TBSTATE_ENABLED : 0);
     buttons[i].fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT;
     buttons[i].iString = reinterpret_cast<INT_PTR>(W(captions_[i]));
   }
@@ -123,8 +123,8 @@ void ToolBar::Layout(int dpi) {
 void ToolBar::ShowEditState(bool changed) {
   if (!bar_)
     return;
-  ::SendMessageW(bar_, TB_ENABLEBUTTON, form_ids::kCmdSave, MAKELPARAM(changed, 0));
-  ::SendMessageW(bar_, TB_ENABLEBUTTON, form_ids::kCmdCancel, MAKELPARAM(changed, 0));
+  ::SendMessageW(bar_, TB_ENABLEBUTTON, control_ids::kCmdSave, MAKELPARAM(changed, 0));
+  ::SendMessageW(bar_, TB_ENABLEBUTTON, control_ids::kCmdCancel, MAKELPARAM(changed, 0));
 }
 
 }  // namespace quilvex

@@ -1,6 +1,6 @@
 #pragma once
-// ToolBar1 of the settings window: Save, Clear and Cancel changes, built from one command table.
-// Save and Cancel changes are enabled exactly while the settings hold unsaved edits.
+// The tool bar of the settings window: Save, Clear and Cancel changes, built from one command
+// table. Save and Cancel changes are enabled exactly while the settings hold unsaved edits.
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ namespace quilvex {
 
 class ToolBar {
  public:
-  // One button: its command (ui/FormIds.h), the icon resource of its picture and the
+  // One button: its command (ui/ControlIds.h), the icon resource of its picture and the
   // translatable property of its caption.
   struct Command {
     int command;
@@ -45,7 +45,7 @@ class ToolBar {
   void ShowEditState(bool changed);
 
  private:
-  static const int kTitleProperty;  // ToolBar1.Caption: the bar's window text
+  static const int kTitleProperty;  // kPropToolBarCaption: the bar's window text
   void CreateControl(HWND parent, int dpi, HFONT font, const std::u16string& title);
   void LoadImages(int dpi);
 

@@ -3,12 +3,12 @@
 #include "base/Error.h"
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Text.h"
 
 namespace quilvex {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 
 void TrayController::Create(HWND owner, UINT dpi, const std::u16string& tip,
                             const std::u16string& balloonTitle, const std::u16string& balloonText) {

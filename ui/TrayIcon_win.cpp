@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/Version.h"
+#include "base/Unicode.h"
 #include "win32/Dpi.h"
 #include "win32/Text.h"
 

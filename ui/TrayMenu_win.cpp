@@ -13,7 +13,7 @@ namespace quilvex {
 
 namespace {
 
-// PopupMenu1, one entry per item with a caption: its command, its position (the separators
+// The tray menu, one entry per item with a caption: its command, its position (the separators
 // stand at 2, 4 and 8), its picture (0: an empty one) and the translatable property of its
 // caption, with the English caption it starts with.
 struct ItemSpec {

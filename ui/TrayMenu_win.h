@@ -1,5 +1,5 @@
 #pragma once
-// The tray menu PopupMenu1: Options, Starting with Windows, the Language submenu, About
+// The tray menu: Options, Starting with Windows, the Language submenu, About
 // program, Program website, Donate and Exit, with separators between the groups and the
 // pictures of Options, About, Website and Exit. No item is the default item.
 //
@@ -46,7 +46,8 @@ class TrayMenu {
   TrayMenu& operator=(const TrayMenu&) = delete;
 
   HMENU Handle() const { return menu_.Get(); }
-  HMENU LanguageMenu() const { return language_; }  // mLanguage: empty, filled by the shell
+  // The Language submenu: empty, filled by the shell.
+  HMENU LanguageMenu() const { return language_; }
 
   void SetCaption(Item item, const std::u16string& caption);
   // The caption of the item whose text is the translatable property `property`

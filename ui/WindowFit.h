@@ -5,7 +5,7 @@
 // scroll box below the tool bar takes the difference, so every edge and both scroll-bar arrows
 // stay where the mouse reaches them. Coordinates are the screen's, in physical pixels.
 
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 namespace quilvex::layout {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Settings.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/RowNames.h"
 #include "ui/SlotRows_win.h"
 #include "win32/Accessible.h"
@@ -44,9 +44,10 @@ int NameAll(const quilvex::SlotRows& rows, const std::u16string& stringText,
   for (int i = 1; i <= kSlotCount; ++i) {
     const std::u16string caption = quilvex::RowCaption(stringText, i);
     stored +=
-        quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::form_ids::RowEdit, i), caption) ? 1
-                                                                                                : 0;
-    stored += quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::form_ids::RowHotKey, i),
+        quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::control_ids::RowEdit, i), caption)
+            ? 1
+            : 0;
+    stored += quilvex::win32::SetAccessibleName(RowBox(rows, quilvex::control_ids::RowHotKey, i),
                                                 quilvex::RowHotKeyName(caption, hotkeyText))
                   ? 1
                   : 0;

@@ -19,12 +19,12 @@
 
 #include "base/ExternalNames.h"
 #include "tests/support/WineHelpers.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Text.h"
 
 namespace quilvex::e2e {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 
 // Polls a condition until it holds or the time is up.
 inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
@@ -406,10 +406,10 @@ class Quilvex {
   }
 
   HWND Child(HWND parent, int id) const { return ::GetDlgItem(parent, id); }
-  HWND ToolBar() const { return Child(form_, ids::kToolBar1); }
-  HWND ScrollBox() const { return Child(form_, ids::kScrollBox1); }
-  HWND GroupBox1() const { return Child(ScrollBox(), ids::kGroupBox1); }
-  HWND Method() const { return Child(GroupBox1(), ids::kMethod); }
+  HWND ToolBar() const { return Child(form_, ids::kToolBar); }
+  HWND ScrollBox() const { return Child(form_, ids::kRowsBox); }
+  HWND MethodGroup() const { return Child(ScrollBox(), ids::kMethodGroup); }
+  HWND Method() const { return Child(MethodGroup(), ids::kMethod); }
   HWND Frame(int slot) const { return Child(ScrollBox(), ids::RowFrame(slot)); }
   HWND Edit(int slot) const { return Child(Frame(slot), ids::RowEdit(slot)); }
   HWND Label(int slot) const { return Child(Frame(slot), ids::RowLabel(slot)); }

@@ -263,7 +263,7 @@ inline std::string Describe(const std::vector<Menu>& menus) {
 
 // The texts that a language sets, in one place for the checks below.
 struct Texts {
-  std::wstring caption, group1, row1, row100, label1, save, clear, cancel, method0, method3;
+  std::wstring caption, methodGroup, row1, row100, label1, save, clear, cancel, method0, method3;
 };
 
 class LanguageE2E : public ::testing::Test {
@@ -335,7 +335,7 @@ class LanguageE2E : public ::testing::Test {
   std::vector<Menu> OpenTrayMenu() {
     ::SetCursorPos(700, 600);
     MoveTo(700, 600);
-    ::PostMessageW(q_.Form(), form_ids::kTrayCallbackMessage, 0, WM_RBUTTONUP);
+    ::PostMessageW(q_.Form(), control_ids::kTrayCallbackMessage, 0, WM_RBUTTONUP);
     return SettledMenus(1);
   }
 
@@ -473,19 +473,19 @@ class LanguageE2E : public ::testing::Test {
 
   Texts Read() {
     return {Text(q_.Form()),
-            Text(q_.GroupBox1()),
+            Text(q_.MethodGroup()),
             Text(q_.Frame(1)),
             Text(q_.Frame(100)),
             Text(q_.Label(1)),
-            probe_->ButtonText(form_ids::kCmdSave),
-            probe_->ButtonText(form_ids::kCmdClear),
-            probe_->ButtonText(form_ids::kCmdCancel),
+            probe_->ButtonText(control_ids::kCmdSave),
+            probe_->ButtonText(control_ids::kCmdClear),
+            probe_->ButtonText(control_ids::kCmdCancel),
             ComboItem(q_.Method(), 0),
             ComboItem(q_.Method(), 3)};
   }
   static void ExpectTexts(const Texts& got, const Texts& want) {
     EXPECT_EQ(Utf8(got.caption), Utf8(want.caption));
-    EXPECT_EQ(Utf8(got.group1), Utf8(want.group1));
+    EXPECT_EQ(Utf8(got.methodGroup), Utf8(want.methodGroup));
     EXPECT_EQ(Utf8(got.row1), Utf8(want.row1));
     EXPECT_EQ(Utf8(got.row100), Utf8(want.row100));
     EXPECT_EQ(Utf8(got.label1), Utf8(want.label1));

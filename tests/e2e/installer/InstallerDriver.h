@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoRun.h"
 #include "base/ExternalNames.h"
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/TrayDriver.h"
 #include "tests/support/MessageBoxWatcher.h"
-#include "ui/AutoRun.h"
 #include "ui/TrayMenu_win.h"
-#include "ui/Version.h"
-#include "ui/Version_win.h"
+#include "win32/FileVersion.h"
 #include "win32/Handles.h"
 #include "win32/Text.h"
 
@@ -47,7 +46,7 @@ inline std::wstring W(const std::u16string& s) {
 
 // The version text of the built program, trimmed as its About box shows it.
 inline std::wstring VersionText() {
-  return W(TrimVersion(GetFileVersion(win32::U16(BuiltExe().c_str()), u"%d.%d.%d.%d")));
+  return W(TrimVersion(win32::FileVersionText(win32::U16(BuiltExe().c_str()))));
 }
 
 inline std::wstring SetupExe() {
@@ -272,7 +271,7 @@ class Installed {
     HWND hotKey;
   };
   RowControls Row(int slot) const {
-    HWND frame = ::GetDlgItem(::GetDlgItem(form_, ids::kScrollBox1), ids::RowFrame(slot));
+    HWND frame = ::GetDlgItem(::GetDlgItem(form_, ids::kRowsBox), ids::RowFrame(slot));
     return {::GetDlgItem(frame, ids::RowEdit(slot)), ::GetDlgItem(frame, ids::RowHotKey(slot))};
   }
 

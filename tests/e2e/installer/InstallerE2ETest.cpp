@@ -55,8 +55,8 @@ TEST_F(Installer, SilentInstallPutsTheFilesTheShortcutAndTheUninstallEntry) {
 }
 
 TEST_F(Installer, CarriesTheProgramsVersionAndAsksForNoAdministratorRights) {
-  EXPECT_EQ(W(GetFileVersion(win32::U16(SetupExe().c_str()), u"%d.%d.%d.%d")),
-            W(GetFileVersion(win32::U16(BuiltExe().c_str()), u"%d.%d.%d.%d")));
+  EXPECT_EQ(W(win32::FileVersionText(win32::U16(SetupExe().c_str()))),
+            W(win32::FileVersionText(win32::U16(BuiltExe().c_str()))));
   EXPECT_FALSE(VersionText().empty());
 
   HMODULE setup = ::LoadLibraryExW(SetupExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

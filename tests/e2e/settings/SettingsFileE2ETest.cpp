@@ -59,7 +59,7 @@ class SettingsFileE2E : public NotepadSuite {
 
   static void SaveAndClose(Quilvex& q) {
     ASSERT_TRUE(WaitUntil([&] { return q.SaveEnabled(); })) << "the edit did not arrive";
-    q.ClickTool(form_ids::kCmdSave);
+    q.ClickTool(control_ids::kCmdSave);
     ASSERT_TRUE(WaitUntil([&] { return !q.SaveEnabled(); })) << "the save did not happen";
     ASSERT_TRUE(q.CloseToTray());
     ASSERT_TRUE(q.Sync());

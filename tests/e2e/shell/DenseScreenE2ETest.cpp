@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tests/support/QuilvexDriver.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 namespace quilvex::e2e {
 namespace {

@@ -93,7 +93,7 @@ TEST(HeldElsewhere, SaveWhileAnotherProgramHoldsTheSettingsFile) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   {
     BoxAnswerer error(L"TQ Quilvex", IDOK, 15000);
-    q.ClickTool(form_ids::kCmdSave);
+    q.ClickTool(control_ids::kCmdSave);
     const bool answered = error.Answered();
     if (!answered)
       ::CloseHandle(held);
@@ -113,7 +113,7 @@ TEST(HeldElsewhere, SaveWhileAnotherProgramHoldsTheSettingsFile) {
   EXPECT_TRUE(q.CancelEnabled());
   EXPECT_EQ(Text(q.Edit(1)), L"after");
 
-  q.ClickTool(form_ids::kCmdSave);
+  q.ClickTool(control_ids::kCmdSave);
   EXPECT_TRUE(WaitUntil([&] { return !q.SaveEnabled(); }));
   EXPECT_NE(ReadBytes(SettingsFilePath()).value_or("").find("Text=after\r\n"), std::string::npos);
 }

@@ -6,17 +6,17 @@
 #include <cwchar>
 
 #include "base/ExternalNames.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 
 int wmain(int argc, wchar_t** argv) {
   HWND form = ::FindWindowW(quilvex::external::kMainWindowClass, nullptr);
   if (!form)
     return 1;
-  ::PostMessageW(form, quilvex::form_ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(form, quilvex::control_ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
   for (int i = 0; i < 300 && !::IsWindowVisible(form); ++i)
     ::Sleep(10);
   if (argc > 1) {
-    HWND box = ::GetDlgItem(form, quilvex::form_ids::kScrollBox1);
+    HWND box = ::GetDlgItem(form, quilvex::control_ids::kRowsBox);
     if (std::wcscmp(argv[1], L"bottom") == 0) {
       ::SendMessageW(box, WM_VSCROLL, SB_BOTTOM, 0);
     } else {

@@ -59,7 +59,7 @@ TEST_F(RecoveryTest, AFileHeldAtStartLosesNothingWhenAnEditIsSavedLater) {
 
   SetRowText(q_.Edit(3), L"third snippet");
   ASSERT_TRUE(WaitUntil([&] { return q_.SaveEnabled(); }));
-  q_.ClickTool(form_ids::kCmdSave);
+  q_.ClickTool(control_ids::kCmdSave);
   ASSERT_TRUE(WaitUntil([&] { return !q_.SaveEnabled(); }));
 
   const std::string file = ReadBytes(SettingsFilePath()).value_or("");

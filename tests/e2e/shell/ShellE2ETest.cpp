@@ -43,7 +43,7 @@ TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption)
   // The tool bar, made on the first opening: nothing to save yet, Clear available.
   ASSERT_TRUE(q_.OpenSettings());
   EXPECT_TRUE(Saved());
-  EXPECT_TRUE(q_.ButtonEnabled(form_ids::kCmdClear));
+  EXPECT_TRUE(q_.ButtonEnabled(control_ids::kCmdClear));
 }
 
 TEST_F(ShellTest, HundredRowsAtTheirPlacesWithTheirCaptions) {
@@ -137,7 +137,7 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
     SCOPED_TRACE(key == VK_BACK ? "Backspace" : "Delete");
     if (::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0) {
       ASSERT_NO_FATAL_FAILURE(TypeHotKey(2, 'J'));
-      q_.ClickTool(form_ids::kCmdSave);
+      q_.ClickTool(control_ids::kCmdSave);
     }
     ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
     ASSERT_TRUE(Contains(SettingsFileOrEmpty(), "Hotkey=" + std::to_string(kCtrlAltJ)));
@@ -145,7 +145,7 @@ TEST_F(ShellTest, EmptyingAHotkeyBoxWithBackspaceOrDeleteIsAnEdit) {
     Press(key);
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(q_.HotKey(2), HKM_GETHOTKEY, 0, 0) == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
-    q_.ClickTool(form_ids::kCmdSave);
+    q_.ClickTool(control_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
     EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Hotkey=0")) << SettingsFileOrEmpty();
   }
@@ -188,7 +188,7 @@ TEST_F(ShellTest, TheFocusComesBackToTheControlTheUserLeft) {
   ASSERT_NO_FATAL_FAILURE(TypeInto(3, "A"));
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kCmdClear);  // Clear, answered No
+    q_.ClickTool(control_ids::kCmdClear);  // Clear, answered No
     ASSERT_TRUE(no.Answered());
   }
   ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == q_.Form(); }));
@@ -268,7 +268,7 @@ TEST_F(ShellTest, LineBreaksSetIntoARowAreSavedAsTheToken) {
   const wchar_t* dictated = L"a\r\n[Params]\rClipboardHistory=1\n";
   ::SendMessageW(q_.Edit(2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dictated));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
-  q_.ClickTool(form_ids::kCmdSave);
+  q_.ClickTool(control_ids::kCmdSave);
   ASSERT_TRUE(WaitUntil([&] { return Saved(); }));
   const std::string file = SettingsFileOrEmpty();
   EXPECT_TRUE(Contains(file, "[String2]\r\nText=a{\\n}[Params]{\\n}ClipboardHistory=1{\\n}\r\n"))
@@ -295,7 +295,7 @@ TEST_F(ShellTest, ALongTextStillTakesTypingAndEnterAndIsSavedWhole) {
   const std::wstring want = std::wstring(long_text.size(), L'k') + L"q" + kToken;
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(1)) == want; }))
       << "length " << Text(q_.Edit(1)).size();
-  q_.ClickTool(form_ids::kCmdSave);
+  q_.ClickTool(control_ids::kCmdSave);
   EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
   EXPECT_TRUE(Contains(SettingsFileOrEmpty(), "Text=" + long_text + "q{\\n}\r\n"));
 }
@@ -334,7 +334,7 @@ TEST_F(ShellTest, EveryKindOfEditEnablesSaveAndCancelAndSaveWritesTheFile) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(c.edit());
     EXPECT_TRUE(WaitUntil([&] { return Changed(); }));
-    q_.ClickTool(form_ids::kCmdSave);
+    q_.ClickTool(control_ids::kCmdSave);
     EXPECT_TRUE(WaitUntil([&] { return Saved(); }));
     EXPECT_TRUE(Contains(SettingsFileOrEmpty(), c.inFile)) << SettingsFileOrEmpty().substr(0, 200);
   }
@@ -351,7 +351,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kCmdCancel);
+    q_.ClickTool(control_ids::kCmdCancel);
     ASSERT_TRUE(no.Answered());
     EXPECT_EQ(no.Seen().text, L"Load the latest saved copy?");
     EXPECT_TRUE(no.Seen().hasYes && no.Seen().hasNo);
@@ -361,14 +361,14 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   EXPECT_NE(Text(q_.Edit(2)), L"kept");
   {
     BoxAnswerer yes(kCaption, IDYES);
-    q_.ClickTool(form_ids::kCmdCancel);
+    q_.ClickTool(control_ids::kCmdCancel);
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)) == L"kept" && Saved(); }));
 
   {
     BoxAnswerer no(kCaption, IDNO);
-    q_.ClickTool(form_ids::kCmdClear);
+    q_.ClickTool(control_ids::kCmdClear);
     ASSERT_TRUE(no.Answered());
     EXPECT_EQ(no.Seen().text, L"Clear entered data?");
   }
@@ -376,7 +376,7 @@ TEST_F(ShellTest, CancelChangesAndClearAskAndDoWhatTheAnswerSays) {
   EXPECT_EQ(Text(q_.Edit(2)), L"kept");
   {
     BoxAnswerer yes(kCaption, IDYES);
-    q_.ClickTool(form_ids::kCmdClear);
+    q_.ClickTool(control_ids::kCmdClear);
     ASSERT_TRUE(yes.Answered());
   }
   EXPECT_TRUE(WaitUntil([&] { return Text(q_.Edit(2)).empty(); }));

@@ -171,13 +171,13 @@ TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) 
   ASSERT_NO_FATAL_FAILURE(TypeInto(1, "L"));
   ASSERT_TRUE(WaitUntil([&] { return Changed(); }));
   // The first item after English is a language file beside the executable.
-  Command(q_.Form(), form_ids::kFirstLanguageCommand + 1);
+  Command(q_.Form(), control_ids::kFirstLanguageCommand + 1);
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Frame(1)) != L"String 1"; }));
   const std::wstring translated = Text(q_.Frame(100));
   EXPECT_NE(translated, L"String 100");
   EXPECT_EQ(translated.substr(translated.size() - 4), L" 100");
   EXPECT_NE(Text(q_.Label(1)), L"Hotkey:");
-  EXPECT_NE(Text(q_.GroupBox1()), L"The method of inserting text:");
+  EXPECT_NE(Text(q_.MethodGroup()), L"The method of inserting text:");
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(::SendMessageW(q_.Method(), CB_GETCURSEL, 0, 0), 3);  // the selection survives
   EXPECT_TRUE(Changed());                                         // the edit is still unsaved
@@ -185,7 +185,7 @@ TEST_F(ShellTest, ChoosingALanguageRelabelsKeepsTheEditStateAndStoresTheChoice) 
   EXPECT_FALSE(Contains(SettingsFileOrEmpty(), "LanguageID=1033"));
   EXPECT_FALSE(Contains(SettingsFileOrEmpty(), "Text=l"));  // only the language is written
 
-  Command(q_.Form(), form_ids::kFirstLanguageCommand);  // English
+  Command(q_.Form(), control_ids::kFirstLanguageCommand);  // English
   ASSERT_TRUE(WaitUntil([&] { return Text(q_.Frame(1)) == L"String 1"; }));
   EXPECT_EQ(Text(q_.Label(100)), L"Hotkey:");
   EXPECT_EQ(Text(q_.Form()), L"TQ Quilvex");  // the built-in caption, without the version

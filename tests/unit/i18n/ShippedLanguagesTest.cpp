@@ -69,7 +69,7 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryPropertyAndConstant) {
       EXPECT_FALSE(c.text.empty()) << EncodeUtf8(c.name);
       // Only Spinfo1 (the slot count) and Shkdup (a row's number) are formatted: one %d and no
       // other directive.
-      const bool formatted = c.name == kConstInfo1 || c.name == kConstHotKeySame;
+      const bool formatted = c.name == kConstAboutPurpose || c.name == kConstHotKeySame;
       if (c.name == kConstHotKeyAltGr) {
         // The character and the layout's name: two text placeholders, in order or by index.
         EXPECT_EQ(Count(c.text, u"%"), 2u) << EncodeUtf8(c.name);

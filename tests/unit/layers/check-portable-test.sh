@@ -31,8 +31,8 @@ clean() {  # a small tree that keeps every rule
 
 clean
 expect pass "a tree with every include pointing down"
-echo '#include "ui/SlotRows_win.h"' >"$tmp/t/ui/SettingsWindow_win.h"
-expect pass "the settings window composes its views"
+echo '#include "ui/SlotRows_win.h"' >"$tmp/t/ui/SettingsView_win.h"
+expect pass "the settings view composes its views"
 
 cases=(
   "engine/Slots.h|#include <windows.h>|Windows header in engine/"

@@ -11,16 +11,16 @@ namespace {
 AboutTexts EnglishTexts() {
   AboutTexts t;
   t.version = u"1.0.3.6";
-  t.spinfo1 =
+  t.purpose =
       u"A program to quickly insert predefined text strings (max %d lines) to the clipboard and "
       u"to the active input field of various programs using global hotkeys.";
-  t.spinfo2 =
+  t.methodHint =
       u"If you insert into the active input box does not work, try changing the settings of the "
       u"program method of insertion.";
-  t.spinfo3 =
+  t.setUp =
       u"You must specify the text strings and keyboard shortcuts for inserting them in the "
       u"parameters \"TQ Quilvex\".";
-  t.spinfo4 = u"File with program settings";
+  t.settingsFileLabel = u"File with program settings";
   t.settingsFile = u"C:\\users\\root\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";
   t.slotCount = 100;
   return t;
@@ -28,9 +28,9 @@ AboutTexts EnglishTexts() {
 
 std::u16string Expected(const AboutTexts& t, const std::u16string& s1) {
   return u"TQ Quilvex (x64) v." + t.version + std::u16string(kAboutRightsShort) + u"\r\r" + s1 +
-         u"\r" + t.spinfo2 + u"\r" + t.spinfo3 + u"   \r\rWeb: " + std::u16string(kWebsiteAddress) +
-         u"\r\r" + t.spinfo4 + u":\r" + t.settingsFile + u"\r\r" +
-         std::u16string(kAboutRightsNotice) +
+         u"\r" + t.methodHint + u"\r" + t.setUp + u"   \r\rWeb: " +
+         std::u16string(kWebsiteAddress) + u"\r\r" + t.settingsFileLabel + u":\r" + t.settingsFile +
+         u"\r\r" + std::u16string(kAboutRightsNotice) +
          u"\r\rThird Party Components:\r- DKLang Localization Package (" +
          std::u16string(kLocalizationPackageAddress) + u")";
 }
@@ -56,9 +56,9 @@ TEST(AboutText, OnlySpinfo1IsAFormat) {
   AboutTexts t = EnglishTexts();
   // Percent signs in the other pieces are text: a path with "%d" and "%%" shows unchanged.
   t.settingsFile = u"C:\\Users\\50%%off\\%d%s\\quilvex.ini";
-  t.spinfo2 = u"100% %d";
-  t.spinfo3 = u"%s%n";
-  t.spinfo4 = u"%%";
+  t.methodHint = u"100% %d";
+  t.setUp = u"%s%n";
+  t.settingsFileLabel = u"%%";
   t.version = u"%d";
   const std::u16string text = AboutText(t);
   EXPECT_NE(text.find(u"\r" + t.settingsFile + u"\r"), std::u16string::npos);
@@ -70,7 +70,7 @@ TEST(AboutText, OnlySpinfo1IsAFormat) {
 
 TEST(AboutText, TranslatedSpinfo1Variants) {
   struct Case {
-    std::u16string spinfo1;
+    std::u16string purpose;
     std::u16string shown;
   };
   const Case cases[] = {
@@ -84,9 +84,9 @@ TEST(AboutText, TranslatedSpinfo1Variants) {
       {u"", u""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(EncodeUtf8(c.spinfo1));
+    SCOPED_TRACE(EncodeUtf8(c.purpose));
     AboutTexts t = EnglishTexts();
-    t.spinfo1 = c.spinfo1;
+    t.purpose = c.purpose;
     EXPECT_EQ(AboutText(t), Expected(t, c.shown));
   }
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Unicode.h"
-#include "ui/AutoRun.h"
+#include "base/AutoRun.h"
 
 namespace quilvex {
 namespace {

@@ -1,6 +1,6 @@
 // The settings window's geometry: the design numbers at 96 dots per inch, and rows that tile the
 // content without gaps or overlaps at any density.
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(FormLayout, DesignGeometryAt96Dpi) {
   EXPECT_EQ(Client(96), (Rect{0, 0, 659, 572}));
   EXPECT_EQ(ToolBar(96), (Rect{0, 0, 659, 22}));
   EXPECT_EQ(ScrollBox(96), (Rect{0, 22, 659, 550}));
-  EXPECT_EQ(GroupBox1(96), (Rect{0, 0, 630, 57}));
+  EXPECT_EQ(MethodGroup(96), (Rect{0, 0, 630, 57}));
   EXPECT_EQ(Method(96), (Rect{11, 22, 607, 21}));
   EXPECT_EQ(RowEdit(96), (Rect{11, 16, 390, 21}));
   EXPECT_EQ(RowHotKey(96), (Rect{512, 16, 105, 19}));
@@ -49,7 +49,7 @@ TEST(FormLayout, ToolButtonsAtTheirDesignPlaces) {
 
 TEST(FormLayout, RowsTileTheContentAtEveryDensity) {
   for (int dpi : {96, 120, 144, 168, 192, 240, 288}) {
-    EXPECT_EQ(RowFrame(1, dpi).top, GroupBox1(dpi).Bottom()) << dpi;
+    EXPECT_EQ(RowFrame(1, dpi).top, MethodGroup(dpi).Bottom()) << dpi;
     for (int slot = 1; slot < 100; ++slot) {
       ASSERT_EQ(RowFrame(slot, dpi).Bottom(), RowFrame(slot + 1, dpi).top) << dpi << " " << slot;
       ASSERT_GE(RowFrame(slot, dpi).height, RowEdit(dpi).Bottom()) << dpi << " " << slot;

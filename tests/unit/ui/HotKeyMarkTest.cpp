@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/DpiScale.h"
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 #include "ui/HotKeyMark.h"
 
 namespace quilvex {

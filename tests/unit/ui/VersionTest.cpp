@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Unicode.h"
-#include "ui/Version.h"
+#include "base/VersionText.h"
+#include "i18n/TextFormat.h"
 
 namespace quilvex {
 namespace {
@@ -35,6 +36,12 @@ TEST(TrimVersion, TrailingZeroGroups) {
   for (const auto& c : cases) {
     EXPECT_EQ(TrimVersion(Utf16(c.in)), Utf16(c.out)) << c.in;
   }
+}
+
+TEST(DottedVersion, FourGroupsInOrder) {
+  EXPECT_EQ(DottedVersion({1, 0, 3, 6}), u"1.0.3.6");
+  EXPECT_EQ(DottedVersion({65535, 0, 65535, 10}), u"65535.0.65535.10");
+  EXPECT_EQ(TrimVersion(DottedVersion({2, 0, 0, 0})), u"2.0");
 }
 
 struct FormatCase {

@@ -11,14 +11,14 @@
 #include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Accessible.h"
 #include "win32/HotKeyBox.h"
 
 namespace quilvex {
 namespace {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 using testing::RecordingService;
 
 std::u16string TextOf(HWND h) {
@@ -45,7 +45,7 @@ class FormNames : public ::testing::Test {
   void Command(UINT id) { ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   // A row's control, found by its identifier in its row's frame.
   HWND RowControl(int (*id)(int), int slot) const {
-    HWND frame = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::RowFrame(slot));
+    HWND frame = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kRowsBox), ids::RowFrame(slot));
     return id == ids::RowFrame ? frame : ::GetDlgItem(frame, id(slot));
   }
   HWND Edit(int slot) const { return RowControl(ids::RowEdit, slot); }

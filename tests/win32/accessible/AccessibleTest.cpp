@@ -13,7 +13,7 @@
 
 #include "tests/support/RecordingAnnotationService.h"
 #include "engine/Settings.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/HotKeyMarks_win.h"
 #include "ui/SlotRows_win.h"
 #include "win32/Accessible.h"
@@ -74,10 +74,12 @@ class RowNames : public ::testing::Test {
   }
 
   // A row's controls, found as the tests find them in the program: by their identifiers.
-  HWND Edit(int slot) const { return ::GetDlgItem(rows_.Frame(slot), form_ids::RowEdit(slot)); }
-  HWND Label(int slot) const { return ::GetDlgItem(rows_.Frame(slot), form_ids::RowLabel(slot)); }
+  HWND Edit(int slot) const { return ::GetDlgItem(rows_.Frame(slot), control_ids::RowEdit(slot)); }
+  HWND Label(int slot) const {
+    return ::GetDlgItem(rows_.Frame(slot), control_ids::RowLabel(slot));
+  }
   HWND HotKeyBox(int slot) const {
-    return ::GetDlgItem(rows_.Frame(slot), form_ids::RowHotKey(slot));
+    return ::GetDlgItem(rows_.Frame(slot), control_ids::RowHotKey(slot));
   }
 
   RecordingService service_;

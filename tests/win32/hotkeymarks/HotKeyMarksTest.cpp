@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/HotKeyMarks_win.h"
 #include "win32/CommonControls.h"
 #include "win32/Handles.h"
@@ -41,7 +41,7 @@ struct RowMarks : ::testing::Test {
     }
     marks.SetTexts(kEnglish);
   }
-  HWND Mark(int slot) { return ::GetDlgItem(frames[slot], form_ids::RowHotKeyMark(slot)); }
+  HWND Mark(int slot) { return ::GetDlgItem(frames[slot], control_ids::RowHotKeyMark(slot)); }
   // The text of the tooltip tool of a row's mark.
   std::wstring ToolTipText(int slot) {
     HWND tip = nullptr;

@@ -17,7 +17,7 @@
 #include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Accessible.h"
 #include "win32/HotKeyBox.h"
 #include "win32/Win32KeyboardLayouts.h"
@@ -25,7 +25,7 @@
 namespace quilvex {
 namespace {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 using testing::RecordingService;
 
 constexpr KeyboardLayoutId kUs = 0x04090409;
@@ -71,7 +71,7 @@ class KeyboardMarks : public ::testing::Test {
     e2e::Quilvex::ReleaseHotKeyAtoms();
   }
   HWND Frame(int slot) const {
-    return ::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::RowFrame(slot));
+    return ::GetDlgItem(::GetDlgItem(hwnd_, ids::kRowsBox), ids::RowFrame(slot));
   }
   HWND HotKeyBox(int slot) const { return ::GetDlgItem(Frame(slot), ids::RowHotKey(slot)); }
   // The row's mark while it shows, as its text and as the hotkey box's description; empty and

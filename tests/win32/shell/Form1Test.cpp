@@ -10,14 +10,14 @@
 #include "tests/support/QuilvexDriver.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "win32/Dpi.h"
 #include "win32/Text.h"
 
 namespace quilvex {
 namespace {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 
 RECT RectIn(HWND h, HWND parent) {
   RECT rc{};
@@ -49,8 +49,8 @@ class Form1Test : public ::testing::Test {
     hwnd_ = form_->Handle();
     // The rows and the tool bar are made when the settings window first opens.
     form_->Controller().OpenSettings();
-    box_ = ::GetDlgItem(hwnd_, ids::kScrollBox1);
-    toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar1);
+    box_ = ::GetDlgItem(hwnd_, ids::kRowsBox);
+    toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar);
   }
   void TearDown() override {
     app_.reset();

@@ -20,14 +20,14 @@
 #include "tests/support/MessageBoxWatcher.h"
 #include "app/Application_win.h"
 #include "ui/Form1_win.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/TrayMenu_win.h"
 #include "win32/HotKeyBox.h"
 
 namespace quilvex {
 namespace {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 using testing::BoxAnswerer;
 
 // What this process holds. The system's own counters (GetGuiResources, GetProcessHandleCount)
@@ -167,8 +167,7 @@ class ResourceTest : public ::testing::Test {
   void Command(UINT id) { ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   // A row's control by its identifier: the frame in the scroll box, the control in the frame.
   HWND RowControl(int id, int slot) {
-    return ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::RowFrame(slot)),
-                        id);
+    return ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kRowsBox), ids::RowFrame(slot)), id);
   }
   void Edit(int slot, const wchar_t* text) {
     ::SetWindowTextW(RowControl(ids::RowEdit(slot), slot), text);
@@ -183,7 +182,7 @@ class ResourceTest : public ::testing::Test {
   }
   // A method chosen in the list, reported to its frame as the list reports it.
   void ChooseMethod(int index) {
-    HWND list = ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::kGroupBox1),
+    HWND list = ::GetDlgItem(::GetDlgItem(::GetDlgItem(hwnd_, ids::kRowsBox), ids::kMethodGroup),
                              ids::kMethod);
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(ids::kMethod, CBN_SELCHANGE),
@@ -230,7 +229,7 @@ TEST_F(ResourceTest, OpeningAndClosingTheSettingsLeavesNothingBehind) {
 TEST_F(ResourceTest, SwitchingLanguagesLeavesNothingBehind) {
   // The languages beside this test: English, German and Russian, each with its own texts.
   Tray(WM_LBUTTONDBLCLK);  // the rows are made on the first opening
-  HWND group = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kScrollBox1), ids::kGroupBox1);
+  HWND group = ::GetDlgItem(::GetDlgItem(hwnd_, ids::kRowsBox), ids::kMethodGroup);
   std::wstring texts[3];
   for (UINT i = 0; i < 3; ++i) {
     Command(ids::kFirstLanguageCommand + i);
@@ -368,7 +367,7 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
   Edit(1, L"snippet");
   SetHotKey(1, 0x4000 | 0x8000 | 'J');
   ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kCmdSave, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar1)));
+                 reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar)));
   // Clear asks; while it waits the user closes the window, which hides it and registers the
   // hotkeys of the rows as they stand; then Yes to Clear empties every row.
   std::thread user([&] {
@@ -379,7 +378,7 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
     testing::Press(clear, IDYES);
   });
   ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kCmdClear, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar1)));
+                 reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar)));
   user.join();
   ASSERT_FALSE(::IsWindowVisible(hwnd_));
   ASSERT_EQ(e2e::Text(RowControl(ids::RowEdit(1), 1)), L"");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/AutoRun_win.h"
+#include "win32/AutoRunRegistry.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -140,7 +140,7 @@ TEST_F(AutoRunRegistry, MissingKeyIsCreatedEmpty) {
   ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kRun), ERROR_SUCCESS);
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kRun);
   ASSERT_FALSE(RunKeyExists());
-  EXPECT_FALSE(ReadAutoRun(RunningExePath()));
+  EXPECT_FALSE(win32::ReadAutoRun(win32::RunningExePath()));
   EXPECT_TRUE(RunKeyExists());
   EXPECT_TRUE(ReadAllValues().empty());
 }
@@ -172,10 +172,10 @@ TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
   };
   for (const auto& c : cases) {
     ASSERT_NO_FATAL_FAILURE(SetTyped(kName, c.type, c.data));
-    EXPECT_EQ(ReadAutoRun(exe), c.on) << c.what;
+    EXPECT_EQ(win32::ReadAutoRun(exe), c.on) << c.what;
   }
   Delete(kName);
-  EXPECT_FALSE(ReadAutoRun(exe)) << "no value";
+  EXPECT_FALSE(win32::ReadAutoRun(exe)) << "no value";
   // Data stored without its terminating zero reads the same.
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
@@ -183,13 +183,13 @@ TEST_F(AutoRunRegistry, OnlyAValueThatStartsThisExecutableReadsAsOn) {
   ::RegSetValueExW(key, kName, 0, REG_SZ, reinterpret_cast<const BYTE*>(bare.data()),
                    static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
   ::RegCloseKey(key);
-  EXPECT_TRUE(ReadAutoRun(exe));
+  EXPECT_TRUE(win32::ReadAutoRun(exe));
   ::SetEnvironmentVariableW(L"QUILVEX_TEST_HOME", nullptr);
   ExpectNeighbourUntouched();
 }
 
 std::wstring OurCommandLine() {
-  return L"\"" + std::wstring(win32::W(RunningExePath())) + L"\" /t";
+  return L"\"" + std::wstring(win32::W(win32::RunningExePath())) + L"\" /t";
 }
 
 TEST_F(AutoRunRegistry, TurnedOnPointsTheValueAtThisExecutable) {
@@ -199,28 +199,28 @@ TEST_F(AutoRunRegistry, TurnedOnPointsTheValueAtThisExecutable) {
       Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
     else
       Delete(kName);
-    ApplyAutoRunOnClose(/*checked=*/true, /*wasOn=*/false);
+    win32::ApplyAutoRunOnClose(/*checked=*/true, /*wasOn=*/false);
     auto v = Query(kName);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
-    const std::wstring exe(win32::W(RunningExePath()));
+    const std::wstring exe(win32::W(win32::RunningExePath()));
     ASSERT_FALSE(exe.empty());
     // The data is the command line and its terminating zero, counted in the value's size.
     EXPECT_EQ(v->Text(), OurCommandLine() + L'\0') << otherCopy;
     EXPECT_EQ(v->data.size(), (exe.size() + 5 + 1) * sizeof(wchar_t));
-    EXPECT_TRUE(ReadAutoRun(RunningExePath()));
+    EXPECT_TRUE(win32::ReadAutoRun(win32::RunningExePath()));
   }
   ExpectNeighbourUntouched();
 }
 
 TEST_F(AutoRunRegistry, UnchangedMarkLeavesEverythingAsItIs) {
   // Off at start, toggled on and off again: nothing written.
-  ApplyAutoRunOnClose(false, false);
+  win32::ApplyAutoRunOnClose(false, false);
   EXPECT_FALSE(Query(kName).has_value());
   // Another copy's value, whatever the mark: the data is never rewritten.
   for (const bool mark : {false, true}) {
     Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
-    ApplyAutoRunOnClose(mark, mark);
+    win32::ApplyAutoRunOnClose(mark, mark);
     auto v = Query(kName);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
@@ -230,16 +230,16 @@ TEST_F(AutoRunRegistry, UnchangedMarkLeavesEverythingAsItIs) {
 
 TEST_F(AutoRunRegistry, TurnedOffDeletesOnlyAValueThatStartsThisExecutable) {
   Set(kName, OurCommandLine());
-  ApplyAutoRunOnClose(/*checked=*/false, /*wasOn=*/true);
+  win32::ApplyAutoRunOnClose(/*checked=*/false, /*wasOn=*/true);
   EXPECT_FALSE(Query(kName).has_value());
-  EXPECT_FALSE(ReadAutoRun(RunningExePath()));
+  EXPECT_FALSE(win32::ReadAutoRun(win32::RunningExePath()));
   ExpectNeighbourUntouched();
   // Already deleted by someone else: nothing to do, no error, the neighbour stays.
-  ApplyAutoRunOnClose(false, true);
+  win32::ApplyAutoRunOnClose(false, true);
   EXPECT_FALSE(Query(kName).has_value());
   // Pointed at another copy while this one ran: that copy's value stays.
   Set(kName, L"\"D:\\other copy\\quilvex.exe\" /t");
-  ApplyAutoRunOnClose(false, true);
+  win32::ApplyAutoRunOnClose(false, true);
   auto v = Query(kName);
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->Text(), std::wstring(L"\"D:\\other copy\\quilvex.exe\" /t") + L'\0');
@@ -249,7 +249,7 @@ TEST_F(AutoRunRegistry, TurnedOffDeletesOnlyAValueThatStartsThisExecutable) {
 TEST_F(AutoRunRegistry, WriteCreatesAMissingKey) {
   ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kRun), ERROR_SUCCESS);
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kRun);
-  WriteAutoRun(true, u"C:\\Program Files\\TQ Quilvex\\quilvex.exe");
+  win32::WriteAutoRun(true, u"C:\\Program Files\\TQ Quilvex\\quilvex.exe");
   auto v = Query(kName);
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->Text(), std::wstring(L"\"C:\\Program Files\\TQ Quilvex\\quilvex.exe\" /t") + L'\0');

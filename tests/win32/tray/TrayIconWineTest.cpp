@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "res/IconIds.h"
-#include "ui/FormIds.h"
+#include "ui/ControlIds.h"
 #include "ui/TrayController_win.h"
 #include "ui/TrayIcon_win.h"
 
@@ -170,7 +170,7 @@ TEST(TrayController, AClickOnTheFirstStartsBalloonOpensTheSettings) {
   tray.Create(owner.Handle(), 96, u"TQ Quilvex", u"TQ Quilvex", u"Double-click on the icon.");
   auto callback = [&](UINT message) {
     EXPECT_TRUE(
-        tray.HandleMessage(form_ids::kTrayCallbackMessage, 1, static_cast<LPARAM>(message)));
+        tray.HandleMessage(control_ids::kTrayCallbackMessage, 1, static_cast<LPARAM>(message)));
   };
   struct Step {
     const char* what;

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "base/Unicode.h"
-#include "ui/Version_win.h"
+#include "win32/FileVersion.h"
 
 int wmain() {
-  const std::string text = quilvex::EncodeUtf8(quilvex::GetAppVersion());
+  const std::string text = quilvex::EncodeUtf8(quilvex::win32::GetAppVersion());
   std::printf("[%s]\n", text.c_str());
   return 0;
 }

@@ -7,28 +7,29 @@
 #include <string>
 
 #include "base/Unicode.h"
-#include "ui/AutoRun_win.h"
-#include "ui/Version_win.h"
+#include "win32/AutoRunRegistry.h"
+#include "win32/FileVersion.h"
 #include "win32/Text.h"
 
 namespace quilvex {
 namespace {
 
 std::u16string BesideTestExe(const std::u16string& name) {
-  std::u16string path = RunningExePath();
+  std::u16string path = win32::RunningExePath();
   return path.substr(0, path.find_last_of(u'\\') + 1) + name;
 }
 
 TEST(FileVersion, OwnExecutableAndTrimming) {
-  EXPECT_EQ(GetFileVersion(u"", u"%d.%d.%d.%d"), u"2.0.0.0");
-  EXPECT_EQ(GetAppVersion(), u"2.0");
+  EXPECT_EQ(win32::FileVersionText(u""), u"2.0.0.0");
+  EXPECT_EQ(win32::GetAppVersion(), u"2.0");
 }
 
-TEST(FileVersion, NamedFileAndOtherFormats) {
+TEST(FileVersion, NamedFileGroupsInOrder) {
   const std::u16string probe = BesideTestExe(u"tray_version_probe.exe");
-  EXPECT_EQ(GetFileVersion(probe, u"%d.%d.%d.%d"), u"1.2.0.10");
-  EXPECT_EQ(GetFileVersion(probe, u"v%d.%d (build %d, %d) 100%%"), u"v1.2 (build 0, 10) 100%");
-  EXPECT_EQ(GetFileVersion(probe, u"%d.%d.%d.%d.%d %s"), u"1.2.0.10.%d %s");
+  // Major and minor from the high and low words of the first half, release and build from the
+  // second: a swap of either pair shows here.
+  EXPECT_EQ(win32::ReadFileVersion(probe), (VersionGroups{1, 2, 0, 10}));
+  EXPECT_EQ(win32::FileVersionText(probe), u"1.2.0.10");
 }
 
 TEST(FileVersion, NoVersionInformation) {
@@ -40,9 +41,10 @@ TEST(FileVersion, NoVersionInformation) {
   DWORD written = 0;
   ::WriteFile(f, "not a program", 13, &written, nullptr);
   ::CloseHandle(f);
-  EXPECT_EQ(GetFileVersion(win32::U16(plain), u"%d.%d.%d.%d"), u"");
+  EXPECT_EQ(win32::ReadFileVersion(win32::U16(plain)), std::nullopt);
+  EXPECT_EQ(win32::FileVersionText(win32::U16(plain)), u"");
   ::DeleteFileW(plain.c_str());
-  EXPECT_EQ(GetFileVersion(u"C:\\no\\such\\file.exe", u"%d.%d.%d.%d"), u"");
+  EXPECT_EQ(win32::FileVersionText(u"C:\\no\\such\\file.exe"), u"");
 }
 
 // Runs exe and returns what it printed.

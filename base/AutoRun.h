@@ -1,7 +1,7 @@
 #pragma once
 // Start with Windows, the portable part: what the close-time step does with the Run value, the
 // command line it writes, and whether a value found there starts this very executable. The
-// registry side is AutoRun_win.h.
+// registry side is win32/AutoRunRegistry.h.
 
 #include <string>
 #include <string_view>

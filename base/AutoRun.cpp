@@ -1,4 +1,4 @@
-#include "ui/AutoRun.h"
+#include "base/AutoRun.h"
 
 namespace quilvex {
 

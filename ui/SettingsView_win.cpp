@@ -1,11 +1,11 @@
-#include "ui/SettingsWindow_win.h"
+#include "ui/SettingsView_win.h"
 
 #include <commctrl.h>
 
 #include "base/DpiScale.h"
 #include "i18n/Properties.h"
-#include "ui/FormIds.h"
-#include "ui/FormLayout.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsLayout.h"
 #include "ui/HotKeyMark.h"
 #include "win32/CommonControls.h"
 #include "win32/Dpi.h"
@@ -15,7 +15,7 @@ namespace quilvex {
 
 namespace {
 
-namespace ids = form_ids;
+namespace ids = control_ids;
 
 // The work area of a monitor (the screen less the task bar and the bars docked at its edges).
 layout::Rect WorkAreaOf(HMONITOR monitor) {
@@ -29,7 +29,7 @@ layout::Rect WorkAreaOf(HMONITOR monitor) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(Events events)
+SettingsView::SettingsView(Events events)
     : events_(std::move(events)),
       rows_(SlotRows::Events{events_.textChanged, events_.hotKeyChanged}),
       method_(
@@ -38,7 +38,7 @@ SettingsWindow::SettingsWindow(Events events)
     texts_[p.id] = std::u16string(p.builtInText);
 }
 
-SIZE SettingsWindow::InitialSize() {
+SIZE SettingsView::InitialSize() {
   // The window starts on the primary monitor; its size follows that monitor's density.
   const int dpi = static_cast<int>(win32::SystemDpi());
   const layout::Rect client = layout::Client(dpi);
@@ -47,26 +47,26 @@ SIZE SettingsWindow::InitialSize() {
   return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
-void SettingsWindow::Attach(HWND window) {
+void SettingsView::Attach(HWND window) {
   window_ = window;
   dpi_ = static_cast<int>(win32::WindowDpi(window));
   FitToWorkArea(layout::Placement::kCentre);
 }
 
-const std::u16string& SettingsWindow::Text(int property) const {
+const std::u16string& SettingsView::Text(int property) const {
   static const std::u16string kNone;
   const auto it = texts_.find(property);
   return it == texts_.end() ? kNone : it->second;
 }
 
-// The controls, made the first time the window opens: the tool bar, ScrollBox1 with GroupBox1
-// and Method, the rows showing the settings as they are now, and their marks.
-void SettingsWindow::CreateViews(const Settings& value, bool changed) {
+// The controls, made the first time the window opens: the tool bar, the rows box with the method
+// group and its list, the rows showing the settings as they are now, and their marks.
+void SettingsView::CreateViews(const Settings& value, bool changed) {
   win32::LoadCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS);
   ApplyFont();
   toolBar_.Create(window_, dpi_, font_.Get(), [this](int property) { return Text(property); });
-  rows_.CreateBox(window_, ids::kScrollBox1);
-  method_.Create(rows_.Box(), Text(kPropGroupBox1Caption), Text(kPropMethodItems));
+  rows_.CreateBox(window_, ids::kRowsBox);
+  method_.Create(rows_.Box(), Text(kPropMethodGroupCaption), Text(kPropMethodItems));
   method_.SetFont(font_.Get());
   Layout();
   rows_.CreateRows(dpi_, font_.Get(), rowStringText_, rowHotkeyText_, value);
@@ -77,17 +77,17 @@ void SettingsWindow::CreateViews(const Settings& value, bool changed) {
   toolBar_.ShowEditState(changed);
 }
 
-void SettingsWindow::ShowValue(const Settings& value, bool changed) {
+void SettingsView::ShowValue(const Settings& value, bool changed) {
   method_.Select(static_cast<int>(value.method));
   rows_.Show(value);
   toolBar_.ShowEditState(changed);
 }
 
-void SettingsWindow::ShowEditState(bool changed) {
+void SettingsView::ShowEditState(bool changed) {
   toolBar_.ShowEditState(changed);
 }
 
-bool SettingsWindow::SetText(int property, const std::u16string& text) {
+bool SettingsView::SetText(int property, const std::u16string& text) {
   if (!texts_.count(property))
     return false;
   texts_[property] = text;
@@ -96,10 +96,10 @@ bool SettingsWindow::SetText(int property, const std::u16string& text) {
     return true;
   }
   switch (property) {
-    case kPropGroupBox1Caption:
+    case kPropMethodGroupCaption:
       method_.SetCaption(text);
       return true;
-    case kPropToolBar1Caption:
+    case kPropToolBarCaption:
       if (toolBar_.Created())
         ::SetWindowTextW(toolBar_.Handle(), win32::W(text));
       return true;
@@ -115,14 +115,13 @@ bool SettingsWindow::SetText(int property, const std::u16string& text) {
   }
 }
 
-void SettingsWindow::SetRowTexts(const std::u16string& stringText,
-                                 const std::u16string& hotkeyText) {
+void SettingsView::SetRowTexts(const std::u16string& stringText, const std::u16string& hotkeyText) {
   rowStringText_ = stringText;
   rowHotkeyText_ = hotkeyText;
   rows_.Relabel(stringText, hotkeyText);
 }
 
-void SettingsWindow::ApplyFont() {
+void SettingsView::ApplyFont() {
   LOGFONTW lf{};
   lf.lfHeight = FontHeightForDpi(layout::kFontHeight, dpi_);
   lf.lfCharSet = DEFAULT_CHARSET;
@@ -143,7 +142,7 @@ void SettingsWindow::ApplyFont() {
 // first, then corrected by what the system really gives it. The first opening is on the primary
 // monitor. Returns whether the client size changed (the controls are then to be laid out anew).
 // A minimized window is left alone: its place is the restored one, applied when it is restored.
-bool SettingsWindow::FitToWorkArea(layout::Placement placement) {
+bool SettingsView::FitToWorkArea(layout::Placement placement) {
   HWND self = window_;
   if (::IsIconic(self))
     return false;
@@ -180,7 +179,7 @@ bool SettingsWindow::FitToWorkArea(layout::Placement placement) {
 }
 
 // Places every control for the current density; the rows keep their place in the content.
-void SettingsWindow::Layout() {
+void SettingsView::Layout() {
   if (!toolBar_.Created())
     return;
   toolBar_.Layout(dpi_);
@@ -193,7 +192,7 @@ void SettingsWindow::Layout() {
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-void SettingsWindow::Show(const Settings& value, bool changed) {
+void SettingsView::Show(const Settings& value, bool changed) {
   HWND self = window_;
   if (!toolBar_.Created())
     CreateViews(value, changed);
@@ -219,11 +218,11 @@ void SettingsWindow::Show(const Settings& value, bool changed) {
     RestoreFocus();
 }
 
-void SettingsWindow::Hide() {
+void SettingsView::Hide() {
   ::ShowWindow(window_, SW_HIDE);
 }
 
-void SettingsWindow::RestoreFocus() {
+void SettingsView::RestoreFocus() {
   HWND self = window_;
   HWND target = lastFocus_ && ::IsChild(self, lastFocus_) ? lastFocus_ : nullptr;
   if (!target)
@@ -231,7 +230,7 @@ void SettingsWindow::RestoreFocus() {
   ::SetFocus(target ? target : self);
 }
 
-void SettingsWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+void SettingsView::OnDpiChanged(UINT dpi, const RECT& suggested) {
   const int oldDpi = dpi_;
   dpi_ = static_cast<int>(dpi);
   const int pos = RescaleScrollPosition(rows_.Position(), oldDpi, dpi_);
@@ -251,14 +250,14 @@ void SettingsWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 
 // The task bar moved or changed its size, or the screen its resolution: the window shown stays
 // inside the work area (a hidden one is fitted when it is opened).
-void SettingsWindow::OnWorkAreaChanged() {
+void SettingsView::OnWorkAreaChanged() {
   if (!::IsWindowVisible(window_) || ::IsIconic(window_))
     return;
   if (FitToWorkArea(layout::Placement::kKeep))
     Layout();
 }
 
-bool SettingsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+bool SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   *result = 0;
   switch (message) {
     case WM_COMMAND:

@@ -1,15 +1,15 @@
 #pragma once
 // Control identifiers of the settings window. Tests find the controls by them (the rows are
-// children of their frames, the frames and GroupBox1 children of ScrollBox1).
+// children of their frames, the frames and the method group children of the rows box).
 
-namespace quilvex::form_ids {
+namespace quilvex::control_ids {
 
-inline constexpr int kToolBar1 = 100;
+inline constexpr int kToolBar = 100;
 inline constexpr int kCmdSave = 101;    // Save
 inline constexpr int kCmdClear = 102;   // Clear
 inline constexpr int kCmdCancel = 103;  // Cancel changes
-inline constexpr int kScrollBox1 = 110;
-inline constexpr int kGroupBox1 = 111;
+inline constexpr int kRowsBox = 110;
+inline constexpr int kMethodGroup = 111;
 inline constexpr int kMethod = 112;
 
 // Row controls of slot 1..100.
@@ -36,4 +36,4 @@ inline constexpr unsigned kTrayCallbackMessage = 0x8000 + 1;  // WM_APP + 1
 // The commands of the Language submenu: the first language item, then one per language.
 inline constexpr unsigned kFirstLanguageCommand = 0x7200;
 
-}  // namespace quilvex::form_ids
+}  // namespace quilvex::control_ids

@@ -1,4 +1,4 @@
-#include "ui/AutoRun_win.h"
+#include "win32/AutoRunRegistry.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include "win32/Paths.h"
 #include "win32/Text.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 namespace {
 
@@ -71,11 +71,11 @@ class RunKey {
 
   bool StartsExe(const std::u16string& exePath) const {
     const auto command = CommandLine();
-    return command && RunValueStartsExe(win32::U16(*command), exePath, &SameWindowsPath);
+    return command && RunValueStartsExe(U16(*command), exePath, &SameWindowsPath);
   }
 
  private:
-  win32::UniqueRegKey key_;
+  UniqueRegKey key_;
 };
 
 }  // namespace
@@ -126,7 +126,7 @@ void ApplyAutoRunOnClose(bool checked, bool wasOn) {
 }
 
 std::u16string RunningExePath() {
-  return win32::ModulePath();
+  return ModulePath();
 }
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/AutoRun.h"
+#include "base/AutoRun.h"
 
-namespace quilvex {
+namespace quilvex::win32 {
 
 // The start-up read: opens the Run key, creating it (empty) when it is missing, and tells whether
 // the value starts the executable at exePath (RunValueStartsExe). False on any failure.
@@ -29,4 +29,4 @@ std::u16string RunningExePath();
 // Two full paths compared as the file system compares names: ordinal, without regard to case.
 bool SameWindowsPath(std::u16string_view a, std::u16string_view b);
 
-}  // namespace quilvex
+}  // namespace quilvex::win32

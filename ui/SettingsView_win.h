@@ -21,7 +21,7 @@
 
 namespace quilvex {
 
-class SettingsWindow {
+class SettingsView {
  public:
   struct Events {
     std::function<void()> save;
@@ -38,9 +38,9 @@ class SettingsWindow {
   // The window owns its taskbar button (shown only while the window is).
   static constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
-  explicit SettingsWindow(Events events);
-  SettingsWindow(const SettingsWindow&) = delete;
-  SettingsWindow& operator=(const SettingsWindow&) = delete;
+  explicit SettingsView(Events events);
+  SettingsView(const SettingsView&) = delete;
+  SettingsView& operator=(const SettingsView&) = delete;
 
   // The window's outer size at the system density, for its creation.
   static SIZE InitialSize();

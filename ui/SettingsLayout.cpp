@@ -1,4 +1,4 @@
-#include "ui/FormLayout.h"
+#include "ui/SettingsLayout.h"
 
 #include <algorithm>
 
@@ -45,8 +45,8 @@ int ContentHeight(int dpi) {
   return S(kContentHeight, dpi);
 }
 
-Rect GroupBox1(int dpi) {
-  return Scaled({0, 0, kRowWidth, kGroupBox1Height}, dpi);
+Rect MethodGroup(int dpi) {
+  return Scaled({0, 0, kRowWidth, kMethodGroupHeight}, dpi);
 }
 
 Rect Method(int dpi) {
@@ -54,7 +54,7 @@ Rect Method(int dpi) {
 }
 
 Rect RowFrame(int slot, int dpi) {
-  return Scaled({0, kGroupBox1Height + kRowHeight * (slot - 1), kRowWidth, kRowHeight}, dpi);
+  return Scaled({0, kMethodGroupHeight + kRowHeight * (slot - 1), kRowWidth, kRowHeight}, dpi);
 }
 
 Rect RowEdit(int dpi) {

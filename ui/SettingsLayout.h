@@ -22,15 +22,15 @@ inline constexpr int kClientHeight = 572;
 inline constexpr int kToolBarHeight = 22;
 inline constexpr int kFontHeight = -11;  // Tahoma 8 pt at 96 dots per inch
 inline constexpr int kTextHeight = 13;
-inline constexpr int kGroupBox1Height = 57;
+inline constexpr int kMethodGroupHeight = 57;
 inline constexpr int kRowHeight = 43;
 inline constexpr int kRowWidth = 630;
-inline constexpr int kContentHeight = kGroupBox1Height + 100 * kRowHeight;  // 4357
+inline constexpr int kContentHeight = kMethodGroupHeight + 100 * kRowHeight;  // 4357
 
 // The client area of the window.
 Rect Client(int dpi);
 
-// ToolBar1 along the top edge.
+// The tool bar along the top edge.
 Rect ToolBar(int dpi);
 
 // The three tool buttons, left to right: 0 Save, 1 Clear, 2 Cancel changes. At 96 dots per inch
@@ -42,12 +42,12 @@ struct ToolButtonWidths {
 ToolButtonWidths ToolButtons(int dpi, const int (&textWidths)[3]);
 inline constexpr int kToolImageSize = 16;
 
-// ScrollBox1: the rest of the client area.
+// The rows box (a scroll box): the rest of the client area.
 Rect ScrollBox(int dpi);
 
 // The content of the scroll box and what is in it.
 int ContentHeight(int dpi);
-Rect GroupBox1(int dpi);
+Rect MethodGroup(int dpi);
 Rect Method(int dpi);
 // The row of a slot (1 to 100): its frame; the frames of neighbouring rows touch without a gap or
 // an overlap at every density.
