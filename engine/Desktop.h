@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "engine/KeyboardLayouts.h"
+
 namespace quilvex {
 
 // A window of any program; 0 is no window.
@@ -28,15 +30,6 @@ struct KeyInput {
   std::uint32_t flags = 0;
 
   friend bool operator==(const KeyInput&, const KeyInput&) = default;
-};
-
-// The keyboard layout of a thread (an HKL); 0 is none.
-using KeyboardLayoutId = std::uintptr_t;
-
-// What a key with a shift state types under a keyboard layout.
-struct KeyOutput {
-  char16_t character = 0;  // 0: nothing (or more than one UTF-16 unit)
-  bool dead = false;       // a dead key: it types nothing now, and changes the next key's character
 };
 
 // Virtual keys the insertion uses.
@@ -168,16 +161,8 @@ class IDesktop {
   // Whether the key is down right now (asynchronous key state, not this thread's view).
   virtual bool IsKeyDown(std::uint8_t vk) = 0;
 
-  // The keyboard layout of the thread of the window in front (this thread's when there is no
-  // window in front), and what typing asks of a layout: VkKeyScanEx, MapVirtualKeyEx
-  // (MAPVK_VK_TO_VSC) and what a key types with a shift state and Caps Lock (ToUnicodeEx,
-  // leaving no dead key pending anywhere). The shift state is VkKeyScanEx's: 1 Shift, 2 Ctrl,
-  // 4 Alt.
-  virtual KeyboardLayoutId ForegroundKeyboardLayout() = 0;
-  virtual std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId layout) = 0;
-  virtual std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId layout) = 0;
-  virtual KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool capsLock,
-                                KeyboardLayoutId layout) = 0;
+  // The user's keyboard layouts, which the keys typed for a text come from.
+  virtual IKeyboardLayouts& KeyboardLayouts() = 0;
   // Whether Caps Lock is on.
   virtual bool IsCapsLockOn() = 0;
 

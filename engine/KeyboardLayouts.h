@@ -1,7 +1,9 @@
 #pragma once
-// The keyboard layouts installed for the user, and what a Ctrl+Alt hotkey takes from them.
-// Windows cannot tell Ctrl+Alt from AltGr (right Alt, which the system presses as Ctrl+Alt), so
-// a registered Ctrl+Alt+key also takes the character that AltGr+key types, in every program.
+// The user's keyboard layouts, as one port: the layouts installed and their names, the layout of
+// the window in front, and what a layout's keys type. Typing as keystrokes asks it which keys type
+// a text; the hotkey marks ask it what a Ctrl+Alt hotkey takes: Windows cannot tell Ctrl+Alt from
+// AltGr (right Alt, which the system presses as Ctrl+Alt), so a registered Ctrl+Alt+key also takes
+// the character that AltGr+key types, in every program.
 // win32/Win32KeyboardLayouts.h asks the system; tests use a fake.
 
 #include <cstdint>
@@ -14,8 +16,20 @@
 
 namespace quilvex {
 
-// A keyboard layout as the system identifies it (an HKL's value).
-using KeyboardLayoutId = std::uint64_t;
+// A keyboard layout as the system identifies it (an HKL's value); 0 is none.
+using KeyboardLayoutId = std::uintptr_t;
+
+// The shift state of VkKeyScanEx's high byte (and of IKeyboardLayouts::Output).
+inline constexpr std::uint8_t kLayoutShift = 0x01;
+inline constexpr std::uint8_t kLayoutCtrl = 0x02;
+inline constexpr std::uint8_t kLayoutAlt = 0x04;
+inline constexpr std::uint8_t kLayoutAltGr = kLayoutCtrl | kLayoutAlt;
+
+// What a key with a shift state types under a keyboard layout.
+struct KeyOutput {
+  char16_t character = 0;  // 0: nothing (or more than one UTF-16 unit)
+  bool dead = false;       // a dead key: it types nothing now, and changes the next key's character
+};
 
 class IKeyboardLayouts {
  public:
@@ -31,6 +45,19 @@ class IKeyboardLayouts {
   // may carry a dead key pressed before it.
   virtual int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
                         std::u16string& typed) = 0;
+
+  // The layout of the thread of the window in front (each thread has its own: the user may switch
+  // it per window), this thread's when there is no window in front.
+  virtual KeyboardLayoutId Foreground() = 0;
+  // VkKeyScanEx: the virtual key in the low byte, the kLayout* shift state in the high byte; -1
+  // when no key types the character.
+  virtual std::int16_t KeyForCharacter(KeyboardLayoutId layout, char16_t character) = 0;
+  // MapVirtualKeyEx (MAPVK_VK_TO_VSC): the key's scan code, 0 when the layout has none.
+  virtual std::uint16_t ScanCode(KeyboardLayoutId layout, std::uint8_t vk) = 0;
+  // What `vk` types with the kLayout* shift state `shift`, Caps Lock on or off (ToUnicodeEx),
+  // leaving no dead key pending anywhere.
+  virtual KeyOutput Output(KeyboardLayoutId layout, std::uint8_t vk, std::uint8_t shift,
+                           bool capsLock) = 0;
 };
 
 // A character that a combination takes from the user's keyboard.

@@ -9,6 +9,20 @@ namespace quilvex {
 
 namespace {
 
+// The one layout the text is typed on, as the plan asks it.
+struct Layout {
+  IKeyboardLayouts& layouts;
+  KeyboardLayoutId id;
+
+  std::int16_t KeyForCharacter(char16_t character) {
+    return layouts.KeyForCharacter(id, character);
+  }
+  std::uint16_t ScanCode(std::uint8_t vk) { return layouts.ScanCode(id, vk); }
+  KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) {
+    return layouts.Output(id, vk, shift, capsLock);
+  }
+};
+
 // The layout's key for a character, as it is to be pressed.
 struct LayoutKey {
   std::uint8_t vk;
@@ -29,12 +43,12 @@ bool IsLowSurrogate(char16_t c) {
 
 // Whether `key` types `character` and nothing else: no dead key that would wait for the next
 // key and change it.
-bool Types(IKeyboardLayout& layout, LayoutKey key, bool capsLock, char16_t character) {
+bool Types(Layout& layout, LayoutKey key, bool capsLock, char16_t character) {
   const KeyOutput out = layout.Output(key.vk, key.shift, capsLock);
   return !out.dead && out.character == character;
 }
 
-std::optional<LayoutKey> FindKey(IKeyboardLayout& layout, char16_t character, bool capsLock) {
+std::optional<LayoutKey> FindKey(Layout& layout, char16_t character, bool capsLock) {
   // Surrogates never have a key of their own; a layout that claims one for half a pair would
   // type something else.
   if (IsHighSurrogate(character) || IsLowSurrogate(character))
@@ -65,7 +79,7 @@ std::optional<LayoutKey> FindKey(IKeyboardLayout& layout, char16_t character, bo
 
 class Planner {
  public:
-  Planner(IKeyboardLayout& layout, bool capsLock) : layout_(layout), capsLock_(capsLock) {}
+  Planner(Layout& layout, bool capsLock) : layout_(layout), capsLock_(capsLock) {}
 
   void Key(Keystroke& stroke, std::uint8_t vk, std::uint32_t flags) {
     auto scan = scanCodes_.find(vk);
@@ -119,7 +133,7 @@ class Planner {
   }
 
  private:
-  IKeyboardLayout& layout_;
+  Layout& layout_;
   bool capsLock_;
   // A text repeats its characters: each is looked up in the layout once.
   std::map<char16_t, std::optional<LayoutKey>> keys_;
@@ -128,8 +142,9 @@ class Planner {
 
 }  // namespace
 
-std::vector<Keystroke> PlanKeystrokes(std::u16string_view text, IKeyboardLayout& layout,
-                                      bool capsLock) {
+std::vector<Keystroke> PlanKeystrokes(std::u16string_view text, IKeyboardLayouts& layouts,
+                                      KeyboardLayoutId layoutId, bool capsLock) {
+  Layout layout{layouts, layoutId};
   Planner planner(layout, capsLock);
   std::vector<Keystroke> plan;
   plan.reserve(text.size());

@@ -3,13 +3,14 @@
 // of the window in front has a key for goes as that key (virtual key and scan code) with the
 // Shift and AltGr presses it needs, so that a viewer that forwards scan codes (a remote session,
 // a virtual machine's console) gets the right keys; every other character goes as a Unicode key
-// event. The plan is pure: what it needs of the layout it asks through IKeyboardLayout.
+// event. The plan is pure: what it needs of the layout it asks through IKeyboardLayouts.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/Desktop.h"
+#include "engine/KeyboardLayouts.h"
 
 namespace quilvex {
 
@@ -17,24 +18,6 @@ namespace quilvex {
 inline constexpr std::uint8_t kVkTab = 0x09;
 inline constexpr std::uint8_t kVkReturn = 0x0D;
 inline constexpr std::uint8_t kVkCapital = 0x14;  // Caps Lock
-
-// The shift state of VkKeyScanEx's high byte (and of IDesktop::OutputOfKey).
-inline constexpr std::uint8_t kLayoutShift = 0x01;
-inline constexpr std::uint8_t kLayoutCtrl = 0x02;
-inline constexpr std::uint8_t kLayoutAlt = 0x04;
-inline constexpr std::uint8_t kLayoutAltGr = kLayoutCtrl | kLayoutAlt;
-
-class IKeyboardLayout {
- public:
-  virtual ~IKeyboardLayout() = default;
-  // VkKeyScanEx: the virtual key in the low byte, the kLayout* shift state in the high byte;
-  // -1 when no key types the character.
-  virtual std::int16_t KeyForCharacter(char16_t character) = 0;
-  // MapVirtualKeyEx (MAPVK_VK_TO_VSC): the key's scan code, 0 when the layout has none.
-  virtual std::uint16_t ScanCode(std::uint8_t vk) = 0;
-  // What `vk` types with the kLayout* shift state `shift`, Caps Lock on or off (ToUnicodeEx).
-  virtual KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) = 0;
-};
 
 // The key events that type one character (or one line break): a character's key with its
 // modifiers pressed and released around it, or the Unicode events of one code point (a surrogate
@@ -45,12 +28,12 @@ struct Keystroke {
   bool unicode = false;  // typed as Unicode events: no key of the layout types it
 };
 
-// The keystrokes of a slot's text (tokens as stored: kLineBreakToken in any letter case, and a
-// CR, an LF or a CR LF, press Enter; a tab presses Tab). With `capsLock` on, a key that Caps Lock
-// turns to the other case is pressed with Shift the other way, so that the case typed is the
-// text's. A character that needs a dead key, or a key combination with Ctrl or Alt other than
-// AltGr (a shortcut in the target), goes as Unicode events instead.
-std::vector<Keystroke> PlanKeystrokes(std::u16string_view text, IKeyboardLayout& layout,
-                                      bool capsLock);
+// The keystrokes of a slot's text typed on `layout` (tokens as stored: kLineBreakToken in any
+// letter case, and a CR, an LF or a CR LF, press Enter; a tab presses Tab). With `capsLock` on, a
+// key that Caps Lock turns to the other case is pressed with Shift the other way, so that the case
+// typed is the text's. A character that needs a dead key, or a key combination with Ctrl or Alt
+// other than AltGr (a shortcut in the target), goes as Unicode events instead.
+std::vector<Keystroke> PlanKeystrokes(std::u16string_view text, IKeyboardLayouts& layouts,
+                                      KeyboardLayoutId layout, bool capsLock);
 
 }  // namespace quilvex

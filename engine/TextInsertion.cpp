@@ -317,27 +317,6 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
     protectedDue_ = true;
 }
 
-namespace {
-
-// The layout of the window in front, asked through the desktop.
-class DesktopLayout : public IKeyboardLayout {
- public:
-  DesktopLayout(IDesktop& desktop, KeyboardLayoutId layout) : desktop_(desktop), layout_(layout) {}
-  std::int16_t KeyForCharacter(char16_t character) override {
-    return desktop_.KeyForCharacter(character, layout_);
-  }
-  std::uint16_t ScanCode(std::uint8_t vk) override { return desktop_.LayoutScanCode(vk, layout_); }
-  KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) override {
-    return desktop_.OutputOfKey(vk, shift, capsLock, layout_);
-  }
-
- private:
-  IDesktop& desktop_;
-  KeyboardLayoutId layout_;
-};
-
-}  // namespace
-
 void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& target,
                              const PressTarget& pin) {
   keysRefused_ = false;
@@ -348,8 +327,9 @@ void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& ta
     return;
   // The keys are those of the layout of the window in front, which may differ from this
   // program's; Caps Lock is read once, since the text's own keys never press it.
-  DesktopLayout layout(desktop_, desktop_.ForegroundKeyboardLayout());
-  const std::vector<Keystroke> plan = PlanKeystrokes(text, layout, desktop_.IsCapsLockOn());
+  IKeyboardLayouts& layouts = desktop_.KeyboardLayouts();
+  const std::vector<Keystroke> plan =
+      PlanKeystrokes(text, layouts, layouts.Foreground(), desktop_.IsCapsLockOn());
 
   const KeyWatchScope watch(*this);
   const bool watching = watch.Watching();

@@ -440,54 +440,6 @@ bool Win32Desktop::IsKeyDown(std::uint8_t vk) {
   return (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 
-KeyboardLayoutId Win32Desktop::ForegroundKeyboardLayout() {
-  // Each thread has its own layout (the user may switch it per window): the keys must be those
-  // of the thread that reads them. Thread 0 is this one.
-  HWND foreground = ::GetForegroundWindow();
-  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
-  return reinterpret_cast<KeyboardLayoutId>(::GetKeyboardLayout(thread));
-}
-
-std::int16_t Win32Desktop::KeyForCharacter(char16_t character, KeyboardLayoutId layout) {
-  return ::VkKeyScanExW(static_cast<wchar_t>(character), reinterpret_cast<HKL>(layout));
-}
-
-std::uint16_t Win32Desktop::LayoutScanCode(std::uint8_t vk, KeyboardLayoutId layout) {
-  return static_cast<std::uint16_t>(
-      ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, reinterpret_cast<HKL>(layout)) & 0xFFFF);
-}
-
-KeyOutput Win32Desktop::OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool capsLock,
-                                    KeyboardLayoutId layout) {
-  const HKL hkl = reinterpret_cast<HKL>(layout);
-  BYTE state[256] = {};
-  if (shift & 0x01)
-    state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
-  if (shift & 0x02)
-    state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
-  if (shift & 0x04)
-    state[VK_MENU] = state[VK_RMENU] = 0x80;
-  if (capsLock)
-    state[VK_CAPITAL] = 0x01;  // toggled
-  // Flag 4 keeps the keyboard state of this thread as it is (Windows 10 1607 and later); older
-  // systems keep a dead key pending in it, which the space below takes away. The state is this
-  // thread's only: the target's keyboard is not touched either way.
-  constexpr UINT kKeepKeyboardState = 0x4;
-  wchar_t out[8] = {};
-  const int n = ::ToUnicodeEx(vk, ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, hkl), state, out, 8,
-                              kKeepKeyboardState, hkl);
-  if (n < 0) {
-    BYTE none[256] = {};
-    for (int tries = 0; tries < 2; ++tries) {
-      if (::ToUnicodeEx(VK_SPACE, ::MapVirtualKeyExW(VK_SPACE, MAPVK_VK_TO_VSC, hkl), none, out, 8,
-                        kKeepKeyboardState, hkl) >= 0)
-        break;
-    }
-    return {0, true};
-  }
-  return {n == 1 ? static_cast<char16_t>(out[0]) : u'\0', false};
-}
-
 bool Win32Desktop::IsCapsLockOn() {
   // The toggle is kept per thread but follows the system's for a thread that takes no keyboard
   // input of its own, as this program's does while a hotkey is handled.

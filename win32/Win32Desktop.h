@@ -13,6 +13,7 @@
 #include "engine/Desktop.h"
 #include "win32/Clipboard.h"
 #include "win32/Handles.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 namespace quilvex::win32 {
 
@@ -82,11 +83,7 @@ class Win32Desktop final : public IDesktop {
   std::uint32_t MapVirtualKey(std::uint16_t vk) override;
   std::size_t SendKeys(std::span<const KeyInput> keys) override;
   bool IsKeyDown(std::uint8_t vk) override;
-  KeyboardLayoutId ForegroundKeyboardLayout() override;
-  std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId layout) override;
-  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId layout) override;
-  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool capsLock,
-                        KeyboardLayoutId layout) override;
+  IKeyboardLayouts& KeyboardLayouts() override { return layouts_; }
   bool IsCapsLockOn() override;
   bool StartKeyWatch() override;
   void StopKeyWatch() override;
@@ -106,6 +103,7 @@ class Win32Desktop final : public IDesktop {
   void ClearNow();
   void ForgetSnippet();
 
+  Win32KeyboardLayouts layouts_;
   UniqueWindow owner_;
   // The snippet put on the clipboard last: the clipboard's sequence number after it was put there,
   // whether its text waits to be made on request (kept here until then), who asked for it, and

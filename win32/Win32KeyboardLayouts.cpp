@@ -134,4 +134,50 @@ int Win32KeyboardLayouts::ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, Sh
   return count;
 }
 
+KeyboardLayoutId Win32KeyboardLayouts::Foreground() {
+  // The keys must be those of the thread that reads them. Thread 0 is this one.
+  HWND foreground = ::GetForegroundWindow();
+  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
+  return reinterpret_cast<KeyboardLayoutId>(::GetKeyboardLayout(thread));
+}
+
+std::int16_t Win32KeyboardLayouts::KeyForCharacter(KeyboardLayoutId layout, char16_t character) {
+  return ::VkKeyScanExW(static_cast<wchar_t>(character), ToHkl(layout));
+}
+
+std::uint16_t Win32KeyboardLayouts::ScanCode(KeyboardLayoutId layout, std::uint8_t vk) {
+  return static_cast<std::uint16_t>(::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, ToHkl(layout)) &
+                                    0xFFFF);
+}
+
+KeyOutput Win32KeyboardLayouts::Output(KeyboardLayoutId layout, std::uint8_t vk, std::uint8_t shift,
+                                       bool capsLock) {
+  const HKL hkl = ToHkl(layout);
+  BYTE state[256] = {};
+  if (shift & kLayoutShift)
+    state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+  if (shift & kLayoutCtrl)
+    state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+  if (shift & kLayoutAlt)
+    state[VK_MENU] = state[VK_RMENU] = 0x80;
+  if (capsLock)
+    state[VK_CAPITAL] = 0x01;  // toggled
+  // The flag keeps the keyboard state of this thread as it is; older systems keep a dead key
+  // pending in it, which the space below takes away. The state is this thread's only: the
+  // target's keyboard is not touched either way.
+  wchar_t out[8] = {};
+  const int n = ::ToUnicodeEx(vk, ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, hkl), state, out, 8,
+                              kLeaveKeyboardState, hkl);
+  if (n < 0) {
+    BYTE none[256] = {};
+    for (int tries = 0; tries < 2; ++tries) {
+      if (::ToUnicodeEx(VK_SPACE, ::MapVirtualKeyExW(VK_SPACE, MAPVK_VK_TO_VSC, hkl), none, out, 8,
+                        kLeaveKeyboardState, hkl) >= 0)
+        break;
+    }
+    return {0, true};
+  }
+  return {n == 1 ? static_cast<char16_t>(out[0]) : u'\0', false};
+}
+
 }  // namespace quilvex::win32

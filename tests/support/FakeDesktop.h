@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Desktop.h"
-#include "tests/support/FakeKeyboardLayout.h"
+#include "tests/support/FakeKeyboardLayouts.h"
 #include "base/Error.h"
 #include "base/Unicode.h"
 
@@ -263,19 +263,10 @@ class FakeDesktop : public IDesktop {
       held.insert(vk);
     SystemKey(vk, up);
   }
-  // The layout of the window in front, and Caps Lock.
-  FakeLayout layout = UsLayout();
+  // The user's layouts (the first is the one of the window in front), and Caps Lock.
+  FakeKeyboardLayouts layouts{InstalledUs()};
   bool capsLock = false;
-  KeyboardLayoutId ForegroundKeyboardLayout() override { return 0x04090409; }
-  std::int16_t KeyForCharacter(char16_t character, KeyboardLayoutId) override {
-    return layout.KeyForCharacter(character);
-  }
-  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId) override {
-    return layout.ScanCode(vk);
-  }
-  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool caps, KeyboardLayoutId) override {
-    return layout.Output(vk, shift, caps);
-  }
+  IKeyboardLayouts& KeyboardLayouts() override { return layouts; }
   bool IsCapsLockOn() override { return capsLock; }
 
   bool IsKeyDown(std::uint8_t vk) override {

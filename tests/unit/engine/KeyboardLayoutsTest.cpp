@@ -9,110 +9,38 @@
 #include <vector>
 
 #include "engine/KeyboardLayouts.h"
+#include "tests/support/FakeKeyboardLayouts.h"
 
 namespace quilvex {
 namespace {
 
-// What AltGr+key (Shift+AltGr+key) types on a layout.
-struct Typed {
-  std::u16string text;
-  bool dead = false;  // a dead key: waits for the next key
-};
-struct FakeLayout {
-  KeyboardLayoutId id;
-  std::u16string name;
-  std::map<std::pair<std::uint8_t, bool>, Typed> altGr;  // (key, with Shift)
-};
+using test::FakeKeyboardLayouts;
+using test::FakeLayout;
+using test::InstalledLayout;
 
-// The system's layouts and its one keyboard state: a dead key answered stays pending until the
-// next key, which then types it in front of its own character.
-class FakeLayouts final : public IKeyboardLayouts {
- public:
-  std::vector<FakeLayout> installed;
-  std::optional<char16_t> pendingDead;
-  int nameAsks = 0;
-
-  std::vector<KeyboardLayoutId> Installed() override {
-    std::vector<KeyboardLayoutId> ids;
-    for (const FakeLayout& l : installed)
-      ids.push_back(l.id);
-    return ids;
-  }
-  std::u16string Name(KeyboardLayoutId layout) override {
-    ++nameAsks;
-    for (const FakeLayout& l : installed) {
-      if (l.id == layout)
-        return l.name;
-    }
-    return u"?";
-  }
-  int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
-                std::u16string& typed) override {
-    Typed answer;
-    const bool altGr = (shift & (kCtrl | kAlt)) == (kCtrl | kAlt);
-    for (const FakeLayout& l : installed) {
-      if (l.id != layout || !altGr)
-        continue;
-      const auto it = l.altGr.find({vk, (shift & kShift) != 0});
-      if (it != l.altGr.end())
-        answer = it->second;
-    }
-    if (pendingDead) {
-      // The waiting dead key is typed, followed by this key's character.
-      typed = std::u16string(1, *pendingDead) + answer.text;
-      pendingDead.reset();
-      return static_cast<int>(typed.size());
-    }
-    typed = answer.text;
-    if (answer.dead) {
-      pendingDead = answer.text.at(0);
-      return -1;
-    }
-    return static_cast<int>(typed.size());
-  }
-};
-
-constexpr std::uint8_t kVkOem1 = 0xBA;  // the Norwegian layout's ¨ key
-const FakeLayout kUs{0x04090409, u"US", {}};
-const FakeLayout kGerman{0x04070407,
-                         u"German",
-                         {{{'Q', false}, {u"@"}},
-                          {{'E', false}, {u"€"}},
-                          {{'7', false}, {u"{"}},
-                          {{'8', false}, {u"["}},
-                          {{'9', false}, {u"]"}},
-                          {{'0', false}, {u"}"}},
-                          {{'M', false}, {u"µ"}}}};
-const FakeLayout kFrench{0x040C040C,
-                         u"French",
-                         {{{'0', false}, {u"@"}},
-                          {{'2', false}, {u"~", true}},
-                          {{'3', false}, {u"#"}},
-                          {{'4', false}, {u"{"}},
-                          {{'E', false}, {u"€"}}}};
-const FakeLayout kPolish{0x04150415,
-                         u"Polish (Programmers)",
-                         {{{'A', false}, {u"ą"}},
-                          {{'A', true}, {u"Ą"}},
-                          {{'E', false}, {u"ę"}},
-                          {{'O', false}, {u"ó"}},
-                          {{'S', false}, {u"ś"}},
-                          {{'L', false}, {u"ł"}},
-                          {{'Z', false}, {u"ż"}}}};
-const FakeLayout kNorwegian{0x04140414,
-                            u"Norwegian",
-                            {{{'2', false}, {u"@"}},
-                             {{'3', false}, {u"£"}},
-                             {{'4', false}, {u"$"}},
-                             {{'E', false}, {u"€"}},
-                             {{kVkOem1, false}, {u"~", true}}}};
+const InstalledLayout kUs = test::InstalledUs();
+const InstalledLayout kGerman = test::InstalledGerman();
+const InstalledLayout kFrench = test::InstalledFrench();
+const InstalledLayout kPolish = test::InstalledPolish();
+// Norwegian: AltGr types @ £ $ on the digits, and ~ as a dead key on the key right of Å (¨ ^ ~).
+const InstalledLayout kNorwegian{
+    0x04140414, u"Norwegian",
+    FakeLayout("Norwegian",
+               {
+                   {'2', 0x03, u'2', u'"', u'@'},
+                   {'3', 0x04, u'3', u'#', u'\u00A3'},
+                   {'4', 0x05, u'4', u'\u00A4', u'$'},
+                   {'E', 0x12, u'e', u'E', u'\u20AC', 0, true},
+                   {test::kVkOem1, 0x1B, u'\u00A8', u'^', u'~', 0, false, false, 0b0111},
+               })
+        .WithLetters()};
 
 constexpr ShortCut kCtrlAlt = kShortCutCtrl | kShortCutAlt;
 
 TEST(AltGrCheck, EachLayoutLosesTheCharactersItsAltGrTypesAndNothingElse) {
   struct Case {
     const char* what;
-    std::vector<FakeLayout> layouts;
+    std::vector<InstalledLayout> layouts;
     ShortCut code;
     std::optional<TakenCharacter> want;
   };
@@ -143,7 +71,10 @@ TEST(AltGrCheck, EachLayoutLosesTheCharactersItsAltGrTypesAndNothingElse) {
       {"Norwegian £", {kNorwegian}, kCtrlAlt | '3', TakenCharacter{u"£", u"Norwegian"}},
       {"Norwegian $", {kNorwegian}, kCtrlAlt | '4', TakenCharacter{u"$", u"Norwegian"}},
       {"Norwegian, AltGr+1 types nothing", {kNorwegian}, kCtrlAlt | '1', std::nullopt},
-      {"Norwegian dead ~", {kNorwegian}, kCtrlAlt | kVkOem1, TakenCharacter{u"~", u"Norwegian"}},
+      {"Norwegian dead ~",
+       {kNorwegian},
+       kCtrlAlt | test::kVkOem1,
+       TakenCharacter{u"~", u"Norwegian"}},
       {"French @", {kFrench}, kCtrlAlt | '0', TakenCharacter{u"@", u"French"}},
       {"French dead ~", {kFrench}, kCtrlAlt | '2', TakenCharacter{u"~", u"French"}},
       {"French, AltGr+1 types nothing", {kFrench}, kCtrlAlt | '1', std::nullopt},
@@ -169,7 +100,7 @@ TEST(AltGrCheck, EachLayoutLosesTheCharactersItsAltGrTypesAndNothingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeLayouts layouts;
+    FakeKeyboardLayouts layouts;
     layouts.installed = c.layouts;
     AltGrCheck check(layouts);
     check.ReadLayouts();
@@ -180,8 +111,9 @@ TEST(AltGrCheck, EachLayoutLosesTheCharactersItsAltGrTypesAndNothingElse) {
 
 TEST(AltGrCheck, ControlCodesAndNothingTypedAreNoCharacter) {
   // A layout that answers Ctrl+Alt+key as Ctrl+key (a control code), or with an empty answer.
-  FakeLayout odd{0x04090409, u"Odd", {{{'Q', false}, {u"\x11"}}, {{'W', false}, {u""}}}};
-  FakeLayouts layouts;
+  const InstalledLayout odd{0x04090409, u"Odd",
+                            FakeLayout("Odd", {{'Q', 0x10, u'q', u'Q', u'\x11'}, {'W', 0x11}})};
+  FakeKeyboardLayouts layouts;
   layouts.installed = {odd, kGerman};
   AltGrCheck check(layouts);
   check.ReadLayouts();
@@ -190,7 +122,7 @@ TEST(AltGrCheck, ControlCodesAndNothingTypedAreNoCharacter) {
 }
 
 TEST(AltGrCheck, ADeadKeyIsClearedSoTheNextAnswerIsOnlyItsOwn) {
-  FakeLayouts layouts;
+  FakeKeyboardLayouts layouts;
   layouts.installed = {kFrench};
   AltGrCheck check(layouts);
   check.ReadLayouts();
@@ -202,7 +134,7 @@ TEST(AltGrCheck, ADeadKeyIsClearedSoTheNextAnswerIsOnlyItsOwn) {
 }
 
 TEST(AltGrCheck, FollowsLayoutsAddedAndRemoved) {
-  FakeLayouts layouts;
+  FakeKeyboardLayouts layouts;
   layouts.installed = {kUs};
   AltGrCheck check(layouts);
   EXPECT_TRUE(check.ReadLayouts()) << "the first reading";
@@ -229,7 +161,7 @@ TEST(AltGrCheck, FollowsLayoutsAddedAndRemoved) {
 }
 
 TEST(AltGrCheck, ALayoutsNameIsAskedOnceWhileItStaysInstalled) {
-  FakeLayouts layouts;
+  FakeKeyboardLayouts layouts;
   layouts.installed = {kGerman};
   AltGrCheck check(layouts);
   check.ReadLayouts();

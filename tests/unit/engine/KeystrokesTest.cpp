@@ -1,6 +1,6 @@
 // The keystroke plan of a text under a layout: each character on its key with the layout's scan
 // code and the Shift and AltGr it needs, everything else as Unicode events, line breaks and tabs
-// as their keys, Caps Lock undone. The layouts are tables (tests/support/FakeKeyboardLayout.h).
+// as their keys, Caps Lock undone. The layouts are tables (tests/support/FakeKeyboardLayouts.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,12 +8,16 @@
 
 #include "base/Unicode.h"
 #include "engine/Keystrokes.h"
-#include "tests/support/FakeKeyboardLayout.h"
+#include "tests/support/FakeKeyboardLayouts.h"
 
 namespace quilvex {
 namespace {
 
+using test::FakeKeyboardLayouts;
 using test::FakeLayout;
+
+// The layout a plan is made for: the only one installed.
+constexpr KeyboardLayoutId kLayout = 0x1;
 
 std::string Hex(unsigned v, int width = 2) {
   char b[16];
@@ -151,8 +155,9 @@ class KeystrokePlan : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(KeystrokePlan, TypesEachCharacterAsTheLayoutDoes) {
   const PlanCase& c = GetParam();
-  FakeLayout layout = c.layout();
-  const std::vector<Keystroke> plan = PlanKeystrokes(c.text, layout, c.capsLock);
+  FakeKeyboardLayouts layouts{{kLayout, u"", c.layout()}};
+  FakeLayout& layout = *layouts.Table(kLayout);
+  const std::vector<Keystroke> plan = PlanKeystrokes(c.text, layouts, kLayout, c.capsLock);
   std::vector<std::string> strokes;
   for (const Keystroke& k : plan)
     strokes.push_back(Short(k, layout));
@@ -165,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeystrokePlan, ::testing::ValuesIn(kPlans),
 // The full events of an AltGr+Shift key: left Ctrl and right Alt (extended) as the AltGr key
 // sends them, Shift, the key, and all of it released in reverse order.
 TEST(KeystrokePlanEvents, ShiftAltGrKeyInFull) {
-  FakeLayout pl = test::PolishLayout();
-  const std::vector<Keystroke> plan = PlanKeystrokes(u"\u0104", pl, false);
+  FakeKeyboardLayouts layouts{{kLayout, u"Polish", test::PolishLayout()}};
+  const std::vector<Keystroke> plan = PlanKeystrokes(u"\u0104", layouts, kLayout, false);
   ASSERT_EQ(plan.size(), 1u);
   const std::vector<KeyInput> expected = {
       {kVkLControl, 0x1D, 0},
@@ -185,9 +190,9 @@ TEST(KeystrokePlanEvents, ShiftAltGrKeyInFull) {
 // A layout that answers Ctrl or Alt alone for a character (VkKeyScanEx does so for control
 // characters), or a key that types something else than asked, is not trusted: Unicode.
 TEST(KeystrokePlanEvents, KeysThatWouldBeShortcutsOrTypeOtherwiseGoAsUnicode) {
-  class Odd : public IKeyboardLayout {
+  class Odd : public FakeKeyboardLayouts {
    public:
-    std::int16_t KeyForCharacter(char16_t c) override {
+    std::int16_t KeyForCharacter(KeyboardLayoutId, char16_t c) override {
       switch (c) {
         case u'\x01':
           return 0x0241;  // Ctrl+A
@@ -201,10 +206,12 @@ TEST(KeystrokePlanEvents, KeysThatWouldBeShortcutsOrTypeOtherwiseGoAsUnicode) {
           return -1;
       }
     }
-    std::uint16_t ScanCode(std::uint8_t) override { return 0x10; }
-    KeyOutput Output(std::uint8_t, std::uint8_t, bool) override { return {u'w', false}; }
+    std::uint16_t ScanCode(KeyboardLayoutId, std::uint8_t) override { return 0x10; }
+    KeyOutput Output(KeyboardLayoutId, std::uint8_t, std::uint8_t, bool) override {
+      return {u'w', false};
+    }
   } odd;
-  const std::vector<Keystroke> plan = PlanKeystrokes(u"\x01xyz", odd, false);
+  const std::vector<Keystroke> plan = PlanKeystrokes(u"\x01xyz", odd, kLayout, false);
   ASSERT_EQ(plan.size(), 4u);
   for (const Keystroke& k : plan)
     EXPECT_TRUE(k.unicode);
@@ -212,11 +219,11 @@ TEST(KeystrokePlanEvents, KeysThatWouldBeShortcutsOrTypeOtherwiseGoAsUnicode) {
 
 // A long text asks the layout once per different character, not once per character.
 TEST(KeystrokePlanEvents, EachCharacterLookedUpOnce) {
-  FakeLayout us = test::UsLayout();
+  FakeKeyboardLayouts layouts{{kLayout, u"US", test::UsLayout()}};
   const std::u16string text(1000, u'a');
-  const std::vector<Keystroke> plan = PlanKeystrokes(text + u"bb", us, false);
+  const std::vector<Keystroke> plan = PlanKeystrokes(text + u"bb", layouts, kLayout, false);
   EXPECT_EQ(plan.size(), 1002u);
-  EXPECT_EQ(us.lookups, 2);
+  EXPECT_EQ(layouts.Table(kLayout)->lookups, 2);
 }
 
 }  // namespace

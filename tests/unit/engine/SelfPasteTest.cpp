@@ -12,7 +12,7 @@
 #include "engine/HotKeys.h"
 #include "engine/Terminals.h"
 #include "engine/TextInsertion.h"
-#include "tests/support/FakeKeyboardLayout.h"
+#include "tests/support/FakeKeyboardLayouts.h"
 
 namespace quilvex {
 namespace {
@@ -111,17 +111,8 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
       ++pastesDelivered;
   }
   // The US layout; the fake types the key's plain character into the program in front.
-  test::FakeLayout layout = test::UsLayout();
-  KeyboardLayoutId ForegroundKeyboardLayout() override { return 0x04090409; }
-  std::int16_t KeyForCharacter(char16_t c, KeyboardLayoutId) override {
-    return layout.KeyForCharacter(c);
-  }
-  std::uint16_t LayoutScanCode(std::uint8_t vk, KeyboardLayoutId) override {
-    return layout.ScanCode(vk);
-  }
-  KeyOutput OutputOfKey(std::uint8_t vk, std::uint8_t shift, bool caps, KeyboardLayoutId) override {
-    return layout.Output(vk, shift, caps);
-  }
+  test::FakeKeyboardLayouts layouts{test::InstalledUs()};
+  IKeyboardLayouts& KeyboardLayouts() override { return layouts; }
   bool IsCapsLockOn() override { return false; }
   bool IsKeyDown(std::uint8_t) override { return false; }
   bool StartKeyWatch() override { return watchWorks; }

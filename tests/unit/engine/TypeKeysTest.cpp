@@ -47,7 +47,7 @@ TEST(TypeKeys, ClipboardFirstThenTheLayoutsKeysInOneBatch) {
 // AltGr for @ and the German Z key.
 TEST(TypeKeys, KeysComeFromTheLayoutOfTheWindowInFront) {
   FakeDesktop desktop;
-  desktop.layout = test::GermanLayout();
+  desktop.layouts = {test::InstalledGerman()};
   TextInsertion insertion(desktop);
   insertion.PasteInFocus(u"z@", InsertionMethod::kTypeKeys);
   EXPECT_THAT(KeyBatches(desktop),

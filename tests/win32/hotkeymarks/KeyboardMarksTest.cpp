@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/FakeKeyboardLayouts.h"
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
@@ -28,36 +29,18 @@ namespace {
 namespace ids = control_ids;
 using testing::RecordingService;
 
-constexpr KeyboardLayoutId kUs = 0x04090409;
-constexpr KeyboardLayoutId kGerman = 0x04070407;
-constexpr KeyboardLayoutId kPolish = 0x04150415;
+constexpr KeyboardLayoutId kGerman = test::kGermanLayoutId;
 
-// Layouts that answer AltGr+key (Shift+AltGr+key) from a table.
-class TableLayouts final : public IKeyboardLayouts {
- public:
-  std::vector<KeyboardLayoutId> installed;
-
-  std::vector<KeyboardLayoutId> Installed() override { return installed; }
-  std::u16string Name(KeyboardLayoutId layout) override {
-    return layout == kGerman ? u"German" : layout == kPolish ? u"Polish (Programmers)" : u"US";
-  }
-  int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
-                std::u16string& typed) override {
-    static const std::map<std::tuple<KeyboardLayoutId, std::uint8_t, ShiftState>, std::u16string>
-        kAltGr = {{{kGerman, 'Q', kCtrl | kAlt}, u"@"},
-                  {{kGerman, 'E', kCtrl | kAlt}, u"€"},
-                  {{kPolish, 'E', kCtrl | kAlt}, u"ę"},
-                  {{kPolish, 'A', kCtrl | kAlt | kShift}, u"Ą"}};
-    const auto it = kAltGr.find({layout, vk, shift});
-    typed = it == kAltGr.end() ? u"" : it->second;
-    return static_cast<int>(typed.size());
-  }
-};
+// The layouts installed in the fake's order: US, German and Polish (programmers') from the
+// shared tables.
+const test::InstalledLayout kUsLayout = test::InstalledUs();
+const test::InstalledLayout kGermanLayout = test::InstalledGerman();
+const test::InstalledLayout kPolishLayout = test::InstalledPolish();
 
 class KeyboardMarks : public ::testing::Test {
  protected:
   void SetUp() override {
-    layouts_.installed = {kUs};
+    layouts_.installed = {kUsLayout};
     win32::UseAnnotationService(&service_);
     app_ = std::make_unique<Application>(layouts_);
     app_->Start();
@@ -92,7 +75,7 @@ class KeyboardMarks : public ::testing::Test {
   }
 
   e2e::SettingsFileGuard guard_;
-  TableLayouts layouts_;
+  test::FakeKeyboardLayouts layouts_;
   RecordingService service_;
   std::unique_ptr<Application> app_;
   HWND hwnd_ = nullptr;
@@ -114,7 +97,7 @@ TEST_F(KeyboardMarks, ARowNamesTheCharacterItTakesAndFollowsTheLayoutsInstalled)
 
   // Two layouts added in the system's settings: the window hears of it when an input language
   // changes, or when the user comes back to it.
-  layouts_.installed = {kUs, kGerman, kPolish};
+  layouts_.installed = {kUsLayout, kGermanLayout, kPolishLayout};
   ::SendMessageW(hwnd_, WM_INPUTLANGCHANGE, 0, static_cast<LPARAM>(kGerman));
   EXPECT_EQ(Shown(1), kTakesAt);
   EXPECT_EQ(Description(1), kTakesAt);
@@ -126,7 +109,7 @@ TEST_F(KeyboardMarks, ARowNamesTheCharacterItTakesAndFollowsTheLayoutsInstalled)
   EXPECT_EQ(Shown(2), u"Takes the character € of the German keyboard layout");
 
   // German removed: its marks go, Polish ones come or stay.
-  layouts_.installed = {kUs, kPolish};
+  layouts_.installed = {kUsLayout, kPolishLayout};
   ::SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(Shown(1), u"");
   EXPECT_EQ(Description(1), u"<none>");
@@ -137,7 +120,7 @@ TEST_F(KeyboardMarks, ARowNamesTheCharacterItTakesAndFollowsTheLayoutsInstalled)
   // again: the window judges the layouts as they are now.
   app_->Form().Controller().Save();
   app_->Form().Controller().CloseSettings();
-  layouts_.installed = {kGerman};
+  layouts_.installed = {kGermanLayout};
   app_->Form().Controller().OpenSettings();
   EXPECT_EQ(Shown(1), kTakesAt);
   EXPECT_EQ(Shown(3), u"");

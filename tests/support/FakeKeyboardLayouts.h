@@ -1,17 +1,22 @@
 #pragma once
-// Keyboard layouts as tables, answering what the system's layout functions answer: VkKeyScanEx
-// (the first key and shift state that types a character, in the order no shift, Shift, AltGr,
-// Shift+AltGr), MapVirtualKeyEx and ToUnicodeEx (with Caps Lock, which turns a key's shift the
-// other way where the layout says so, and dead keys). The tables hold the keys the tests need of
-// the US, German, French and Polish (programmers') layouts, with their real virtual keys and scan
-// codes.
+// The user's keyboard layouts as tables (FakeKeyboardLayouts, the fake of IKeyboardLayouts),
+// answering what the system's layout functions answer: VkKeyScanEx (the first key and shift state
+// that types a character, in the order no shift, Shift, AltGr, Shift+AltGr), MapVirtualKeyEx and
+// ToUnicodeEx (with Caps Lock, which turns a key's shift the other way where the layout says so,
+// and dead keys, which wait in the keyboard state for the next key). The tables hold the keys the
+// tests need of the US, German, French and Polish (programmers') layouts, with their real virtual
+// keys and scan codes.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/KeyboardLayouts.h"
 #include "engine/Keystrokes.h"
 
 namespace quilvex::test {
@@ -30,7 +35,8 @@ struct FakeKey {
   std::uint8_t dead = 0;
 };
 
-class FakeLayout : public IKeyboardLayout {
+// One layout's table.
+class FakeLayout {
  public:
   FakeLayout(std::string name, std::initializer_list<FakeKey> keys) : name_(std::move(name)) {
     // The keys every layout has, where every layout has them.
@@ -60,7 +66,7 @@ class FakeLayout : public IKeyboardLayout {
     return *this;
   }
 
-  std::int16_t KeyForCharacter(char16_t character) override {
+  std::int16_t KeyForCharacter(char16_t character) {
     ++lookups;
     static constexpr std::uint8_t kStates[] = {0, kLayoutShift, kLayoutAltGr,
                                                kLayoutAltGr | kLayoutShift};
@@ -72,11 +78,11 @@ class FakeLayout : public IKeyboardLayout {
     }
     return -1;
   }
-  std::uint16_t ScanCode(std::uint8_t vk) override {
+  std::uint16_t ScanCode(std::uint8_t vk) const {
     const auto k = keys_.find(vk);
     return k == keys_.end() ? 0 : k->second.scan;
   }
-  KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) override {
+  KeyOutput Output(std::uint8_t vk, std::uint8_t shift, bool capsLock) const {
     const auto k = keys_.find(vk);
     if (k == keys_.end() || (shift & ~(kLayoutShift | kLayoutAltGr)) != 0)
       return {};
@@ -230,5 +236,113 @@ inline FakeLayout PolishLayout() {
   pl.WithLetters();
   return pl;
 }
+
+// A layout installed for the user: the system's identifier, the name Windows shows, the table.
+struct InstalledLayout {
+  KeyboardLayoutId id;
+  std::u16string name;
+  FakeLayout table;
+};
+
+inline constexpr KeyboardLayoutId kUsLayoutId = 0x04090409;
+inline constexpr KeyboardLayoutId kGermanLayoutId = 0x04070407;
+inline constexpr KeyboardLayoutId kFrenchLayoutId = 0x040C040C;
+inline constexpr KeyboardLayoutId kPolishLayoutId = 0x04150415;
+
+inline InstalledLayout InstalledUs() {
+  return {kUsLayoutId, u"US", UsLayout()};
+}
+inline InstalledLayout InstalledGerman() {
+  return {kGermanLayoutId, u"German", GermanLayout()};
+}
+inline InstalledLayout InstalledFrench() {
+  return {kFrenchLayoutId, u"French", FrenchLayout()};
+}
+inline InstalledLayout InstalledPolish() {
+  return {kPolishLayoutId, u"Polish (Programmers)", PolishLayout()};
+}
+
+// The user's layouts as the system has them: those installed, in the system's order, the one of
+// the window in front (the first installed unless `foreground` names another), and the one
+// keyboard state of the system, where a dead key that ToUnicode answered waits for the next key
+// (which then types it in front of its own character). A layout that is not installed types
+// nothing.
+class FakeKeyboardLayouts : public IKeyboardLayouts {
+ public:
+  FakeKeyboardLayouts() = default;
+  FakeKeyboardLayouts(std::initializer_list<InstalledLayout> layouts) : installed(layouts) {}
+
+  std::vector<InstalledLayout> installed;
+  std::optional<KeyboardLayoutId> foreground;
+  std::optional<char16_t> pendingDead;
+  int nameAsks = 0;
+
+  // The table of a layout; null when it is not installed.
+  FakeLayout* Table(KeyboardLayoutId layout) {
+    for (InstalledLayout& l : installed) {
+      if (l.id == layout)
+        return &l.table;
+    }
+    return nullptr;
+  }
+
+  std::vector<KeyboardLayoutId> Installed() override {
+    std::vector<KeyboardLayoutId> ids;
+    for (const InstalledLayout& l : installed)
+      ids.push_back(l.id);
+    return ids;
+  }
+  std::u16string Name(KeyboardLayoutId layout) override {
+    ++nameAsks;
+    for (const InstalledLayout& l : installed) {
+      if (l.id == layout)
+        return l.name;
+    }
+    return u"?";
+  }
+  int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
+                std::u16string& typed) override {
+    std::uint8_t state = 0;
+    if (shift & kShift)
+      state |= kLayoutShift;
+    if (shift & kCtrl)
+      state |= kLayoutCtrl;
+    if (shift & kAlt)
+      state |= kLayoutAlt;
+    const FakeLayout* table = Table(layout);
+    const KeyOutput answer = table ? table->Output(vk, state, false) : KeyOutput{};
+    const std::u16string own = answer.character ? std::u16string(1, answer.character) : u"";
+    if (pendingDead) {
+      // The waiting dead key is typed, followed by this key's character.
+      typed = std::u16string(1, *pendingDead) + own;
+      pendingDead.reset();
+      return static_cast<int>(typed.size());
+    }
+    typed = own;
+    if (answer.dead) {
+      pendingDead = answer.character;
+      return -1;
+    }
+    return static_cast<int>(typed.size());
+  }
+  KeyboardLayoutId Foreground() override {
+    if (foreground)
+      return *foreground;
+    return installed.empty() ? 0 : installed.front().id;
+  }
+  std::int16_t KeyForCharacter(KeyboardLayoutId layout, char16_t character) override {
+    FakeLayout* table = Table(layout);
+    return table ? table->KeyForCharacter(character) : -1;
+  }
+  std::uint16_t ScanCode(KeyboardLayoutId layout, std::uint8_t vk) override {
+    const FakeLayout* table = Table(layout);
+    return table ? table->ScanCode(vk) : 0;
+  }
+  KeyOutput Output(KeyboardLayoutId layout, std::uint8_t vk, std::uint8_t shift,
+                   bool capsLock) override {
+    const FakeLayout* table = Table(layout);
+    return table ? table->Output(vk, shift, capsLock) : KeyOutput{};
+  }
+};
 
 }  // namespace quilvex::test
