@@ -139,13 +139,15 @@ TEST_F(Delivery, AnotherWindowInFrontBeforeThePasteGetsNothing) {
   SendKey(VK_F11, false);
   SendKey(VK_F11, true);
   SendKey(VK_CONTROL, true);
-  ::Sleep(150);
+  // The press is taken, and its window pinned, once its text is on the clipboard; the program then
+  // waits for Alt before its Ctrl+V. (Switched before the program took the press, the second
+  // Notepad would be the window of the press.)
+  ASSERT_TRUE(WaitUntil([] { return ClipboardText() == L"secret"; })) << "the press was not taken";
   ::SetForegroundWindow(second.top);
   const bool switched = WaitUntil([&] { return ::GetForegroundWindow() == second.top; });
   SendKey(VK_MENU, true);
   ASSERT_TRUE(switched) << "the second Notepad did not come to the front";
 
-  EXPECT_TRUE(WaitUntil([] { return ClipboardText() == L"secret"; }));
   EXPECT_TRUE(WaitUntil([] { return BalloonsShown(kWindowChangedText) > 0; }, 5000)) << "no notice";
   EXPECT_EQ(BalloonsShown(kWindowChangedText), 1);
   ::Sleep(500);  // a paste, had one gone out, has arrived by now
