@@ -9,47 +9,12 @@
 #include <utility>
 
 #include "engine/HotKeys.h"
+#include "tests/support/FakeHotKeyHost.h"
 
 namespace quilvex {
 namespace {
 
 constexpr ShortCut kCtrlAlt = kShortCutCtrl | kShortCutAlt;
-
-class SharedHotKeyHost : public IHotKeyHost {
- public:
-  std::set<std::pair<std::uint32_t, std::uint16_t>> otherPrograms;  // modifiers, key
-  std::map<std::int32_t, HotKeyCombo> ours;
-  std::uint16_t nextAtom = 0xC000;
-  bool failAtoms = false;
-  int unbalanced = 0;  // an Unregister of nothing
-
-  std::u16string throwingName;  // AddAtom of this name throws
-
-  std::uint16_t AddAtom(const std::u16string& name) override {
-    if (name == throwingName)
-      throw std::runtime_error("atom table gone");
-    return failAtoms ? 0 : nextAtom++;
-  }
-  void DeleteAtom(std::uint16_t) override {}
-  bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
-    if (ours.count(id) || otherPrograms.count({modifiers, key}))
-      return false;
-    for (const auto& [other, combo] : ours) {
-      if (combo == HotKeyCombo{key, modifiers})
-        return false;
-    }
-    ours[id] = {key, modifiers};
-    return true;
-  }
-  void Unregister(std::int32_t id) override {
-    if (!ours.erase(id))
-      ++unbalanced;
-  }
-  void HoldElsewhere(ShortCut code) {
-    const HotKeyCombo c = ShortCutToHotKey(code);
-    otherPrograms.insert({c.modifiers, c.key});
-  }
-};
 
 // The settings' codes, indexed by slot number.
 struct CodeSlots {
@@ -63,7 +28,7 @@ struct CodeSlots {
 };
 
 struct Outcomes : ::testing::Test {
-  SharedHotKeyHost host;
+  test::FakeHotKeyHost host;
   CodeSlots slots;
   HotKeyTable table{host};
 };
@@ -141,15 +106,15 @@ TEST_F(Outcomes, TheProbeTriesTheCombinationAndLetsItGoAtOnce) {
   EXPECT_FALSE(table.WouldRegister(kCtrlAlt | '1'));
   EXPECT_TRUE(table.WouldRegister(kCtrlAlt | '2'));
   EXPECT_TRUE(table.WouldRegister(0x70));
-  EXPECT_TRUE(host.ours.empty()) << "the probe keeps nothing";
-  EXPECT_EQ(host.unbalanced, 0) << "a refused probe is not released";
+  EXPECT_TRUE(host.registrations.empty()) << "the probe keeps nothing";
+  EXPECT_TRUE(host.faults.empty()) << "a refused probe is not released: " << host.faults.front();
 
   // While the table holds its registrations, its own combinations count as free and only the
   // probe of a free one touches the system.
   slots.codes[5] = kCtrlAlt | '5';
   table.RegisterHotKeys(slots);
   EXPECT_TRUE(table.WouldRegister(kCtrlAlt | '5'));
-  EXPECT_EQ(host.ours.size(), 1u);
+  EXPECT_EQ(host.registrations.size(), 1u);
 }
 
 TEST_F(Outcomes, TheCheckWhileEditingFollowsTheRowsAsTheyStandNow) {
@@ -168,7 +133,7 @@ TEST_F(Outcomes, TheCheckWhileEditingFollowsTheRowsAsTheyStandNow) {
   EXPECT_EQ(table.CheckHotKey(codes, kSlotCount + 1), kNone);
   codes[2] = kCtrlAlt | '8';  // the lower row moves away: the higher one now has it
   EXPECT_EQ(table.CheckHotKey(codes, 4), kRegistered);
-  EXPECT_TRUE(host.ours.empty());
+  EXPECT_TRUE(host.registrations.empty());
 }
 
 TEST(BareKey, OnlyCtrlOrAltKeepTheKeyForOtherPrograms) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/FakeHotKeyHost.h"
 #include "engine/HotKeys.h"
 #include "engine/PressGate.h"
 
@@ -17,75 +18,7 @@ namespace {
 using test::FakeDesktop;
 using ::testing::ElementsAre;
 
-class FakeHost : public IHotKeyHost {
- public:
-  struct Atom {
-    std::u16string name;
-    int refs;
-  };
-  std::map<std::uint16_t, Atom> atoms;
-  std::map<std::int32_t, HotKeyCombo> registrations;
-  std::vector<std::string> faults;  // what a real system would punish: double frees and such
-  std::u16string throwingName;      // AddAtom of this name throws
-  int addCalls = 0;
-  int registerCalls = 0;
-  bool failAtoms = false;
-
-  std::uint16_t AddAtom(const std::u16string& name) override {
-    ++addCalls;
-    if (name == throwingName)
-      throw std::runtime_error("atom table gone");
-    if (failAtoms)
-      return 0;
-    for (auto& [value, atom] : atoms) {
-      if (atom.name == name) {
-        ++atom.refs;
-        return value;
-      }
-    }
-    std::uint16_t value = 0xC000;  // the lowest free number, as a fresh table hands it out
-    while (atoms.count(value))
-      ++value;
-    atoms[value] = {name, 1};
-    return value;
-  }
-  void DeleteAtom(std::uint16_t value) override {
-    auto it = atoms.find(value);
-    if (it == atoms.end()) {
-      faults.push_back("DeleteAtom of a free atom " + FakeDesktop::Hex(value));
-      return;
-    }
-    if (--it->second.refs == 0)
-      atoms.erase(it);
-  }
-  bool Register(std::int32_t id, std::uint32_t modifiers, std::uint16_t key) override {
-    ++registerCalls;
-    if (id == 0)
-      faults.push_back("Register under identifier 0");
-    if (registrations.count(id))
-      return false;
-    for (const auto& [other, combo] : registrations) {
-      if (combo == HotKeyCombo{key, modifiers})
-        return false;
-    }
-    registrations[id] = {key, modifiers};
-    return true;
-  }
-  void Unregister(std::int32_t id) override {
-    if (!registrations.erase(id))
-      faults.push_back("Unregister of no registration " + std::to_string(id));
-  }
-
-  // The identifier the system would post for a combination, or 0.
-  std::int32_t IdFor(ShortCut code) const {
-    const HotKeyCombo combo = ShortCutToHotKey(code);
-    for (const auto& [id, c] : registrations) {
-      if (c == combo)
-        return id;
-    }
-    return 0;
-  }
-};
+using FakeHost = test::FakeHotKeyHost;
 
 // The slots of a settings value, written as the few entries a case needs.
 struct SlotTable {
