@@ -227,21 +227,14 @@ void TForm1::FollowKeyboardLayouts(bool always) {
 // balloon names the slots as their rows do ("String 3, String 7"), a few of them at most.
 void TForm1::TellBareHotKeys(const std::vector<int>& slots) {
   constexpr size_t kNamedSlots = 5;
-  std::u16string names;
-  size_t named = 0;
+  std::vector<int> registered;
   for (const int slot : slots) {
-    if (hotKeys_.Outcome(slot).outcome != HotKeyOutcome::kRegistered)
-      continue;
-    if (named == kNamedSlots) {
-      names += u", \u2026";
-      break;
-    }
-    if (named++ > 0)
-      names += u", ";
-    names += RowCaption(Constant(kConstString), slot);
+    if (hotKeys_.Outcome(slot).outcome == HotKeyOutcome::kRegistered)
+      registered.push_back(slot);
   }
-  if (named > 0)
-    tray_.ShowWarningBalloon(Constant(kConstHotKeyBare), names);
+  if (!registered.empty())
+    tray_.ShowWarningBalloon(Constant(kConstHotKeyBare),
+                             RowCaptionList(Constant(kConstString), registered, kNamedSlots));
 }
 
 void TForm1::BlockSessionEnd(const std::u16string& reason) {

@@ -18,4 +18,17 @@ std::u16string RowHotKeyName(const std::u16string& caption, const std::u16string
   return word.empty() ? caption : caption + u", " + word;
 }
 
+std::u16string RowCaptionList(const std::u16string& stringText, const std::vector<int>& slots,
+                              std::size_t named) {
+  std::u16string list;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i == named)
+      return list + u", \u2026";
+    if (i > 0)
+      list += u", ";
+    list += RowCaption(stringText, slots[i]);
+  }
+  return list;
+}
+
 }  // namespace quilvex

@@ -3,7 +3,9 @@
 // its label "Hotkey:", but neither is the text box's or the hotkey box's own name, so each box
 // is named after them: the text box "String 12", the hotkey box "String 12, Hotkey".
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quilvex {
 
@@ -15,5 +17,10 @@ std::u16string RowCaption(const std::u16string& stringText, int slot);
 // change, which would be wrong for German nouns and means nothing in scripts without case), and
 // the comma joins the two parts without assuming a language's word order.
 std::u16string RowHotKeyName(const std::u16string& caption, const std::u16string& hotkeyLabel);
+
+// The rows of `slots`, by their captions, for a sentence that names them ("String 3, String 7"):
+// at most `named` of them, and an ellipsis for the rest.
+std::u16string RowCaptionList(const std::u16string& stringText, const std::vector<int>& slots,
+                              std::size_t named);
 
 }  // namespace quilvex

@@ -3,6 +3,8 @@
 // is left out.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/RowNames.h"
 
 namespace quilvex {
@@ -12,6 +14,25 @@ TEST(RowNames, TheCaptionCarriesTheRowsOwnNumber) {
   EXPECT_EQ(RowCaption(u"String", 1), u"String 1");
   EXPECT_EQ(RowCaption(u"String", 12), u"String 12");
   EXPECT_EQ(RowCaption(u"Строка", 100), u"Строка 100");
+}
+
+// The rows a balloon names: each by its caption, in the order given, and past the count an
+// ellipsis stands for the rest.
+TEST(RowNames, AListNamesAFewRowsAndAnEllipsisForTheRest) {
+  struct Case {
+    std::vector<int> slots;
+    const char16_t* list;
+  };
+  const Case cases[] = {
+      {{}, u""},
+      {{3}, u"String 3"},
+      {{3, 7}, u"String 3, String 7"},
+      {{1, 2, 3}, u"String 1, String 2, String 3"},
+      {{1, 2, 3, 4}, u"String 1, String 2, String 3, \u2026"},
+      {{100, 9, 1, 4}, u"String 100, String 9, String 1, \u2026"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RowCaptionList(u"String", c.slots, 3), c.list) << c.slots.size();
 }
 
 TEST(RowNames, TheHotKeyBoxIsTheCaptionAndTheLabelsWord) {
