@@ -94,5 +94,24 @@ TEST_F(DeliveryNotice, APressThatLostTheFrontIsToldByABalloon) {
   EXPECT_EQ(desktop_.clipboard, u"the snippet");
 }
 
+// A hotkey without Ctrl, Alt or a Windows key, read from the file at the start, takes its key
+// from every program: one balloon names the rows it belongs to, only those whose hotkey works.
+TEST(StartNotice, BareHotKeysFromTheFileAreToldWithTheirRows) {
+  e2e::SettingsFileGuard guard;
+  e2e::WriteBytes(e2e::SettingsFilePath(), e2e::SettingsFileText(3)
+                                               .Slot(3, "three", VK_F13)
+                                               .Slot(5, "five", kHotKey)
+                                               .Slot(7, "seven", VK_F14)
+                                               .Slot(8, "same as three", VK_F13));
+  test::FakeDesktop desktop;
+  {
+    Application app(desktop);
+    app.Start();
+    EXPECT_TRUE(PumpUntil([] { return e2e::BalloonShown(L"String 3, String 7"); }))
+        << "no balloon naming rows 3 and 7";
+  }
+  e2e::Quilvex::ReleaseHotKeyAtoms();
+}
+
 }  // namespace
 }  // namespace quilvex
