@@ -158,22 +158,6 @@ struct SlowPasteTarget {
   }
 };
 
-// Runs this thread's messages until `done` holds or `ms` passed.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  while (!done()) {
-    if (::GetTickCount64() >= end)
-      return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return true;
-}
-
 TEST_F(ClipboardAfterPress, ATargetThatReadsLateGetsTheSnippetThenTheUserGetsTheClipboardBack) {
   Start(OneSlotSettings(3, kCtrlAlt1, "the snippet", "ClipboardRestore=1"));
   WNDCLASSW wc{};
@@ -191,14 +175,14 @@ TEST_F(ClipboardAfterPress, ATargetThatReadsLateGetsTheSnippetThenTheUserGetsThe
     SlowPasteTarget::pasted.clear();
     SlowPasteTarget::read = SlowPasteTarget::pressed = false;
     ::SetForegroundWindow(window);
-    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000));
-    PumpUntil([] { return false; }, 300);  // the focus has settled
+    ASSERT_TRUE(test::WaitFor([&] { return ::GetForegroundWindow() == window; }, 2000));
+    test::WaitFor([] { return false; }, 300);  // the focus has settled
     quilvex::test::SetClipboardText(L"the old clipboard");
     PressCombination({VK_CONTROL, VK_MENU}, '1');
-    ASSERT_TRUE(PumpUntil([] { return SlowPasteTarget::read; }, 5000))
+    ASSERT_TRUE(test::WaitFor([] { return SlowPasteTarget::read; }, 5000))
         << "no Ctrl+V came: " << SlowPasteTarget::pressed;
     EXPECT_EQ(SlowPasteTarget::pasted, L"the snippet");
-    EXPECT_TRUE(PumpUntil([] { return ClipboardText() == L"the old clipboard"; }, 3000))
+    EXPECT_TRUE(test::WaitFor([] { return ClipboardText() == L"the old clipboard"; }, 3000))
         << ::testing::PrintToString(ClipboardText());
   }
   ::DestroyWindow(window);

@@ -33,22 +33,6 @@ constexpr wchar_t kWindowChangedText[] =
 // combination no other program of the test desktop uses.
 constexpr int kHotKey = VK_F7 + 8192 + 16384 + 32768;
 
-// Handles this thread's messages until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
-  while (!done()) {
-    if (::GetTickCount64() >= end)
-      return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(10);
-  }
-  return true;
-}
-
 class DeliveryNotice : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +63,7 @@ TEST_F(DeliveryNotice, APressThatCannotReachTheProgramInFrontIsToldByABalloon) {
   // The program in front runs with higher rights than this one.
   desktop_.target.integrity = 0x3000;
   Press(0);
-  EXPECT_TRUE(PumpUntil([] { return e2e::BalloonShown(kElevatedText); }))
+  EXPECT_TRUE(test::WaitFor([] { return e2e::BalloonShown(kElevatedText); }, 5000))
       << "no balloon for a program in front that runs with higher rights";
   EXPECT_EQ(desktop_.clipboard, u"the snippet") << "the text waits on the clipboard";
 }
@@ -88,7 +72,7 @@ TEST_F(DeliveryNotice, APressThatLostTheFrontIsToldByABalloon) {
   ASSERT_NE(atom_, 0) << "slot 1's hotkey is not registered";
   // More than a second in the queue: the window in front may not be the one of the press.
   Press(1300);
-  EXPECT_TRUE(PumpUntil([] { return e2e::BalloonShown(kWindowChangedText); }))
+  EXPECT_TRUE(test::WaitFor([] { return e2e::BalloonShown(kWindowChangedText); }, 5000))
       << "no balloon for a press whose window lost the front";
   EXPECT_TRUE(desktop_.keyPresses.empty()) << "keys went to a window that was not the press's";
   EXPECT_EQ(desktop_.clipboard, u"the snippet");
@@ -107,7 +91,7 @@ TEST(StartNotice, BareHotKeysFromTheFileAreToldWithTheirRows) {
   {
     Application app(desktop);
     app.Start();
-    EXPECT_TRUE(PumpUntil([] { return e2e::BalloonShown(L"String 3, String 7"); }))
+    EXPECT_TRUE(test::WaitFor([] { return e2e::BalloonShown(L"String 3, String 7"); }, 5000))
         << "no balloon naming rows 3 and 7";
   }
   e2e::Quilvex::ReleaseHotKeyAtoms();
