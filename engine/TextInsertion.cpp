@@ -286,18 +286,11 @@ void TextInsertion::PasteKeys(const TargetProcess& target, const PressTarget& pi
   const std::uint8_t modifier = leftHeld && !rightHeld   ? paste.rightKey
                                 : rightHeld && !leftHeld ? paste.leftKey
                                                          : paste.genericKey;
-  bool menuKeys = false;
-  for (const std::uint8_t vk : released)
-    menuKeys = menuKeys || OpensAMenu(vk);
   // The release and the paste go as one batch: a key of the user between them (Alt pressed
-  // again) would spoil the paste as surely as one between its own keys. A lone Alt or Windows
-  // key released opens the menu bar or the Start menu: another key is tapped first.
+  // again) would spoil the paste as surely as one between its own keys.
   KeyBatch keys;
-  if (menuKeys)
-    AddUnassignedTap(keys);
-  const std::size_t releaseStart = keys.size();
-  for (const std::uint8_t vk : released)
-    AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
+  AddReleases(keys, released);
+  const std::size_t releaseStart = keys.size() - released.size();
   const std::size_t pasteStart = keys.size();
   const std::uint32_t modifierFlag = ExtendedFlag(modifier);
   const std::uint32_t keyFlag = paste.extendedKey ? kKeyEventExtendedKey : 0;
@@ -356,14 +349,8 @@ void TextInsertion::TypeKeys(const std::u16string& text, const TargetProcess& ta
         releaseNow.push_back(vk);
     }
     KeyBatch keys;
-    bool menuKeys = false;
-    for (const std::uint8_t vk : releaseNow)
-      menuKeys = menuKeys || OpensAMenu(vk);
-    if (menuKeys)
-      AddUnassignedTap(keys);
-    const std::size_t releaseStart = keys.size();
-    for (const std::uint8_t vk : releaseNow)
-      AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
+    AddReleases(keys, releaseNow);
+    const std::size_t releaseStart = keys.size() - releaseNow.size();
     const std::size_t textStart = keys.size();
     const std::size_t end = std::min(plan.size(), next + perBatch);
     for (std::size_t i = next; i < end; ++i)
@@ -440,6 +427,15 @@ void TextInsertion::PutBack(std::vector<std::uint8_t> released, bool watching) {
 void TextInsertion::AddUnassignedTap(KeyBatch& keys) {
   AddKey(keys, kVkUnassigned, 0);
   AddKey(keys, kVkUnassigned, kKeyEventKeyUp);
+}
+
+void TextInsertion::AddReleases(KeyBatch& keys, const std::vector<std::uint8_t>& vks) {
+  // A lone Alt or Windows key released opens the menu bar or the Start menu: another key is
+  // tapped first.
+  if (std::any_of(vks.begin(), vks.end(), OpensAMenu))
+    AddUnassignedTap(keys);
+  for (const std::uint8_t vk : vks)
+    AddKey(keys, vk, kKeyEventKeyUp | ExtendedFlag(vk));
 }
 
 bool TextInsertion::HoldsSpoilingModifier(const PasteCombination* paste) {

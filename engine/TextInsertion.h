@@ -200,6 +200,9 @@ class TextInsertion {
   void AddKey(KeyBatch& keys, std::uint16_t vk, std::uint32_t flags);
   void AddKeyWithModifiers(KeyBatch& keys, std::uint16_t key, ShiftState shift, bool extendedKey);
   void AddUnassignedTap(KeyBatch& keys);
+  // Adds the release of the user's modifiers `vks` to `keys`, a tap of the unassigned key first
+  // when one of them would open the menu bar or the Start menu released alone.
+  void AddReleases(KeyBatch& keys, const std::vector<std::uint8_t>& vks);
   // Sends `keys` as one batch and returns how many went in (see SendKeys).
   std::size_t SendBatch(const KeyBatch& keys);
 

@@ -279,11 +279,8 @@ class FakeKeyboardLayouts : public IKeyboardLayouts {
 
   // The table of a layout; null when it is not installed.
   FakeLayout* Table(KeyboardLayoutId layout) {
-    for (InstalledLayout& l : installed) {
-      if (l.id == layout)
-        return &l.table;
-    }
-    return nullptr;
+    InstalledLayout* found = Find(layout);
+    return found ? &found->table : nullptr;
   }
 
   std::vector<KeyboardLayoutId> Installed() override {
@@ -294,11 +291,8 @@ class FakeKeyboardLayouts : public IKeyboardLayouts {
   }
   std::u16string Name(KeyboardLayoutId layout) override {
     ++nameAsks;
-    for (const InstalledLayout& l : installed) {
-      if (l.id == layout)
-        return l.name;
-    }
-    return u"?";
+    const InstalledLayout* found = Find(layout);
+    return found ? found->name : u"?";
   }
   int ToUnicode(KeyboardLayoutId layout, std::uint8_t vk, ShiftState shift,
                 std::u16string& typed) override {
@@ -342,6 +336,15 @@ class FakeKeyboardLayouts : public IKeyboardLayouts {
                    bool capsLock) override {
     const FakeLayout* table = Table(layout);
     return table ? table->Output(vk, shift, capsLock) : KeyOutput{};
+  }
+
+ private:
+  InstalledLayout* Find(KeyboardLayoutId layout) {
+    for (InstalledLayout& l : installed) {
+      if (l.id == layout)
+        return &l;
+    }
+    return nullptr;
   }
 };
 

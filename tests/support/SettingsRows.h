@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Settings.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/MemoryFileSystem.h"
 
@@ -21,6 +22,15 @@ struct StoreOnFile {
     fs.files[path] = bytes;
   }
 };
+
+// The value the settings file `bytes` loads as (no file at all for empty bytes).
+inline Settings LoadedFrom(const std::string& bytes) {
+  const std::u16string path = u"C:\\quilvex.ini";
+  test::MemoryFileSystem fs;
+  if (!bytes.empty())
+    fs.files[path] = bytes;
+  return SettingsFile(fs, path).Load(1033);
+}
 
 // A settings value as the tests write it: the slots' texts and codes as tables indexed by slot
 // number, the method and the language.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/WineHelpers.h"
+#include "tests/e2e/methods/TargetPrograms.h"
 #include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
@@ -38,19 +39,6 @@ constexpr wchar_t kExpanded[] = L"new\r\nl\u00efne";
 constexpr wchar_t kFieldText[] = L"beforeafter";
 constexpr int kCaret = 6;
 
-struct Target {
-  const char* name;
-  const wchar_t* command;
-  const wchar_t* topClass;
-  const wchar_t* fieldClass;  // the class of the child that takes the text
-};
-
-const Target kTargets[] = {
-    {"Notepad", L"notepad.exe", L"Notepad", L"Edit"},
-    {"WordPad", L"\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\"", L"WORDPADTOP",
-     L"RichEdit20W"},
-};
-
 struct MethodCase {
   const char* name;
   int method;
@@ -65,56 +53,17 @@ const MethodCase kMethods[] = {
     {"PastedByKeys", 3, L"beforenew\r\nl\u00efneafter", true},
 };
 
-void PrintTo(const Target& t, std::ostream* os) {
-  *os << t.name;
-}
 void PrintTo(const MethodCase& c, std::ostream* os) {
   *os << "method " << c.method;
 }
 
-// The child window of `parent`, at any depth, whose class is `cls` (letter case ignored).
-HWND FindChildOfClass(HWND parent, const wchar_t* cls) {
-  struct Search {
-    const wchar_t* cls;
-    HWND found;
-  } search{cls, nullptr};
-  ::EnumChildWindows(
-      parent,
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        wchar_t name[64] = {};
-        ::GetClassNameW(h, name, 64);
-        if (::lstrcmpiW(name, s->cls) != 0)
-          return TRUE;
-        s->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// A target program, started the first time a case needs it and ended after the last case.
-struct RunningTarget {
-  std::unique_ptr<ChildProcess> process;
-  HWND top = nullptr;
-  HWND field = nullptr;
-};
-
 class MethodsE2E : public ::testing::TestWithParam<std::tuple<Target, MethodCase>> {
  protected:
-  static void TearDownTestSuite() { running_.clear(); }
+  static void TearDownTestSuite() { targets_.Clear(); }
 
-  static RunningTarget& Started(const Target& target) {
-    RunningTarget& t = running_[target.name];
-    if (!t.process) {
-      t.process = std::make_unique<ChildProcess>(target.command);
-      t.top = t.process->FindWindowOfClass(target.topClass);
-      t.field = t.top ? FindChildOfClass(t.top, target.fieldClass) : nullptr;
-    }
-    return t;
-  }
+  static RunningTarget& Started(const Target& target) { return targets_.Started(target); }
 
-  static inline std::map<std::string, RunningTarget> running_;
+  static inline TargetPrograms targets_;
   SettingsFileGuard guard_;
   Quilvex q_;
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/WineHelpers.h"
+#include "tests/e2e/methods/TargetPrograms.h"
 #include "tests/support/QuilvexDriver.h"
 
 namespace quilvex::e2e {
@@ -31,45 +32,8 @@ constexpr char kSnippetIni[] = "Ab9 @{}[]\\|~\"' \xC3\xA9 \xF0\x9F\x98\x80 e\xCC
 // What the field holds once it has arrived, and what the clipboard holds.
 constexpr wchar_t kArrived[] = L"Ab9 @{}[]\\|~\"' \u00E9 \U0001F600 e\u0301\tz\r\nEnd";
 
-struct Target {
-  const char* name;
-  const wchar_t* command;
-  const wchar_t* topClass;
-  const wchar_t* fieldClass;
-};
-
-const Target kTargets[] = {
-    {"Notepad", L"notepad.exe", L"Notepad", L"Edit"},
-    {"WordPad", L"\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\"", L"WORDPADTOP",
-     L"RichEdit20W"},
-};
-
 enum class Press { kPlain, kCapsLock, kAltHeld };
 const Press kPresses[] = {Press::kPlain, Press::kCapsLock, Press::kAltHeld};
-
-void PrintTo(const Target& t, std::ostream* os) {
-  *os << t.name;
-}
-
-HWND FindChildOfClass(HWND parent, const wchar_t* cls) {
-  struct Search {
-    const wchar_t* cls;
-    HWND found;
-  } search{cls, nullptr};
-  ::EnumChildWindows(
-      parent,
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        wchar_t name[64] = {};
-        ::GetClassNameW(h, name, 64);
-        if (::lstrcmpiW(name, s->cls) != 0)
-          return TRUE;
-        s->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 bool CapsLockOn() {
   return (::GetKeyState(VK_CAPITAL) & 1) != 0;
@@ -86,25 +50,11 @@ std::string KeysDown() {
   return down;
 }
 
-struct RunningTarget {
-  std::unique_ptr<ChildProcess> process;
-  HWND top = nullptr;
-  HWND field = nullptr;
-};
-
 class TypedKeysE2E : public ::testing::TestWithParam<std::tuple<Target, Press>> {
  protected:
-  static void TearDownTestSuite() { running_.clear(); }
+  static void TearDownTestSuite() { targets_.Clear(); }
 
-  static RunningTarget& Started(const Target& target) {
-    RunningTarget& t = running_[target.name];
-    if (!t.process) {
-      t.process = std::make_unique<ChildProcess>(target.command);
-      t.top = t.process->FindWindowOfClass(target.topClass);
-      t.field = t.top ? FindChildOfClass(t.top, target.fieldClass) : nullptr;
-    }
-    return t;
-  }
+  static RunningTarget& Started(const Target& target) { return targets_.Started(target); }
 
   void TearDown() override {
     // Caps Lock goes back off for the tests after this one.
@@ -112,7 +62,7 @@ class TypedKeysE2E : public ::testing::TestWithParam<std::tuple<Target, Press>> 
       e2e::Press(VK_CAPITAL);
   }
 
-  static inline std::map<std::string, RunningTarget> running_;
+  static inline TargetPrograms targets_;
   SettingsFileGuard guard_;
   Quilvex q_;
 };

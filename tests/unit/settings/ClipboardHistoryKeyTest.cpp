@@ -6,6 +6,7 @@
 
 #include "settings/SettingsFile.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/support/SettingsRows.h"
 
 namespace quilvex {
 namespace {
@@ -31,11 +32,7 @@ TEST(ClipboardHistoryKey, IsReadFromParamsAndOffUnlessANonzeroNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    MemoryFileSystem fs;
-    if (!c.file.empty())
-      fs.files[kPath] = c.file;
-    SettingsFile file(fs, kPath);
-    EXPECT_EQ(file.Load(1033).clipboardHistory, c.allowed);
+    EXPECT_EQ(testing::LoadedFrom(c.file).clipboardHistory, c.allowed);
   }
 }
 
@@ -87,11 +84,7 @@ TEST(ClipboardAfterPressKeys, AreReadFromParams) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    MemoryFileSystem fs;
-    if (!c.file.empty())
-      fs.files[kPath] = c.file;
-    SettingsFile file(fs, kPath);
-    const Settings value = file.Load(1033);
+    const Settings value = testing::LoadedFrom(c.file);
     EXPECT_EQ(value.clipboardRestore, c.restore);
     EXPECT_EQ(value.clipboardClearSeconds, c.clearSeconds);
   }

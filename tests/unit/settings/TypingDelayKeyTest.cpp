@@ -7,6 +7,7 @@
 #include "engine/TextInsertion.h"
 #include "settings/SettingsFile.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/support/SettingsRows.h"
 
 namespace quilvex {
 namespace {
@@ -35,11 +36,7 @@ TEST(TypingDelayKey, IsReadFromParamsInMilliseconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    MemoryFileSystem fs;
-    if (!c.file.empty())
-      fs.files[kPath] = c.file;
-    SettingsFile file(fs, kPath);
-    EXPECT_EQ(file.Load(1033).typingDelayMs, c.delayMs);
+    EXPECT_EQ(testing::LoadedFrom(c.file).typingDelayMs, c.delayMs);
   }
 }
 
