@@ -38,18 +38,49 @@ Application::Application() : Application(systemLayouts_, desktop_) {}
 Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_) {}
 Application::Application(IDesktop& desktop) : Application(systemLayouts_, desktop) {}
 
+// The window raises the presses and asks the press path whether an action must wait; the press
+// path tells its notices by the window's tray icon. The controller, made after the window, is
+// handed to it before it exists: the window calls it only once it has been created.
 Application::Application(IKeyboardLayouts& layouts, IDesktop& desktop)
     : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
       insertion_(desktop),
-      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_, layouts}) {}
+      presses_(PressPath::Parts{
+          .hotKeys = hotKeys_,
+          .insertion = insertion_,
+          .store = store_,
+          .lang = WithConstants(lang_),
+          .showWarning =
+              [this](const std::u16string& title, const std::u16string& text) {
+                window_.ShowWarningBalloon(title, text);
+              },
+      }),
+      window_(MainWindow::Parts{fs_, lang_, store_, hotKeys_, layouts, controller_},
+              MainWindow::Events{
+                  .hotKeyPressed = [this](std::uint64_t id,
+                                          std::uint32_t waitedMs) {
+                    presses_.HotKeyPressed(id, waitedMs);
+                  },
+                  .waitForPress = [this](std::function<void()> action) {
+                    return presses_.WaitForPress(std::move(action));
+                  },
+                  .pressRunning = [this] { return presses_.Running(); },
+              }),
+      controller_(store_, window_, window_.Screen(), window_.NotificationArea()),
+      settingsWatch_(controller_) {}
+
+Application::~Application() {
+  window_.Destroy();
+}
 
 void Application::Start() {
-  form_.CreateForm();
+  window_.CreateForm();
   // The main window receives the hotkeys.
-  hotKeyHost_.SetOwner(form_.Handle());
+  hotKeyHost_.SetOwner(window_.Handle());
   // An error of the start-up sequence is shown, and the program lives on.
-  win32::Guarded([this] { RunStartup(form_, lang_, store_, fs_); });
+  win32::Guarded([this] {
+    RunStartup(StartupParts{window_, controller_, settingsWatch_, lang_, store_, fs_});
+  });
 }
 
 }  // namespace quilvex

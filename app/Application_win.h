@@ -1,15 +1,21 @@
 #pragma once
 // The composition root: builds the program's parts in the order they depend on each other (the
 // file system, the language manager with the built-in texts, the settings store, the desktop,
-// the hotkey table and the insertion) and hands them to the main window.
+// the hotkey table and the insertion), the press path and the main window, the settings
+// controller that the window shows, and the watch of the settings file.
 
 #include <windows.h>
 
+#include <functional>
+
+#include "app/PressPath_win.h"
+#include "app/SettingsWatch_win.h"
 #include "engine/HotKeys.h"
 #include "engine/TextInsertion.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
+#include "ui/SettingsController.h"
 #include "win32/HotKeyHost.h"
 #include "win32/Win32KeyboardLayouts.h"
 #include "win32/Win32Desktop.h"
@@ -27,12 +33,16 @@ class Application {
   explicit Application(IDesktop& desktop);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
+  // The window goes first, while every part it routes to is there.
+  ~Application();
 
   // Creates the main window hidden, with its tray icon, then runs its start-up sequence (errors
   // of that are shown and the program lives on). Throws Error when the window cannot be created.
   void Start();
 
-  TForm1& Form() { return form_; }
+  MainWindow& Window() { return window_; }
+  SettingsController& Controller() { return controller_; }
+  SettingsWatch& Watch() { return settingsWatch_; }
 
  private:
   Application(IKeyboardLayouts& layouts, IDesktop& desktop);
@@ -45,7 +55,10 @@ class Application {
   HotKeyTable hotKeys_;
   TextInsertion insertion_;
   win32::Win32KeyboardLayouts systemLayouts_;
-  TForm1 form_;  // last: the window goes first, before the parts it uses
+  PressPath presses_;
+  MainWindow window_;
+  SettingsController controller_;  // after the window, whose views it shows
+  SettingsWatch settingsWatch_;
 };
 
 }  // namespace quilvex

@@ -40,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>();
-    app->Form().SetReleaseInstance([] { InstanceMutex.Reset(); });
+    app->Window().SetReleaseInstance([] { InstanceMutex.Reset(); });
     app->Start();
   } catch (...) {
     // The set-up itself failed (the window could not be made): give up the
@@ -54,16 +54,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // another program is taken without a thread of its own.
   MSG msg{};
   for (bool running = true; running;) {
-    const HANDLE watch = app->Form().SettingsWatchHandle();
+    const HANDLE watch = app->Watch().WaitHandle();
     const DWORD count = watch ? 1 : 0;
     const DWORD woken =
         ::MsgWaitForMultipleObjectsEx(count, &watch, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (count && woken == WAIT_OBJECT_0)
-      app->Form().SettingsFolderChanged();
+      app->Watch().FolderChanged();
     while (running && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         running = false;
-      } else if (!app->Form().PreTranslateMessage(msg)) {
+      } else if (!app->Window().PreTranslateMessage(msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
       }

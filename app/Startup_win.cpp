@@ -23,32 +23,30 @@ void Optional(F&& step) noexcept {
 
 }  // namespace
 
-void RunStartup(TForm1& form, LanguageManager& lang, SettingsStore& store, IFileSystem& fs) {
+void RunStartup(const StartupParts& parts) {
+  MainWindow& window = parts.window;
   std::u16string exeFolder;
   std::u16string dataFolder;
   Optional([&] { exeFolder = win32::ExeFolder(); });
   Optional([&] {
-    dataFolder = win32::SettleDataPath(win32::GetSpecialFolder(form.Handle(), CSIDL_APPDATA),
+    dataFolder = win32::SettleDataPath(win32::GetSpecialFolder(window.Handle(), CSIDL_APPDATA),
                                        kDataFolderName, exeFolder);
   });
   Optional([&] {
-    lang.RegisterLanguageFiles(fs, exeFolder, u"*.lng");
-    form.Tray().AddLanguages(lang);
+    parts.lang.RegisterLanguageFiles(parts.fs, exeFolder, u"*.lng");
+    window.ListLanguages();
   });
-  form.ShowLanguageTexts();
+  window.ShowLanguageTexts();
   Optional([&] {
-    store.SetAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath()));
-    form.Tray().ShowAutoRun(store.AutoRunWish());
+    parts.controller.ShowAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath()));
   });
-  store.SetPath(dataFolder + std::u16string(kSettingsFileName));
+  parts.store.SetPath(dataFolder + std::u16string(kSettingsFileName));
   Optional([&] {
-    store.RemoveWriteLeftovers();
-    form.WatchSettingsFolder(dataFolder);
+    parts.store.RemoveWriteLeftovers();
+    parts.watch.Watch(dataFolder);
   });
-  ::SetWindowTextW(form.Handle(), win32::W(u"TQ Quilvex " + win32::GetAppVersion()));
-  form.Controller().LoadAndRegister();
-  if (!store.FileExists())
-    form.Tray().ShowFirstStartBalloon();
+  ::SetWindowTextW(window.Handle(), win32::W(u"TQ Quilvex " + win32::GetAppVersion()));
+  parts.controller.Start();
 }
 
 }  // namespace quilvex

@@ -28,7 +28,7 @@ app        yes      ui_win ui win32 engine settings i18n base
 views='ToolBar MethodBox SlotRows HotKeyMarks TrayIcon TrayMenu'
 # The main window, the settings view (tool bar, method box, rows, marks) and the tray
 # controller (icon, menu) compose the views.
-composers='Form1 SettingsView TrayController'
+composers='MainWindow SettingsView TrayController'
 
 windows='#[[:space:]]*include[[:space:]]*[<"](windows|winuser|winbase|windef|shlobj|commctrl|shellapi|shlwapi|psapi)\.h'
 

@@ -17,10 +17,10 @@ void SettingsController::Load() {
   } catch (...) {
     // The file's language could not be shown (or the file not read): the one shown stays.
     store_.SetLanguage(host_.ShownLanguage());
-    host_.ShowValue();
+    ShowValue();
     throw;
   }
-  host_.ShowValue();
+  ShowValue();
 }
 
 void SettingsController::LoadAndRegister() {
@@ -34,9 +34,20 @@ void SettingsController::LoadAndRegister() {
   TellNewBareHotKeys(Settings{});
 }
 
+void SettingsController::ShowAutoRunAtStart(bool atStart) {
+  store_.SetAutoRunAtStart(atStart);
+  tray_.ShowAutoRun(store_.AutoRunWish());
+}
+
+void SettingsController::Start() {
+  LoadAndRegister();
+  if (!store_.FileExists())
+    tray_.ShowFirstStartBalloon();
+}
+
 void SettingsController::OpenSettings() {
   UnregisterHotKeys();
-  host_.ShowWindow();
+  window_.Show(store_.Value(), store_.Changed());
 }
 
 void SettingsController::AskAboutUnsavedEdits() {
@@ -54,7 +65,7 @@ void SettingsController::CloseSettings() {
     return;
   }
   AskAboutUnsavedEdits();
-  host_.HideWindow();
+  window_.Hide();
   RegisterHotKeys();
 }
 
@@ -81,7 +92,7 @@ void SettingsController::Clear() {
     return;
   try {
     store_.Clear();
-    host_.ShowValue();
+    ShowValue();
   } catch (const Error& e) {
     throw Error(host_.Constant(kConstErClear) + u":\r" + e.Message());
   } catch (const std::exception& e) {
@@ -113,17 +124,17 @@ void SettingsController::EditText(int slot, std::u16string text) {
     text = LineBreaksAsTokens(text);
   if (store_.Value().Slot(slot).text != text) {
     store_.EditSlotText(slot, std::move(text));
-    host_.ShowEditState();
+    window_.ShowEditState(store_.Changed());
   }
   if (lineBreaks)
-    host_.ShowValue();
+    ShowValue();
 }
 
 void SettingsController::EditHotKey(int slot, ShortCut code) {
   if (!Settings::IsSlot(slot) || store_.Value().Slot(slot).hotKey == code)
     return;
   store_.EditSlotHotKey(slot, code);
-  host_.ShowEditState();
+  window_.ShowEditState(store_.Changed());
   host_.CheckHotKeyMarks();  // a new combination: its mark follows at once
 }
 
@@ -131,7 +142,7 @@ void SettingsController::EditMethod(InsertionMethod method) {
   if (store_.Value().method == method)
     return;
   store_.EditMethod(method);
-  host_.ShowEditState();
+  window_.ShowEditState(store_.Changed());
 }
 
 void SettingsController::ChooseLanguage(std::int32_t lcid) {
@@ -142,7 +153,7 @@ void SettingsController::ChooseLanguage(std::int32_t lcid) {
 
 void SettingsController::SwitchAutoRun() {
   store_.SetAutoRunWish(!store_.AutoRunWish());
-  host_.ShowAutoRun(store_.AutoRunWish());
+  tray_.ShowAutoRun(store_.AutoRunWish());
 }
 
 void SettingsController::FollowStoreValue() {
@@ -156,7 +167,7 @@ void SettingsController::FollowStoreValue() {
       failure = std::current_exception();
     }
   }
-  host_.ShowValue();
+  ShowValue();
   if (hotKeysLive_)
     RegisterHotKeys();  // registering replaces what was registered
   else
@@ -269,6 +280,10 @@ void SettingsController::EndSession(bool ending) {
 void SettingsController::RegisterHotKeys() {
   hotKeysLive_ = true;
   host_.RegisterHotKeys();
+}
+
+void SettingsController::ShowValue() {
+  window_.ShowValue(store_.Value(), store_.Changed());
 }
 
 void SettingsController::UnregisterHotKeys() {

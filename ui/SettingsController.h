@@ -2,18 +2,44 @@
 // The user's operations on the settings, and the rules that decide whether an edit can be lost:
 // Save, Clear, Cancel changes, the close question of the settings window, Exit, the end of the
 // Windows session, a language chosen, a change of the settings file on disk. The settings live in
-// the SettingsStore; what the controller needs of the screen, the hotkeys and the process it asks
-// through SettingsHost, so every rule runs the same against the real window and a test's fake.
+// the SettingsStore. The controller shows them through the views' small interfaces (SettingsScreen,
+// TrayScreen), and asks what only the program can answer (questions, languages, hotkeys, the end of
+// the process) through SettingsHost, so every rule runs the same against the real window and a
+// test's fake.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Settings.h"
 #include "engine/Slots.h"
 #include "settings/SettingsStore.h"
 
 namespace quilvex {
+
+// The settings window, as the controller shows it (ui/SettingsView_win.h).
+class SettingsScreen {
+ public:
+  virtual ~SettingsScreen() = default;
+  // Shown with `value` and its edit state (its views made the first time), or hidden.
+  virtual void Show(const Settings& value, bool changed) = 0;
+  virtual void Hide() = 0;
+  // The views show the value (method, rows) and its edit state; ShowEditState only the latter.
+  virtual void ShowValue(const Settings& value, bool changed) = 0;
+  virtual void ShowEditState(bool changed) = 0;
+};
+
+// The program's place in the notification area, as the controller shows it
+// (ui/TrayController_win.h).
+class TrayScreen {
+ public:
+  virtual ~TrayScreen() = default;
+  // The tray menu's check mark for starting with Windows.
+  virtual void ShowAutoRun(bool on) = 0;
+  // The first start's balloon: the program lives here, a click opens the settings window.
+  virtual void ShowFirstStartBalloon() = 0;
+};
 
 // What the controller asks of the program around it.
 class SettingsHost {
@@ -31,14 +57,6 @@ class SettingsHost {
   // its language file cannot be read or is rejected, and then nothing changes.
   virtual std::int32_t ShownLanguage() const = 0;
   virtual void ShowLanguage(std::int32_t lcid) = 0;
-  // The views show the store's value (method, rows) and its edit state; ShowEditState only the
-  // latter.
-  virtual void ShowValue() = 0;
-  virtual void ShowEditState() = 0;
-
-  // The settings window.
-  virtual void ShowWindow() = 0;
-  virtual void HideWindow() = 0;
 
   // The slots' hotkeys: registered from the store's value (and the rows' marks showing what became
   // of them), released, or only checked against each other and the system while released.
@@ -57,8 +75,6 @@ class SettingsHost {
   virtual void BlockSessionEnd(const std::u16string& reason) = 0;
   virtual void UnblockSessionEnd() = 0;
 
-  // The tray menu's check mark for starting with Windows.
-  virtual void ShowAutoRun(bool on) = 0;
   // Whether a press is delivering its text now (a delivery may let messages through).
   virtual bool PressRunning() const = 0;
 
@@ -71,7 +87,9 @@ class SettingsHost {
 
 class SettingsController {
  public:
-  SettingsController(SettingsStore& store, SettingsHost& host) : store_(store), host_(host) {}
+  SettingsController(SettingsStore& store, SettingsHost& host, SettingsScreen& window,
+                     TrayScreen& tray)
+      : store_(store), host_(host), window_(window), tray_(tray) {}
   SettingsController(const SettingsController&) = delete;
   SettingsController& operator=(const SettingsController&) = delete;
 
@@ -82,6 +100,13 @@ class SettingsController {
   // The hotkeys at start-up: a load that fails still leaves the slots the store knows, and their
   // hotkeys work before the error is shown. Registered hotkeys without Ctrl or Alt are told once.
   void LoadAndRegister();
+
+  // The start of the program, once its window exists. The tray's mark shows whether this copy
+  // starts with Windows now (the wish starts from there).
+  void ShowAutoRunAtStart(bool atStart);
+  // The settings loaded and their hotkeys registered (LoadAndRegister); a first start, without a
+  // settings file, is welcomed by the tray's balloon.
+  void Start();
 
   // The settings window opens: the hotkeys are released while it is shown.
   void OpenSettings();
@@ -152,9 +177,13 @@ class SettingsController {
   void UnregisterHotKeys();
   // Tells the live hotkeys without Ctrl or Alt that differ from those of `before`.
   void TellNewBareHotKeys(const Settings& before);
+  // The window's views show the store's value and its edit state.
+  void ShowValue();
 
   SettingsStore& store_;
   SettingsHost& host_;
+  SettingsScreen& window_;
+  TrayScreen& tray_;
   bool hotKeysLive_ = false;
   bool exitRequested_ = false;
   bool closed_ = false;

@@ -216,6 +216,7 @@ void SettingsView::Show(const Settings& value, bool changed) {
   HWND focus = ::GetFocus();
   if (::GetActiveWindow() == self && (!focus || !::IsChild(self, focus)))
     RestoreFocus();
+  events_.shown();
 }
 
 void SettingsView::Hide() {
@@ -259,6 +260,10 @@ void SettingsView::OnWorkAreaChanged() {
 
 bool SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   *result = 0;
+  // Windows tells the window whose thread switched its layout.
+  if (message == WM_INPUTLANGCHANGE || message == WM_SETTINGCHANGE ||
+      (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE))
+    events_.keyboardLayoutsMayHaveChanged();
   switch (message) {
     case WM_COMMAND:
       if (!lParam || reinterpret_cast<HWND>(lParam) != toolBar_.Handle())
@@ -301,6 +306,7 @@ bool SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
       return false;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      events_.dpiChanged();
       return true;
     default:
       return false;

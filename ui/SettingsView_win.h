@@ -3,7 +3,8 @@
 // method box and the slot rows, the rows' hotkey marks, their font, the window's size and place in
 // the work area at every density, and the keyboard focus across hiding and activation. The views
 // are made the first time the window opens; until then only their texts are kept. What the user
-// does in them is raised as typed events.
+// does in them, and what the window learns about its place and the keyboard, is raised as typed
+// events. It is the settings window the controller shows (SettingsScreen).
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/Settings.h"
+#include "ui/SettingsController.h"
 #include "ui/HotKeyMarks_win.h"
 #include "ui/MethodBox_win.h"
 #include "ui/SlotRows_win.h"
@@ -21,7 +23,7 @@
 
 namespace quilvex {
 
-class SettingsView {
+class SettingsView final : public SettingsScreen {
  public:
   struct Events {
     std::function<void()> save;
@@ -30,6 +32,14 @@ class SettingsView {
     std::function<void(int slot, std::u16string text)> textChanged;
     std::function<void(int slot, ShortCut code)> hotKeyChanged;
     std::function<void(int method)> methodChosen;
+    // The window has been shown, its rows with it.
+    std::function<void()> shown;
+    // A keyboard layout may have been switched, added or removed: the input language of the
+    // window's thread changed, the system's settings changed, or the window was activated (a
+    // layout added in the system's settings shows when the user comes back).
+    std::function<void()> keyboardLayoutsMayHaveChanged;
+    // The window moved to a monitor of another density.
+    std::function<void()> dpiChanged;
   };
 
   // The window's style: a caption with the system menu and minimize, no sizing.
@@ -52,12 +62,12 @@ class SettingsView {
   // Shows the window, making its views first the first time (they then show `value`): centred the
   // first time, afterwards where it was, in both cases inside the work area; brought to the front
   // with the focus where the user left it.
-  void Show(const Settings& value, bool changed);
-  void Hide();
+  void Show(const Settings& value, bool changed) override;
+  void Hide() override;
 
   // What the views show: the value's method and rows, and the edit state.
-  void ShowValue(const Settings& value, bool changed);
-  void ShowEditState(bool changed);
+  void ShowValue(const Settings& value, bool changed) override;
+  void ShowEditState(bool changed) override;
   HotKeyMarks& Marks() { return marks_; }
 
   // The texts of the current language: a translatable property of the window's views (false when

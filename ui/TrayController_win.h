@@ -2,7 +2,8 @@
 // The program's presence in the notification area: the tray icon with its tip and balloons, the
 // tray menu with its Language submenu, and what the user does with them. The controller decodes
 // the icon's callback and the menu's commands and raises one typed event per action; it shows the
-// state it is given (the autorun wish, the current language) and keeps none of its own.
+// state it is given (the autorun wish, the current language) and keeps none of its own. It is the
+// place in the notification area the controller shows (TrayScreen).
 
 #include <windows.h>
 
@@ -13,12 +14,13 @@
 #include <vector>
 
 #include "i18n/LanguageManager.h"
+#include "ui/SettingsController.h"
 #include "ui/TrayIcon_win.h"
 #include "ui/TrayMenu_win.h"
 
 namespace quilvex {
 
-class TrayController {
+class TrayController final : public TrayScreen {
  public:
   struct Events {
     std::function<void()> openSettings;   // Options, a double-click on the icon, or a click on
@@ -47,7 +49,7 @@ class TrayController {
   void AddLanguages(const LanguageManager& lang);
   // The check marks: the current language's item, and "Starting with Windows" for the wish.
   void ShowLanguage(std::int32_t lcid);
-  void ShowAutoRun(bool on);
+  void ShowAutoRun(bool on) override;
 
   // A translatable property of the icon or the menu (i18n/Properties.h); false when it is
   // neither's.
@@ -55,7 +57,7 @@ class TrayController {
 
   // The balloon of the first start (the program lives here), and the one for a text that the
   // program in front kept out.
-  void ShowFirstStartBalloon();
+  void ShowFirstStartBalloon() override;
   void ShowWarningBalloon(const std::u16string& title, const std::u16string& text);
 
   void UpdateDpi();

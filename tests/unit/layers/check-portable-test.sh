@@ -19,11 +19,11 @@ clean() {  # a small tree that keeps every rule
   echo '#include <windows.h>' >"$tmp/t/ui/ToolBar_win.h"
   echo '#include "win32/Text.h"' >"$tmp/t/ui/AutoRun_win.h"
   # The window composes the views; a view may use a Win32 ui/ file that is not a view.
-  printf '#include "ui/SlotRows_win.h"\n#include "ui/ToolBar_win.h"\n' >"$tmp/t/ui/Form1_win.h"
+  printf '#include "ui/SlotRows_win.h"\n#include "ui/ToolBar_win.h"\n' >"$tmp/t/ui/MainWindow_win.h"
   echo '#include "ui/AutoRun_win.h"' >"$tmp/t/ui/ToolBar_win.cpp"
   printf '#include <windows.h>\n#include "base/Error.h"\n#include "engine/Slots.h"\n' \
     >"$tmp/t/win32/Text.h"
-  printf '#include "ui/Form1_win.h"\n#include "win32/Text.h"\n' >"$tmp/t/app/Main.cpp"
+  printf '#include "ui/MainWindow_win.h"\n#include "win32/Text.h"\n' >"$tmp/t/app/Main.cpp"
 }
 
 # shellcheck source=tests/support/expect.sh

@@ -21,8 +21,9 @@ using test::MemoryFileSystem;
 
 const std::u16string kPath = u"C:\\data\\quilvex.ini";
 
-// Records what the controller asks of the program, and answers its questions as told.
-class RecordingHost : public SettingsHost {
+// Records what the controller asks of the program and shows in its views, and answers its
+// questions as told.
+class RecordingHost : public SettingsHost, public SettingsScreen, public TrayScreen {
  public:
   std::u16string Constant(std::u16string_view name) const override { return std::u16string(name); }
   bool Confirm(const std::u16string& question) override {
@@ -37,10 +38,10 @@ class RecordingHost : public SettingsHost {
       throw Error(u"rejected language file");
     shownLanguage = lcid;
   }
-  void ShowValue() override { ++valuesShown; }
-  void ShowEditState() override { ++editStatesShown; }
-  void ShowWindow() override { shown = true; }
-  void HideWindow() override { shown = false; }
+  void ShowValue(const Settings&, bool) override { ++valuesShown; }
+  void ShowEditState(bool) override { ++editStatesShown; }
+  void Show(const Settings&, bool) override { shown = true; }
+  void Hide() override { shown = false; }
   void RegisterHotKeys() override {
     registered = true;
     ++registrations;
@@ -51,6 +52,10 @@ class RecordingHost : public SettingsHost {
   void BlockSessionEnd(const std::u16string& reason) override { blockReason = reason; }
   void UnblockSessionEnd() override { blockReason.reset(); }
   void ShowAutoRun(bool on) override { autoRunShown.push_back(on); }
+  void ShowFirstStartBalloon() override {
+    ++welcomes;
+    registeredAtWelcome = registered;
+  }
   bool PressRunning() const override { return pressRunning; }
   void ApplyAutoRun(bool wish, bool atStart) override {
     autoRunApplied = true;
@@ -71,6 +76,8 @@ class RecordingHost : public SettingsHost {
   int registrations = 0;
   int marksChecked = 0;
   std::vector<bool> autoRunShown;
+  int welcomes = 0;
+  bool registeredAtWelcome = false;
   bool pressRunning = false;
   bool autoRunApplied = false;
   std::pair<bool, bool> autoRun{};
@@ -105,7 +112,7 @@ class SettingsControllerTest : public ::testing::Test {
   MemoryFileSystem fs;
   SettingsStore store{fs};
   RecordingHost host;
-  SettingsController controller{store, host};
+  SettingsController controller{store, host, host, host};
   std::string fileAtStart;
 };
 
@@ -173,7 +180,7 @@ TEST_F(SettingsControllerTest, ExitAsksThenEndsTheProgramWithTheAutoRunWish) {
     caseStore.SetAutoRunAtStart(false);
     caseStore.SetAutoRunWish(true);
     RecordingHost caseHost;
-    SettingsController exiting{caseStore, caseHost};
+    SettingsController exiting{caseStore, caseHost, caseHost, caseHost};
     exiting.LoadAndRegister();
     exiting.OpenSettings();
     if (c.edited)
@@ -268,9 +275,9 @@ TEST_F(SettingsControllerTest, ClearEmptiesTheRowsAfterAskingAndNeverTouchesTheF
 TEST_F(SettingsControllerTest, ClearThatFailsSaysSoWithItsOwnPrefix) {
   // A value cannot fail to empty; a view that cannot show it can.
   struct FailingView : RecordingHost {
-    void ShowValue() override { throw Error(u"no rows"); }
+    void ShowValue(const Settings&, bool) override { throw Error(u"no rows"); }
   } failing;
-  SettingsController clearing{store, failing};
+  SettingsController clearing{store, failing, failing, failing};
   try {
     clearing.Clear();
     FAIL() << "no error";
@@ -381,7 +388,7 @@ TEST(SettingsControllerBareHotKeys, AreToldOnceWhenTheFileBringsThem) {
   SettingsStore fileStore{files};
   fileStore.SetPath(kPath);
   RecordingHost h;
-  SettingsController c{fileStore, h};
+  SettingsController c{fileStore, h, h, h};
   c.LoadAndRegister();
   ASSERT_TRUE(h.registered);
   EXPECT_EQ(h.toldBare, (std::vector<std::vector<int>>{{3, 4}}));
@@ -479,10 +486,58 @@ TEST_F(SettingsControllerTest, AFailedLoadAtStartStillRegistersTheHotKeys) {
   SettingsStore heldStore{heldFs};
   heldStore.SetPath(kPath);
   RecordingHost heldHost;
-  SettingsController starting{heldStore, heldHost};
+  SettingsController starting{heldStore, heldHost, heldHost, heldHost};
   EXPECT_THROW(starting.LoadAndRegister(), Error);
   EXPECT_TRUE(heldHost.registered);
   EXPECT_GT(heldHost.valuesShown, 0) << "the views show the emptied value";
+}
+
+// The start: the tray's mark shows whether this copy starts with Windows now, and the wish starts
+// from there; only a first start (no settings file yet) is welcomed by the balloon, once the
+// hotkeys work. A file that cannot be read is no first start.
+TEST(SettingsControllerStart, OnlyAFirstStartIsWelcomedAndTheMarkShowsTheAutoRunAtStart) {
+  struct Case {
+    const char* what;
+    bool fileThere;
+    bool readFails;
+    bool autoRunAtStart;
+    int welcomes;
+  };
+  const Case cases[] = {
+      {"a first start", false, false, true, 1},
+      {"the file is there", true, false, false, 0},
+      {"the file is there, starting with Windows", true, false, true, 0},
+      {"the file cannot be read", true, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem caseFs;
+    if (c.fileThere) {
+      Settings saved;
+      saved.Slot(1).text = u"saved";
+      SettingsFile(caseFs, kPath).Save(saved);
+    }
+    if (c.readFails)
+      caseFs.readFailure = u"held by another program";
+    SettingsStore caseStore{caseFs};
+    caseStore.SetPath(kPath);
+    RecordingHost caseHost;
+    SettingsController starting{caseStore, caseHost, caseHost, caseHost};
+    starting.ShowAutoRunAtStart(c.autoRunAtStart);
+    EXPECT_EQ(caseStore.AutoRunAtStart(), c.autoRunAtStart);
+    EXPECT_EQ(caseStore.AutoRunWish(), c.autoRunAtStart);
+    EXPECT_EQ(caseHost.autoRunShown, std::vector<bool>{c.autoRunAtStart});
+    if (c.readFails) {
+      EXPECT_THROW(starting.Start(), Error);
+    } else {
+      starting.Start();
+    }
+    EXPECT_TRUE(caseHost.registered);
+    EXPECT_EQ(caseHost.welcomes, c.welcomes);
+    if (c.welcomes) {
+      EXPECT_TRUE(caseHost.registeredAtWelcome) << "welcomed before the hotkeys work";
+    }
+  }
 }
 
 // The language is the store's: a choice is shown and saved alone; a rejected file changes

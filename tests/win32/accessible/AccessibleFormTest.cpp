@@ -10,7 +10,7 @@
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
 #include "ui/ControlIds.h"
 #include "win32/Accessible.h"
 #include "win32/HotKeyBox.h"
@@ -32,8 +32,7 @@ class FormNames : public ::testing::Test {
     win32::UseAnnotationService(&service_);
     app_ = std::make_unique<Application>();
     app_->Start();
-    form_ = &app_->Form();
-    hwnd_ = form_->Handle();
+    hwnd_ = app_->Window().Handle();
     ::SendMessageW(hwnd_, ids::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);  // the rows are made
     ASSERT_NE(Edit(100), nullptr);
   }
@@ -54,7 +53,6 @@ class FormNames : public ::testing::Test {
   e2e::SettingsFileGuard guard_;
   RecordingService service_;
   std::unique_ptr<Application> app_;
-  TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr;
 };
 

@@ -17,7 +17,7 @@
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/RecordingAnnotationService.h"
 #include "app/Application_win.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
 #include "ui/ControlIds.h"
 #include "win32/Accessible.h"
 #include "win32/HotKeyBox.h"
@@ -44,8 +44,8 @@ class KeyboardMarks : public ::testing::Test {
     win32::UseAnnotationService(&service_);
     app_ = std::make_unique<Application>(layouts_);
     app_->Start();
-    hwnd_ = app_->Form().Handle();
-    app_->Form().Controller().OpenSettings();
+    hwnd_ = app_->Window().Handle();
+    app_->Controller().OpenSettings();
     ASSERT_NE(HotKeyBox(100), nullptr);
   }
   void TearDown() override {
@@ -118,10 +118,10 @@ TEST_F(KeyboardMarks, ARowNamesTheCharacterItTakesAndFollowsTheLayoutsInstalled)
 
   // Saved and closed (the hotkeys are registered), German alone installed meanwhile, opened
   // again: the window judges the layouts as they are now.
-  app_->Form().Controller().Save();
-  app_->Form().Controller().CloseSettings();
+  app_->Controller().Save();
+  app_->Controller().CloseSettings();
   layouts_.installed = {kGermanLayout};
-  app_->Form().Controller().OpenSettings();
+  app_->Controller().OpenSettings();
   EXPECT_EQ(Shown(1), kTakesAt);
   EXPECT_EQ(Shown(3), u"");
 }

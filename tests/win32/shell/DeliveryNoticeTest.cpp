@@ -16,7 +16,7 @@
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/TrayDriver.h"
 #include "tests/support/FakeDesktop.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -48,7 +48,7 @@ class DeliveryNotice : public ::testing::Test {
   }
   // The hotkey of slot 1 as the system posts it, taken after `queuedMs` in the queue.
   void Press(DWORD queuedMs) {
-    ::PostMessageW(app_->Form().Handle(), WM_HOTKEY, atom_, 0);
+    ::PostMessageW(app_->Window().Handle(), WM_HOTKEY, atom_, 0);
     ::Sleep(queuedMs);
   }
 

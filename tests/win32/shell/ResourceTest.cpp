@@ -1,4 +1,4 @@
-// TForm1 in this process, run through the things a user repeats for hours: opening and closing
+// The main window in this process, run through the things a user repeats for hours: opening and closing
 // the settings window (with and without edits, answering Yes and No), switching the interface
 // language, the tray menu, the About box, a change of the monitor's density and hotkey presses.
 // None of them may leave GDI or USER objects behind: the counts after many rounds stay within a
@@ -19,7 +19,7 @@
 #include "tests/support/QuilvexDriver.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "app/Application_win.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
 #include "ui/ControlIds.h"
 #include "ui/TrayMenu_win.h"
 #include "win32/HotKeyBox.h"
@@ -108,8 +108,7 @@ class ResourceTest : public ::testing::Test {
     e2e::Quilvex::ReleaseHotKeyAtoms();
     app_ = std::make_unique<Application>();
     app_->Start();
-    form_ = &app_->Form();
-    hwnd_ = form_->Handle();
+    hwnd_ = app_->Window().Handle();
     title_ = e2e::Text(hwnd_);
   }
   void TearDown() override {
@@ -196,7 +195,6 @@ class ResourceTest : public ::testing::Test {
 
   e2e::SettingsFileGuard guard_;
   std::unique_ptr<Application> app_;
-  TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr;
   std::wstring title_;
 };
@@ -353,7 +351,7 @@ TEST_F(ReentrancyTest, ExitChosenWhileTheSaveQuestionWaitsSavesOnceAskedAndEnds)
   });
   ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
   user.join();
-  EXPECT_TRUE(form_->Closed());
+  EXPECT_TRUE(app_->Controller().Closed());
   EXPECT_NE(e2e::ReadBytes(e2e::SettingsFilePath()).value_or("").find("Text=kept"),
             std::string::npos);
   EXPECT_EQ(::FindWindowW(L"#32770", title_.c_str()), nullptr);

@@ -1,4 +1,4 @@
-// TForm1 in this process: the geometry at the design density and after the window has moved to
+// The main window in this process: the geometry at the design density and after the window has moved to
 // a denser monitor (WM_DPICHANGED), and the tool bar's buttons.
 #include <windows.h>
 #include <commctrl.h>
@@ -9,7 +9,7 @@
 
 #include "tests/support/QuilvexDriver.h"
 #include "app/Application_win.h"
-#include "ui/Form1_win.h"
+#include "ui/MainWindow_win.h"
 #include "ui/ControlIds.h"
 #include "win32/Dpi.h"
 #include "win32/Text.h"
@@ -37,7 +37,7 @@ int FontHeight(HWND h) {
   return lf.lfHeight;
 }
 
-class Form1Test : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The test session pins the density (scripts/wine-session.sh); anything else is a fault of
@@ -45,10 +45,9 @@ class Form1Test : public ::testing::Test {
     ASSERT_EQ(win32::SystemDpi(), 96u) << "the design geometry is checked at 96 dots per inch";
     app_ = std::make_unique<Application>();
     app_->Start();
-    form_ = &app_->Form();
-    hwnd_ = form_->Handle();
+    hwnd_ = app_->Window().Handle();
     // The rows and the tool bar are made when the settings window first opens.
-    form_->Controller().OpenSettings();
+    app_->Controller().OpenSettings();
     box_ = ::GetDlgItem(hwnd_, ids::kRowsBox);
     toolBar_ = ::GetDlgItem(hwnd_, ids::kToolBar);
   }
@@ -71,11 +70,10 @@ class Form1Test : public ::testing::Test {
 
   e2e::SettingsFileGuard guard_;
   std::unique_ptr<Application> app_;
-  TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr, box_ = nullptr, toolBar_ = nullptr;
 };
 
-TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
+TEST_F(MainWindowTest, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
   const int cmds[3] = {ids::kCmdSave, ids::kCmdClear, ids::kCmdCancel};
   const int lefts[3] = {0, 55, 111};
   for (int i = 0; i < 3; ++i) {
@@ -91,7 +89,7 @@ TEST_F(Form1Test, ToolButtonsStandAtTheirPlacesWithSaveAndCancelDisabled) {
   EXPECT_EQ(FontHeight(RowControl(ids::RowEdit, 1)), -11);
 }
 
-TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
+TEST_F(MainWindowTest, TheWindowFollowsTheMonitorsDensityAndComesBack) {
   // Scrolled to row 10 first: the same row stays in view across the change.
   ::SendMessageW(box_, WM_VSCROLL, SB_LINEDOWN, 0);
   ::SendMessageW(box_, WM_VSCROLL, SB_LINEDOWN, 0);
@@ -145,30 +143,30 @@ TEST_F(Form1Test, TheWindowFollowsTheMonitorsDensityAndComesBack) {
 // it comes back from a minimize; its size stays the design's where that fits.
 // A data folder that is not there (removed by a cleaner or another copy's uninstaller) cannot be
 // watched: the watch starts once the folder is back, without a restart of the program.
-TEST_F(Form1Test, TheWatchOfAMissingDataFolderStartsWhenTheFolderIsBack) {
+TEST_F(MainWindowTest, TheWatchOfAMissingDataFolderStartsWhenTheFolderIsBack) {
   wchar_t temp[MAX_PATH + 1] = {};
   ::GetTempPathW(MAX_PATH, temp);
   const std::wstring folder =
       std::wstring(temp) + L"quilvex-watch-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
   ::RemoveDirectoryW(folder.c_str());
-  form_->WatchSettingsFolder(win32::U16(folder));
-  EXPECT_EQ(form_->SettingsWatchHandle(), nullptr);
+  app_->Watch().Watch(win32::U16(folder));
+  EXPECT_EQ(app_->Watch().WaitHandle(), nullptr);
 
   ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
   const DWORD start = ::GetTickCount();
-  while (!form_->SettingsWatchHandle() && ::GetTickCount() - start < 5000) {
+  while (!app_->Watch().WaitHandle() && ::GetTickCount() - start < 5000) {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       ::DispatchMessageW(&msg);
     ::Sleep(20);
   }
-  EXPECT_NE(form_->SettingsWatchHandle(), nullptr) << "the folder is back, and not watched";
+  EXPECT_NE(app_->Watch().WaitHandle(), nullptr) << "the folder is back, and not watched";
   app_.reset();  // the watch lets go of the folder
   ::RemoveDirectoryW(folder.c_str());
 }
 
-TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
-  form_->Controller().OpenSettings();
+TEST_F(MainWindowTest, TheShownWindowStaysInsideTheWorkArea) {
+  app_->Controller().OpenSettings();
   const RECT work = WorkAreaOf(hwnd_), shown = WindowRect(hwnd_);
   EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);
   auto moveHalfOff = [&] {
@@ -185,7 +183,7 @@ TEST_F(Form1Test, TheShownWindowStaysInsideTheWorkArea) {
   moveHalfOff();
   ::ShowWindow(hwnd_, SW_MINIMIZE);  // hides it to the tray
   ASSERT_FALSE(::IsWindowVisible(hwnd_));
-  form_->Controller().OpenSettings();
+  app_->Controller().OpenSettings();
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   EXPECT_FALSE(::IsIconic(hwnd_));
   EXPECT_TRUE(InsideWorkArea(hwnd_)) << Placement(hwnd_);

@@ -1,6 +1,6 @@
-// TForm1: the main window's creation, its messages, and what the settings controller asks of the
-// program (questions, views, hotkeys, the end of the program).
-#include "ui/Form1_win.h"
+// MainWindow: the main window's creation, its messages, and what the settings controller asks of
+// the program (questions, languages, hotkeys and their marks, the end of the program).
+#include "ui/MainWindow_win.h"
 
 #include <shellapi.h>
 
@@ -17,7 +17,6 @@
 #include "win32/Dpi.h"
 #include "win32/FileVersion.h"
 #include "win32/MessageBox.h"
-#include "win32/Paths.h"
 #include "win32/Text.h"
 
 namespace quilvex {
@@ -26,27 +25,20 @@ namespace {
 
 using win32::W;
 
-// The settings file changed on disk: the controller says when to look at it (again).
-constexpr UINT_PTR kSettingsReadTimer = 1;
-// While the data folder is not there to watch (removed by a cleaner or another copy's
-// uninstaller), the watch is tried again this often: it starts when a save or another program
-// makes the folder again.
-constexpr UINT_PTR kWatchRestartTimer = 2;
-constexpr UINT kWatchRestartMs = 1000;
-
 void OpenWebPage(std::u16string_view address) {
   ::ShellExecuteW(nullptr, nullptr, W(std::u16string(address)), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
 
-TForm1::TForm1(const FormParts& parts)
+MainWindow::MainWindow(const Parts& parts, Events events)
     : fs_(parts.fs),
       lang_(parts.lang),
       store_(parts.store),
       hotKeys_(parts.hotKeys),
-      insertion_(parts.insertion),
-      altGr_(parts.layouts),
+      controller_(parts.controller),
+      events_(std::move(events)),
+      marks_(parts.hotKeys, parts.layouts),
       view_(SettingsView::Events{
           .save = [this] { controller_.Save(); },
           .clear = [this] { controller_.Clear(); },
@@ -57,6 +49,17 @@ TForm1::TForm1(const FormParts& parts)
           .hotKeyChanged = [this](int slot, ShortCut code) { controller_.EditHotKey(slot, code); },
           .methodChosen =
               [this](int method) { controller_.EditMethod(static_cast<InsertionMethod>(method)); },
+          .shown =
+              [this] {
+                marks_.RowsShown();
+                ShowMarks();
+              },
+          .keyboardLayoutsMayHaveChanged =
+              [this] {
+                if (marks_.FollowKeyboardLayouts(false))
+                  ShowMarks();
+              },
+          .dpiChanged = [this] { tray_.UpdateDpi(); },
       }),
       tray_(TrayController::Events{
           .openSettings = [this] { controller_.OpenSettings(); },
@@ -68,15 +71,11 @@ TForm1::TForm1(const FormParts& parts)
           .exit = [this] { controller_.Exit(); },
       }) {}
 
-TForm1::~TForm1() {
-  insertion_.SetProtectedTargetHandler(nullptr);
-  insertion_.SetWindowChangedHandler(nullptr);
-  // The tray icon goes with the window (the system drops the hotkeys registered on it).
-  DestroyNow();
-  tray_.Remove();
+MainWindow::~MainWindow() {
+  Destroy();
 }
 
-void TForm1::CreateForm() {
+void MainWindow::CreateForm() {
   HINSTANCE inst = ::GetModuleHandleW(nullptr);
   HICON big = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                               ::GetSystemMetrics(SM_CXICON),
@@ -94,7 +93,17 @@ void TForm1::CreateForm() {
   view_.Attach(Handle());
 }
 
-void TForm1::ShowLanguageTexts() {
+// The tray icon goes with the window.
+void MainWindow::Destroy() {
+  DestroyNow();
+  tray_.Remove();
+}
+
+void MainWindow::ListLanguages() {
+  tray_.AddLanguages(lang_);
+}
+
+void MainWindow::ShowLanguageTexts() {
   tray_.ShowLanguage(lang_.CurrentLanguageId());
   view_.SetRowTexts(Constant(kConstString), Constant(kConstHotkey) + u":");
   view_.Marks().SetTexts({Constant(kConstHotKeyBusy), Constant(kConstHotKeySame),
@@ -102,25 +111,11 @@ void TForm1::ShowLanguageTexts() {
                           Constant(kConstHotKeyAltGr)});
 }
 
-void TForm1::WatchSettingsFolder(const std::u16string& folder) {
-  settingsFolder_ = folder;
-  RestartSettingsWatch();
+void MainWindow::ShowWarningBalloon(const std::u16string& title, const std::u16string& text) {
+  tray_.ShowWarningBalloon(title, text);
 }
 
-// The folder is back (or was never gone): watched again, and read at once, since what happened to
-// the file while nobody watched is not known. While it is missing, the timer tries again.
-void TForm1::RestartSettingsWatch() {
-  if (settingsFolder_.empty())
-    return;
-  if (!settingsWatch_.Start(settingsFolder_)) {
-    ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
-    return;
-  }
-  if (::KillTimer(Handle(), kWatchRestartTimer))
-    ::SetTimer(Handle(), kSettingsReadTimer, controller_.SettingsFileChanged(), nullptr);
-}
-
-void TForm1::ShowAbout() {
+void MainWindow::ShowAbout() {
   AboutTexts texts;
   texts.version = win32::GetAppVersion();
   texts.purpose = Constant(kConstAboutPurpose);
@@ -132,15 +127,23 @@ void TForm1::ShowAbout() {
   win32::ShowInformation(AboutText(texts), win32::WindowText(Handle()));
 }
 
+void MainWindow::ShowMarks() {
+  const HotKeyMarkRows& rows = marks_.Rows();
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const HotKeyMarkRow& row = rows[static_cast<std::size_t>(slot)];
+    view_.Marks().Show(slot, row.outcome, row.code, row.taken);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the settings controller asks of the program
 
-std::u16string TForm1::Constant(std::u16string_view name) const {
+std::u16string MainWindow::Constant(std::u16string_view name) const {
   return lang_.Constant(name);
 }
 
 // The question has no owner window, and the window's caption as its title.
-bool TForm1::Confirm(const std::u16string& question) {
+bool MainWindow::Confirm(const std::u16string& question) {
   try {
     return win32::ShowQuestion(question, win32::WindowText(Handle()));
   } catch (...) {
@@ -148,84 +151,43 @@ bool TForm1::Confirm(const std::u16string& question) {
   }
 }
 
-void TForm1::ShowCurrentError() noexcept {
+void MainWindow::ShowCurrentError() noexcept {
   win32::ShowCurrentException();
 }
 
-std::int32_t TForm1::ShownLanguage() const {
+std::int32_t MainWindow::ShownLanguage() const {
   return lang_.CurrentLanguageId();
 }
 
 // The language's texts go to every property (ApplyProperty) when it is another than the one shown.
-void TForm1::ShowLanguage(std::int32_t lcid) {
+void MainWindow::ShowLanguage(std::int32_t lcid) {
   const std::int32_t before = lang_.CurrentLanguageId();
   lang_.SetCurrentLanguage(lcid, fs_, *this);
   if (lang_.CurrentLanguageId() != before)
     ShowLanguageTexts();
 }
 
-void TForm1::ShowValue() {
-  view_.ShowValue(store_.Value(), store_.Changed());
-}
-
-void TForm1::ShowEditState() {
-  view_.ShowEditState(store_.Changed());
-}
-
-void TForm1::ShowWindow() {
-  view_.Show(store_.Value(), store_.Changed());
-  // The user may have added or removed a layout while the window was closed.
-  FollowKeyboardLayouts(true);
-}
-
-void TForm1::HideWindow() {
-  view_.Hide();
-}
-
 // The rows' marks show what the registration pass found.
-void TForm1::RegisterHotKeys() {
+void MainWindow::RegisterHotKeys() {
   hotKeys_.RegisterHotKeys(store_.Value());
-  for (int i = 1; i <= kSlotCount; ++i)
-    view_.Marks().Show(i, hotKeys_.Outcome(i), store_.Value().Slot(i).hotKey,
-                       TakenCharacterOf(store_.Value().Slot(i).hotKey));
+  marks_.Registered(store_.Value());
+  ShowMarks();
 }
 
-void TForm1::UnregisterHotKeys() {
+void MainWindow::UnregisterHotKeys() {
   hotKeys_.UnregisterHotKeys();
 }
 
 // The rows' marks show what the current combinations would find now (the settings window is
 // open, the hotkeys released).
-void TForm1::CheckHotKeyMarks() {
-  if (!view_.ViewsCreated())
-    return;
-  SlotCodes codes{};
-  for (int i = 1; i <= kSlotCount; ++i)
-    codes[static_cast<size_t>(i)] = store_.Value().Slot(i).hotKey;
-  for (int i = 1; i <= kSlotCount; ++i)
-    view_.Marks().Show(i, hotKeys_.CheckHotKey(codes, i), codes[static_cast<size_t>(i)],
-                       TakenCharacterOf(codes[static_cast<size_t>(i)]));
-}
-
-std::optional<TakenCharacter> TForm1::TakenCharacterOf(ShortCut code) {
-  if (!view_.ViewsCreated())
-    return std::nullopt;
-  return altGr_.Taken(code);
-}
-
-void TForm1::FollowKeyboardLayouts(bool always) {
-  if (!view_.ViewsCreated())
-    return;
-  if (!altGr_.ReadLayouts() && !always)
-    return;
-  HotKeyMarks& marks = view_.Marks();
-  for (int i = 1; i <= kSlotCount; ++i)
-    marks.Show(i, marks.Outcome(i), marks.Code(i), altGr_.Taken(marks.Code(i)));
+void MainWindow::CheckHotKeyMarks() {
+  if (marks_.Check(store_.Value()))
+    ShowMarks();
 }
 
 // Only a hotkey that is registered takes its key; one the system refused takes nothing. The
 // balloon names the slots as their rows do ("String 3, String 7"), a few of them at most.
-void TForm1::TellBareHotKeys(const std::vector<int>& slots) {
+void MainWindow::TellBareHotKeys(const std::vector<int>& slots) {
   constexpr size_t kNamedSlots = 5;
   std::vector<int> registered;
   for (const int slot : slots) {
@@ -237,35 +199,31 @@ void TForm1::TellBareHotKeys(const std::vector<int>& slots) {
                              RowCaptionList(Constant(kConstString), registered, kNamedSlots));
 }
 
-void TForm1::BlockSessionEnd(const std::u16string& reason) {
+void MainWindow::BlockSessionEnd(const std::u16string& reason) {
   ::ShutdownBlockReasonCreate(Handle(), W(reason));
 }
 
-void TForm1::UnblockSessionEnd() {
+void MainWindow::UnblockSessionEnd() {
   ::ShutdownBlockReasonDestroy(Handle());
 }
 
-void TForm1::ShowAutoRun(bool on) {
-  tray_.ShowAutoRun(on);
+bool MainWindow::PressRunning() const {
+  return events_.pressRunning();
 }
 
-bool TForm1::PressRunning() const {
-  return insertion_.Depth() > 0;
-}
-
-void TForm1::ApplyAutoRun(bool wish, bool atStart) {
+void MainWindow::ApplyAutoRun(bool wish, bool atStart) {
   win32::ApplyAutoRunOnClose(wish, atStart);
 }
 
 // The main window has closed: the message loop ends; the window itself (and the tray icon with
 // it) is destroyed by the main block after it has given up the single-instance mutex.
-void TForm1::EndMessageLoop() {
+void MainWindow::EndMessageLoop() {
   ::ShowWindow(Handle(), SW_HIDE);
   ::PostQuitMessage(0);
 }
 
 // The single-instance name, the tray icon, then the process.
-void TForm1::EndProcess() {
+void MainWindow::EndProcess() {
   if (releaseInstance_) {
     try {
       releaseInstance_();
@@ -277,28 +235,8 @@ void TForm1::EndProcess() {
   ::ExitProcess(0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The settings file changed on disk
-
-void TForm1::SettingsFolderChanged() {
-  settingsWatch_.Rearm();
-  // The folder itself went away: the watch lets go of it at once (a folder still held open cannot
-  // be made again under its name) and waits for it to come back.
-  if (settingsWatch_.Watching() && !win32::DirectoryExists(settingsFolder_))
-    settingsWatch_.Stop();
-  if (!settingsWatch_.Watching())
-    ::SetTimer(Handle(), kWatchRestartTimer, kWatchRestartMs, nullptr);
-  ::SetTimer(Handle(), kSettingsReadTimer, controller_.SettingsFileChanged(), nullptr);
-}
-
-void TForm1::TakeSettingsFileChange() {
-  ::KillTimer(Handle(), kSettingsReadTimer);
-  if (const unsigned next = controller_.LookAtSettingsFile())
-    ::SetTimer(Handle(), kSettingsReadTimer, next, nullptr);
-}
-
 // A translatable property's new text, for the part it belongs to.
-void TForm1::ApplyProperty(int id, const std::u16string& text) {
+void MainWindow::ApplyProperty(int id, const std::u16string& text) {
   if (tray_.SetText(id, text) || view_.SetText(id, text))
     return;
   if (id == kPropFormCaption)
@@ -308,7 +246,7 @@ void TForm1::ApplyProperty(int id, const std::u16string& text) {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-bool TForm1::PreTranslateMessage(MSG& msg) {
+bool MainWindow::PreTranslateMessage(MSG& msg) {
   HWND self = Handle();
   if (!self || !::IsWindowVisible(self))
     return false;
@@ -317,92 +255,56 @@ bool TForm1::PreTranslateMessage(MSG& msg) {
   return ::IsDialogMessageW(self, &msg) != FALSE;
 }
 
-void TForm1::HotKeyPressed(WPARAM id) {
-  // How long the message waited in the queue: the tick count when it was posted against now
-  // (both wrap around together).
-  const DWORD waited = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
-  presses_.Press(
-      [&] {
-        hotKeys_.WMHotKey(static_cast<std::uint64_t>(id), store_.Value(), insertion_,
-                          static_cast<std::uint32_t>(waited));
-      },
-      [] { win32::ShowCurrentException(); });
-}
-
 namespace {
 
 // The messages by which the user acts through the tray icon, its menu or the settings window
-// (also the installer's Exit command): while a press runs, they wait for it.
-bool WaitsForPress(UINT message) {
+// (also the installer's Exit command).
+bool IsUserAction(UINT message) {
   return message == control_ids::kTrayCallbackMessage || message == WM_COMMAND ||
          message == WM_CLOSE || message == WM_SYSCOMMAND;
 }
 
 }  // namespace
 
-LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+// Three stages: an action of the user waits for a running press; the tray's and the settings
+// view's messages go to them; the rest is the window's own.
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // An action in the middle of a press (the press waits for the user's keys, or lets messages
   // through between characters) would open the settings window and release the hotkeys, or show
   // the menu, while the text goes out: it runs right after the press.
   const bool openSettingsAsked = openSettingsMessage_ != 0 && message == openSettingsMessage_;
-  if (presses_.Busy() && (WaitsForPress(message) || openSettingsAsked)) {
-    presses_.Act([this, message, wParam, lParam] {
-      win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
-    });
+  if ((IsUserAction(message) || openSettingsAsked) &&
+      events_.waitForPress([this, message, wParam, lParam] {
+        win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
+      }))
     return 0;
-  }
   if (tray_.HandleMessage(message, wParam, lParam))
     return 0;
-  // A layout switched, added or removed (Windows tells the window whose thread switched; one added
-  // in the system's settings shows when the user comes back to the window): the marks follow.
-  if (message == WM_INPUTLANGCHANGE || message == WM_SETTINGCHANGE ||
-      (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE))
-    FollowKeyboardLayouts(false);
   LRESULT result = 0;
-  if (view_.HandleMessage(message, wParam, lParam, &result)) {
-    if (message == WM_DPICHANGED)
-      tray_.UpdateDpi();
+  if (view_.HandleMessage(message, wParam, lParam, &result))
     return result;
-  }
-  if (openSettingsAsked) {
+  return OwnMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::OwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (openSettingsMessage_ != 0 && message == openSettingsMessage_) {
     controller_.OpenSettings();  // as the tray's Options
     return 0;
   }
   switch (message) {
     case WM_CREATE:
-      openSettingsMessage_ = ::RegisterWindowMessageW(external::kOpenSettingsMessage);
-      // The program lives in the notification area from the start.
-      tray_.Create(Handle(), win32::SystemDpi(), std::u16string(BuiltInPropertyText(kPropTrayHint)),
-                   std::u16string(BuiltInPropertyText(kPropBalloonTitle)),
-                   std::u16string(BuiltInPropertyText(kPropBalloonHint)));
-      // A press whose text Windows keeps out of the program in front would look dead: the balloon
-      // says why, and that the text waits on the clipboard.
-      insertion_.SetProtectedTargetHandler([this] {
-        tray_.ShowWarningBalloon(Constant(kConstElevatedTitle), Constant(kConstElevatedText));
-      });
-      // A press whose window lost the front before the text could go: nothing was typed, and the
-      // text waits on the clipboard.
-      insertion_.SetWindowChangedHandler([this] {
-        tray_.ShowWarningBalloon(Constant(kConstWindowChangedTitle),
-                                 Constant(kConstWindowChangedText));
-      });
+      OnCreate();
       return 0;
-    case WM_HOTKEY:
-      HotKeyPressed(wParam);
+    case WM_HOTKEY: {
+      // How long the message waited in the queue: the tick count when it was posted against now
+      // (both wrap around together).
+      const DWORD waited = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
+      events_.hotKeyPressed(static_cast<std::uint64_t>(wParam), static_cast<std::uint32_t>(waited));
       return 0;
+    }
     case WM_CLOSE:
       controller_.CloseSettings();
       return 0;
-    case WM_TIMER:
-      if (wParam == kSettingsReadTimer) {
-        TakeSettingsFileChange();
-        return 0;
-      }
-      if (wParam == kWatchRestartTimer) {
-        RestartSettingsWatch();
-        return 0;
-      }
-      return Default(message, wParam, lParam);
     case WM_QUERYENDSESSION:
       return controller_.QueryEndSession((lParam & ENDSESSION_CRITICAL) != 0) ? TRUE : FALSE;
     case WM_ENDSESSION:
@@ -416,6 +318,14 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return Default(message, wParam, lParam);
   }
+}
+
+// The program lives in the notification area from the start.
+void MainWindow::OnCreate() {
+  openSettingsMessage_ = ::RegisterWindowMessageW(external::kOpenSettingsMessage);
+  tray_.Create(Handle(), win32::SystemDpi(), std::u16string(BuiltInPropertyText(kPropTrayHint)),
+               std::u16string(BuiltInPropertyText(kPropBalloonTitle)),
+               std::u16string(BuiltInPropertyText(kPropBalloonHint)));
 }
 
 }  // namespace quilvex
