@@ -57,13 +57,14 @@ Application::Application(IKeyboardLayouts& layouts, IDesktop& desktop)
       }),
       window_(MainWindow::Parts{fs_, lang_, store_, hotKeys_, layouts, controller_},
               MainWindow::Events{
-                  .hotKeyPressed = [this](std::uint64_t id,
-                                          std::uint32_t waitedMs) {
-                    presses_.HotKeyPressed(id, waitedMs);
-                  },
-                  .waitForPress = [this](std::function<void()> action) {
-                    return presses_.WaitForPress(std::move(action));
-                  },
+                  .hotKeyPressed =
+                      [this](std::uint64_t id, std::uint32_t waitedMs) {
+                        presses_.HotKeyPressed(id, waitedMs);
+                      },
+                  .waitForPress =
+                      [this](std::function<void()> action) {
+                        return presses_.WaitForPress(std::move(action));
+                      },
                   .pressRunning = [this] { return presses_.Running(); },
               }),
       controller_(store_, window_, window_.Screen(), window_.NotificationArea()),

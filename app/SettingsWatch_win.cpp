@@ -23,8 +23,7 @@ constexpr UINT kWatchRestartMs = 1000;
 void SettingsWatch::Watch(const std::u16string& folder) {
   if (!Handle()) {
     if (!RegisterWindowClass(kTimerWindowClass, 0, nullptr))
-      throw Error(u"Cannot register the window class: " +
-                  win32::SystemErrorText(::GetLastError()));
+      throw Error(u"Cannot register the window class: " + win32::SystemErrorText(::GetLastError()));
     CreateWindowFor(0, kTimerWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
   }
   folder_ = folder;

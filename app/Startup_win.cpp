@@ -37,9 +37,8 @@ void RunStartup(const StartupParts& parts) {
     window.ListLanguages();
   });
   window.ShowLanguageTexts();
-  Optional([&] {
-    parts.controller.ShowAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath()));
-  });
+  Optional(
+      [&] { parts.controller.ShowAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath())); });
   parts.store.SetPath(dataFolder + std::u16string(kSettingsFileName));
   Optional([&] {
     parts.store.RemoveWriteLeftovers();

@@ -255,28 +255,30 @@ bool MainWindow::PreTranslateMessage(MSG& msg) {
   return ::IsDialogMessageW(self, &msg) != FALSE;
 }
 
-namespace {
-
-// The messages by which the user acts through the tray icon, its menu or the settings window
-// (also the installer's Exit command).
-bool IsUserAction(UINT message) {
+// The messages by which the user acts through the tray icon, its menu or the settings window, the
+// installer's Exit command, and a second start's request to open the settings window.
+bool MainWindow::IsUserAction(UINT message) const {
   return message == control_ids::kTrayCallbackMessage || message == WM_COMMAND ||
-         message == WM_CLOSE || message == WM_SYSCOMMAND;
+         message == WM_CLOSE || message == WM_SYSCOMMAND || IsOpenSettingsRequest(message);
 }
 
-}  // namespace
+bool MainWindow::IsOpenSettingsRequest(UINT message) const {
+  return openSettingsMessage_ != 0 && message == openSettingsMessage_;
+}
 
-// Three stages: an action of the user waits for a running press; the tray's and the settings
-// view's messages go to them; the rest is the window's own.
+// An action in the middle of a press (the press waits for the user's keys, or lets messages
+// through between characters) would open the settings window and release the hotkeys, or show the
+// menu, while the text goes out: it runs right after the press.
+bool MainWindow::WaitsForPress(UINT message, WPARAM wParam, LPARAM lParam) {
+  return IsUserAction(message) && events_.waitForPress([this, message, wParam, lParam] {
+    win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
+  });
+}
+
+// The stages: an action of the user that waits for a running press; the tray's messages; the
+// settings view's; the window's own.
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // An action in the middle of a press (the press waits for the user's keys, or lets messages
-  // through between characters) would open the settings window and release the hotkeys, or show
-  // the menu, while the text goes out: it runs right after the press.
-  const bool openSettingsAsked = openSettingsMessage_ != 0 && message == openSettingsMessage_;
-  if ((IsUserAction(message) || openSettingsAsked) &&
-      events_.waitForPress([this, message, wParam, lParam] {
-        win32::Guarded([&] { HandleMessage(message, wParam, lParam); });
-      }))
+  if (WaitsForPress(message, wParam, lParam))
     return 0;
   if (tray_.HandleMessage(message, wParam, lParam))
     return 0;
@@ -287,7 +289,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::OwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (openSettingsMessage_ != 0 && message == openSettingsMessage_) {
+  if (IsOpenSettingsRequest(message)) {
     controller_.OpenSettings();  // as the tray's Options
     return 0;
   }

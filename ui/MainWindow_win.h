@@ -104,6 +104,10 @@ class MainWindow final : public win32::Window, public ITranslationTarget, public
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  bool IsUserAction(UINT message) const;
+  bool IsOpenSettingsRequest(UINT message) const;
+  // Keeps a user's action to run after the press that runs now; false when none runs.
+  bool WaitsForPress(UINT message, WPARAM wParam, LPARAM lParam);
   // The messages that are the window's own (neither the tray's nor the settings view's).
   LRESULT OwnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate();

@@ -163,13 +163,17 @@ TEST_F(HotKeyMarkFeedTest, TheCharactersFollowTheLayoutsInstalled) {
     std::optional<TakenCharacter> slot9;
   };
   const Case cases[] = {
-      {"Polish added after German", {test::InstalledGerman(), test::InstalledPolish()}, kPolishA,
+      {"Polish added after German",
+       {test::InstalledGerman(), test::InstalledPolish()},
+       kPolishA,
        kGermanEuro},
       {"Polish moved first",
        {test::InstalledPolish(), test::InstalledGerman()},
        kPolishA,
        TakenCharacter{u"ę", u"Polish (Programmers)"}},
-      {"German removed", {test::InstalledPolish()}, kPolishA,
+      {"German removed",
+       {test::InstalledPolish()},
+       kPolishA,
        TakenCharacter{u"ę", u"Polish (Programmers)"}},
       {"only US left", {test::InstalledUs()}, std::nullopt, std::nullopt},
   };

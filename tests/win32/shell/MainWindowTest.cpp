@@ -1,5 +1,5 @@
-// The main window in this process: the geometry at the design density and after the window has moved to
-// a denser monitor (WM_DPICHANGED), and the tool bar's buttons.
+// The main window in this process: the geometry at the design density and after the window has
+// moved to a denser monitor (WM_DPICHANGED), and the tool bar's buttons.
 #include <windows.h>
 #include <commctrl.h>
 

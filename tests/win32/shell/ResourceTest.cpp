@@ -1,9 +1,9 @@
-// The main window in this process, run through the things a user repeats for hours: opening and closing
-// the settings window (with and without edits, answering Yes and No), switching the interface
-// language, the tray menu, the About box, a change of the monitor's density and hotkey presses.
-// None of them may leave GDI or USER objects behind: the counts after many rounds stay within a
-// small bound of the counts after the first round. And what a user can do while a question box
-// waits for an answer: the boxes have no owner, so the window and the tray menu stay usable and
+// The main window in this process, run through the things a user repeats for hours: opening and
+// closing the settings window (with and without edits, answering Yes and No), switching the
+// interface language, the tray menu, the About box, a change of the monitor's density and hotkey
+// presses. None of them may leave GDI or USER objects behind: the counts after many rounds stay
+// within a small bound of the counts after the first round. And what a user can do while a question
+// box waits for an answer: the boxes have no owner, so the window and the tray menu stay usable and
 // their handlers run nested inside the one that waits.
 #include <windows.h>
 #include <psapi.h>
