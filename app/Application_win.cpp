@@ -32,17 +32,17 @@ LanguageManager& WithConstants(LanguageManager& lang) {
 
 }  // namespace
 
-// The system's layouts are not asked before the window needs them, so the delegating constructors
-// may hand them over before they are made.
-Application::Application() : Application(systemLayouts_, desktop_) {}
-Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_) {}
-Application::Application(IDesktop& desktop) : Application(systemLayouts_, desktop) {}
+// The system's layouts and desktop are not asked before a press or the window needs them, so the
+// delegating constructors may hand them over before they are made.
+Application::Application() : Application(systemLayouts_, desktop_.Ports()) {}
+Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_.Ports()) {}
+Application::Application(const DesktopPorts& desktop) : Application(systemLayouts_, desktop) {}
 
-Application::Application(IKeyboardLayouts& layouts, IDesktop& desktop)
+Application::Application(IKeyboardLayouts& layouts, const DesktopPorts& desktop)
     : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
-      insertion_(desktop),
-      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, insertion_, layouts}) {}
+      presses_(desktop, layouts),
+      form_(FormParts{fs_, WithConstants(lang_), store_, hotKeys_, presses_, layouts}) {}
 
 void Application::Start() {
   form_.CreateForm();

@@ -1,19 +1,21 @@
 #pragma once
 // The composition root: builds the program's parts in the order they depend on each other (the
-// file system, the language manager with the built-in texts, the settings store, the desktop,
-// the hotkey table and the insertion) and hands them to the main window.
+// file system, the language manager with the built-in texts, the settings store, the desktop's
+// ports and the keyboard layouts, the hotkey table and the press runner) and hands them to the
+// main window.
 
 #include <windows.h>
 
 #include "engine/HotKeys.h"
-#include "engine/TextInsertion.h"
+#include "engine/Ports.h"
+#include "engine/Press.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
 #include "ui/Form1_win.h"
 #include "win32/HotKeyHost.h"
-#include "win32/Win32KeyboardLayouts.h"
-#include "win32/Win32Desktop.h"
+#include "win32/SystemDesktop.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 namespace quilvex {
 
@@ -24,7 +26,7 @@ class Application {
   // through the system's desktop, or through `desktop`.
   Application();
   explicit Application(IKeyboardLayouts& layouts);
-  explicit Application(IDesktop& desktop);
+  explicit Application(const DesktopPorts& desktop);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -35,16 +37,17 @@ class Application {
   TForm1& Form() { return form_; }
 
  private:
-  Application(IKeyboardLayouts& layouts, IDesktop& desktop);
+  Application(IKeyboardLayouts& layouts, const DesktopPorts& desktop);
 
   win32::Win32FileSystem fs_;
   LanguageManager lang_;
   SettingsStore store_;
-  win32::Win32Desktop desktop_;
+  // The one owner of the user's keyboard layouts, handed to the rows' marks and the presses.
+  win32::Win32KeyboardLayouts systemLayouts_;
+  win32::SystemDesktop desktop_;
   win32::Win32HotKeyHost hotKeyHost_;
   HotKeyTable hotKeys_;
-  TextInsertion insertion_;
-  win32::Win32KeyboardLayouts systemLayouts_;
+  PressRunner presses_;
   TForm1 form_;  // last: the window goes first, before the parts it uses
 };
 

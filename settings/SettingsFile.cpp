@@ -5,7 +5,6 @@
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "engine/ShortCut.h"
-#include "engine/TextInsertion.h"
 
 namespace quilvex {
 

@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "base/ExternalNames.h"
+#include "engine/HotKeyPress.h"
 #include "i18n/ConstantNames.h"
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
@@ -45,7 +46,7 @@ TForm1::TForm1(const FormParts& parts)
       lang_(parts.lang),
       store_(parts.store),
       hotKeys_(parts.hotKeys),
-      insertion_(parts.insertion),
+      pressRunner_(parts.pressRunner),
       altGr_(parts.layouts),
       view_(SettingsView::Events{
           .save = [this] { controller_.Save(); },
@@ -69,8 +70,7 @@ TForm1::TForm1(const FormParts& parts)
       }) {}
 
 TForm1::~TForm1() {
-  insertion_.SetProtectedTargetHandler(nullptr);
-  insertion_.SetWindowChangedHandler(nullptr);
+  pressRunner_.SetNoticeHandler(nullptr);
   // The tray icon goes with the window (the system drops the hotkeys registered on it).
   DestroyNow();
   tray_.Remove();
@@ -250,7 +250,7 @@ void TForm1::ShowAutoRun(bool on) {
 }
 
 bool TForm1::PressRunning() const {
-  return insertion_.Depth() > 0;
+  return pressRunner_.Depth() > 0;
 }
 
 void TForm1::ApplyAutoRun(bool wish, bool atStart) {
@@ -323,8 +323,8 @@ void TForm1::HotKeyPressed(WPARAM id) {
   const DWORD waited = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
   presses_.Press(
       [&] {
-        hotKeys_.WMHotKey(static_cast<std::uint64_t>(id), store_.Value(), insertion_,
-                          static_cast<std::uint32_t>(waited));
+        PressHotKey(hotKeys_, pressRunner_, store_.Value(), static_cast<std::uint64_t>(id),
+                    static_cast<std::uint32_t>(waited));
       },
       [] { win32::ShowCurrentException(); });
 }
@@ -375,16 +375,20 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       tray_.Create(Handle(), win32::SystemDpi(), std::u16string(BuiltInPropertyText(kPropTrayHint)),
                    std::u16string(BuiltInPropertyText(kPropBalloonTitle)),
                    std::u16string(BuiltInPropertyText(kPropBalloonHint)));
-      // A press whose text Windows keeps out of the program in front would look dead: the balloon
-      // says why, and that the text waits on the clipboard.
-      insertion_.SetProtectedTargetHandler([this] {
-        tray_.ShowWarningBalloon(Constant(kConstElevatedTitle), Constant(kConstElevatedText));
-      });
-      // A press whose window lost the front before the text could go: nothing was typed, and the
-      // text waits on the clipboard.
-      insertion_.SetWindowChangedHandler([this] {
-        tray_.ShowWarningBalloon(Constant(kConstWindowChangedTitle),
-                                 Constant(kConstWindowChangedText));
+      pressRunner_.SetNoticeHandler([this](PressNotice notice) {
+        switch (notice) {
+          case PressNotice::kProtectedTarget:
+            // A press whose text Windows keeps out of the program in front would look dead: the
+            // balloon says why, and that the text waits on the clipboard.
+            tray_.ShowWarningBalloon(Constant(kConstElevatedTitle), Constant(kConstElevatedText));
+            return;
+          case PressNotice::kWindowChanged:
+            // A press whose window lost the front before the text could go: nothing was typed,
+            // and the text waits on the clipboard.
+            tray_.ShowWarningBalloon(Constant(kConstWindowChangedTitle),
+                                     Constant(kConstWindowChangedText));
+            return;
+        }
       });
       return 0;
     case WM_HOTKEY:

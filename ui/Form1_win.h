@@ -19,7 +19,7 @@
 #include "engine/HotKeys.h"
 #include "engine/KeyboardLayouts.h"
 #include "engine/PressGate.h"
-#include "engine/TextInsertion.h"
+#include "engine/Press.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
 #include "ui/SettingsController.h"
@@ -36,7 +36,7 @@ struct FormParts {
   LanguageManager& lang;
   SettingsStore& store;
   HotKeyTable& hotKeys;
-  TextInsertion& insertion;
+  PressRunner& pressRunner;
   IKeyboardLayouts& layouts;
 };
 
@@ -122,7 +122,7 @@ class TForm1 final : public win32::Window, public ITranslationTarget, public Set
   LanguageManager& lang_;
   SettingsStore& store_;
   HotKeyTable& hotKeys_;
-  TextInsertion& insertion_;
+  PressRunner& pressRunner_;
   AltGrCheck altGr_;
 
   std::function<void()> releaseInstance_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/TextInsertion.h"
+#include "engine/Settings.h"
 #include "settings/SettingsFile.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/SettingsRows.h"
