@@ -159,7 +159,9 @@ TEST(Press, TheOutcomeSaysWhatBecameOfEachStep) {
       {"delivered", InsertionMethod::kPasteKeys, nullptr, false, false, false, false, {}},
       {"another window in front",
        InsertionMethod::kReplaceText,
-       [](FakeDesktop&, PressRequest& r) { r.pin = PressTarget{0x401, 0x77, false, false}; },
+       [](FakeDesktop&, PressRequest& r) {
+         r.pin = PressTarget{0x401, 0x77, false, false};
+       },
        true,
        false,
        false,
