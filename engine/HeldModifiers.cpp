@@ -44,9 +44,13 @@ void HeldModifiers::WaitForRelease(std::span<const std::uint8_t> spared) {
 
 bool HeldModifiers::Follow(bool ownKeysGuarded) {
   // A plain press costs no hook.
-  bool anyHeld = false;
-  for (const std::uint8_t vk : kSidedModifiers)
-    anyHeld = anyHeld || keyboard_.IsHeldByUser(vk);
+  heldAtFollow_.clear();
+  for (const std::uint8_t vk : kSidedModifiers) {
+    if (keyboard_.IsHeldByUser(vk))
+      heldAtFollow_.push_back(vk);
+  }
+  followRead_ = true;
+  const bool anyHeld = !heldAtFollow_.empty();
   const bool inherited = watch_.active;
   started_ = !inherited && (anyHeld || ownKeysGuarded) && keyboard_.StartKeyWatch();
   if (started_) {
@@ -58,6 +62,8 @@ bool HeldModifiers::Follow(bool ownKeysGuarded) {
 }
 
 std::vector<std::uint8_t> HeldModifiers::HeldNow() {
+  if (std::exchange(followRead_, false) && !watching_)
+    return heldAtFollow_;
   std::vector<std::uint8_t> held;
   for (const std::uint8_t vk : kSidedModifiers) {
     if (keyboard_.IsHeldByUser(vk) && !Contains(released_, vk))

@@ -98,6 +98,10 @@ class HeldModifiers {
   bool started_ = false;   // this object started the watch
   bool watching_ = false;  // the keyboard is followed (by this object's watch or one around it)
   bool refused_ = false;
+  // What Follow read of the user's modifiers, for the batch that comes right after it when no
+  // watch runs (the watch's own picture costs nothing to read; the system's key state does).
+  std::vector<std::uint8_t> heldAtFollow_;
+  bool followRead_ = false;
   // The user's modifiers released so far, and those at the head of the batch being built.
   std::vector<std::uint8_t> released_;
   std::vector<std::uint8_t> releasing_;

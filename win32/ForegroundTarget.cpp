@@ -67,6 +67,19 @@ TargetProcess ForegroundTarget::ForegroundProcess() {
   if (!foreground || !::GetWindowThreadProcessId(foreground, &id) || id == 0)
     return target;
   target.id = id;
+  if (foreground == lastWindow_ && id == lastProcess_.id)
+    return lastProcess_;
+  target = ProcessOf(id);
+  // Only a whole answer is kept: a process that kept this program out, or whose start time could
+  // not be read, is asked again at the next press.
+  lastWindow_ = target.started != 0 ? foreground : nullptr;
+  lastProcess_ = target;
+  return target;
+}
+
+TargetProcess ForegroundTarget::ProcessOf(std::uint32_t id) {
+  TargetProcess target;
+  target.id = id;
   // The limited right is granted for processes of higher integrity too; a process that refuses
   // even that (a protected process) keeps this program out as surely as an elevated one.
   const UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));

@@ -30,7 +30,10 @@ class ForegroundTarget final : public IForegroundTarget {
   std::uint32_t WindowProcess(WindowHandle window) override;
   std::u16string WindowClass(WindowHandle window) override;
   // A process's level does not change while it runs: it is read once per process (its id and
-  // start time), this program's own once.
+  // start time), this program's own once. The process of the window in front is asked of the
+  // system only when the window or its owner changed since the last press: a window's handle is
+  // not given to another window while it lives, and a process id not to another process while
+  // its windows live.
   TargetProcess ForegroundProcess() override;
   std::optional<std::uint32_t> OwnIntegrity() override;
   SendOutcome SendChar(WindowHandle target, char16_t unit) override;
@@ -38,11 +41,17 @@ class ForegroundTarget final : public IForegroundTarget {
   SendOutcome SendPaste(WindowHandle target) override;
 
  private:
+  // The process `id` with its start time and level.
+  TargetProcess ProcessOf(std::uint32_t id);
+
   struct Level {
     std::optional<std::uint32_t> integrity;
     bool refusesQuery = false;
   };
   std::map<std::pair<std::uint32_t, std::uint64_t>, Level> levels_;
+  // The window in front at the last press, and what its process was found to be.
+  HWND lastWindow_ = nullptr;
+  TargetProcess lastProcess_;
   std::optional<std::optional<std::uint32_t>> ownIntegrity_;  // read on first use
 };
 

@@ -81,6 +81,7 @@ LRESULT SnippetClipboard::OwnerMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_TIMER:
       if (wParam == kClipboardClearTimer) {
         ::KillTimer(Handle(), kClipboardClearTimer);
+        clearPlanned_ = false;
         ClearNow();
         return 0;
       }
@@ -214,9 +215,11 @@ void SnippetClipboard::ClearClipboardAfter(std::uint32_t seconds) {
   HWND owner = Owner();
   if (!owner)
     return;
-  ::KillTimer(owner, kClipboardClearTimer);
+  // Most presses plan no clearing: the timer is touched only when one runs or is to run.
+  if (std::exchange(clearPlanned_, false))
+    ::KillTimer(owner, kClipboardClearTimer);
   if (seconds != 0)
-    ::SetTimer(owner, kClipboardClearTimer, seconds * 1000u, nullptr);
+    clearPlanned_ = ::SetTimer(owner, kClipboardClearTimer, seconds * 1000u, nullptr) != 0;
 }
 
 void SnippetClipboard::ClearNow() {
@@ -225,7 +228,8 @@ void SnippetClipboard::ClearNow() {
   const ClipboardOpening opening = OpenBounded();
   if (!opening) {
     // Another program holds the clipboard: the secret must still go, a moment later.
-    ::SetTimer(Handle(), kClipboardClearTimer, kClipboardClearRetryMs, nullptr);
+    clearPlanned_ =
+        ::SetTimer(Handle(), kClipboardClearTimer, kClipboardClearRetryMs, nullptr) != 0;
     return;
   }
   if (!HoldsSnippet()) {

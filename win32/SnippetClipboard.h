@@ -85,7 +85,8 @@ class SnippetClipboard final : public ISnippetClipboard, private Window {
   bool renderedSince_ = false;
   std::u16string pendingText_;
   std::vector<DWORD> requesters_;
-  bool emptying_ = false;  // the clipboard is emptied by this program
+  bool emptying_ = false;      // the clipboard is emptied by this program
+  bool clearPlanned_ = false;  // the clearing's timer runs
   // The content kept for RestoreClipboard.
   std::optional<ClipboardCopy> kept_;
 };
