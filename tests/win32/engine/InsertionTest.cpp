@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,55 @@ TEST_F(Insertion, TheKeptClipboardComesBackOnlyOverTheSnippet) {
   EXPECT_FALSE(desktop_->clipboard.SnippetOnClipboard());
   EXPECT_FALSE(desktop_->clipboard.RestoreClipboard());
   EXPECT_EQ(ClipboardText(), L"copied after");
+}
+
+// A program may put its data on the clipboard without emptying it first: the clipboard's owner
+// stays this program's window, but the content is no longer the snippet. Nothing is put back
+// over it, and the clearing leaves it alone.
+TEST_F(Insertion, DataPutWithoutEmptyingTheClipboardIsNoLongerTheSnippet) {
+  SetClipboardText(L"the user's copy");
+  ASSERT_TRUE(desktop_->clipboard.KeepClipboard());
+  desktop_->clipboard.SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
+  ASSERT_TRUE(desktop_->clipboard.SnippetOnClipboard());
+  const std::wstring changed = L"changed in place";
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  const std::size_t bytes = (changed.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(::GlobalLock(block), changed.c_str(), bytes);
+  ::GlobalUnlock(block);
+  const bool put = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  ::CloseClipboard();
+  ASSERT_TRUE(put);
+  ASSERT_EQ(::GetClipboardOwner(), desktop_->clipboard.Owner()) << "the owner changed";
+  EXPECT_FALSE(desktop_->clipboard.SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->clipboard.RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), changed);
+}
+
+// The privacy markers are read as a whole DWORD each: a block of another size in a marker's format
+// is no marker, so a marker put there with the wrong size cannot pass for one.
+TEST(ClipboardMarkerReading, OnlyAWholeDwordIsAMarker) {
+  constexpr wchar_t kFormatName[] = L"QuilvexTestMarker";
+  const UINT format = ::RegisterClipboardFormatW(kFormatName);
+  ASSERT_NE(format, 0u);
+  const struct {
+    const char* what;
+    std::size_t size;
+    std::optional<DWORD> read;
+  } cases[] = {{"a DWORD", sizeof(DWORD), DWORD{0}}, {"two bytes", 2, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.size);
+    ASSERT_NE(block, nullptr);
+    const bool put = ::SetClipboardData(format, block) != nullptr;
+    ::CloseClipboard();
+    ASSERT_TRUE(put);
+    EXPECT_EQ(ClipboardDword(kFormatName), c.read);
+  }
 }
 
 // The integrity level of a process's token: our own is a real level, a process we start shares
