@@ -2,7 +2,7 @@
 // The program's settings as a value: the insertion method, the slots (a one-line text and a
 // shortcut code each), the language, and the [Params] values that shape a press, with their
 // bounds. The settings file converts it to and from its INI
-// document; the hotkey passes and the insertion read it; the settings window shows it and reports
+// document; the hotkey passes and the presses read it; the settings window shows it and reports
 // the user's edits to it.
 
 #include <array>

@@ -309,7 +309,7 @@ TEST(PasteKeys, AKeyLetGoWhileItIsPutBackIsReleasedAgain) {
 // Windows drops a low-level keyboard hook that it finds too slow, without a word: the watch then
 // tells a frozen picture of the keyboard. The keys released for the paste are not put back from
 // that picture (a key the user let go would stay down, and the next letters would become
-// shortcuts): after the insertion no key is down that the user does not hold.
+// shortcuts): after the press no key is down that the user does not hold.
 TEST(PasteKeys, AKeyboardWatchThatStopsReportingLeavesNoKeyDown) {
   struct Case {
     const char* what;

@@ -85,7 +85,7 @@ TEST_F(Delivery, NothingDeliveredNothingTold) {
   EXPECT_EQ(told, 0);
 }
 
-// A refused message ends the insertion's sends to that window and tells the user, once.
+// A refused message ends the press's sends to that window and tells the user, once.
 TEST_F(Delivery, ARefusedSendIsToldOfAndEndsTheSends) {
   desktop.sendOutcome = SendOutcome::kRefused;
   runner.Run(Request(u"abc", InsertionMethod::kTypeCharacters));

@@ -1,5 +1,5 @@
 // The hand-set pause between typed keystrokes: read from [Params] in milliseconds, none when
-// absent, unreadable or negative, cut to the insertion's bound, and never written.
+// absent, unreadable or negative, cut to the bound a press takes, and never written.
 #include <gtest/gtest.h>
 
 #include <string>
