@@ -33,7 +33,8 @@ HeldModifiers::~HeldModifiers() {
 void HeldModifiers::WaitForRelease(std::span<const std::uint8_t> spared) {
   // The user usually lets go of the hotkey within a moment; keys sent then need no keys released
   // and put back. Still held at the bound, they are released at the head of the batch instead.
-  WaitUntil(clock_, kModifierReleaseWaitMs, kModifierPollMs, [&] {
+  sparedAtWait_.assign(spared.begin(), spared.end());
+  releasedAtWait_ = WaitUntil(clock_, kModifierReleaseWaitMs, kModifierPollMs, [&] {
     for (const std::uint8_t vk : kSidedModifiers) {
       if (std::find(spared.begin(), spared.end(), vk) == spared.end() && keyboard_.IsHeldByUser(vk))
         return false;
@@ -42,15 +43,19 @@ void HeldModifiers::WaitForRelease(std::span<const std::uint8_t> spared) {
   });
 }
 
-bool HeldModifiers::Follow(bool ownKeysGuarded) {
-  // A plain press costs no hook.
+bool HeldModifiers::Follow(bool ownKeysGuarded, bool rightAfterTheWait) {
+  // A plain press costs no hook. The keys the wait has just seen let go are not asked again.
   heldAtFollow_.clear();
   for (const std::uint8_t vk : kSidedModifiers) {
-    if (keyboard_.IsHeldByUser(vk))
+    const bool seenUp = rightAfterTheWait && releasedAtWait_ && !Contains(sparedAtWait_, vk);
+    if (!seenUp && keyboard_.IsHeldByUser(vk))
       heldAtFollow_.push_back(vk);
   }
+  releasedAtWait_ = false;
   followRead_ = true;
-  const bool anyHeld = !heldAtFollow_.empty();
+  // The spared modifier held alone is neither released nor put back: nothing to follow.
+  const bool anyHeld = std::any_of(heldAtFollow_.begin(), heldAtFollow_.end(),
+                                   [&](std::uint8_t vk) { return !Contains(sparedAtWait_, vk); });
   const bool inherited = watch_.active;
   started_ = !inherited && (anyHeld || ownKeysGuarded) && keyboard_.StartKeyWatch();
   if (started_) {

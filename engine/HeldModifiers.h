@@ -58,10 +58,12 @@ class HeldModifiers {
   // (the paste's own modifier, which does no harm held).
   void WaitForRelease(std::span<const std::uint8_t> spared);
 
-  // Starts following the keyboard when there is something to follow (a modifier held, or a hotkey
-  // of this program released for the keys, `ownKeysGuarded`), or goes on with the watch of a press
-  // around this one. Whether the keyboard is followed.
-  bool Follow(bool ownKeysGuarded);
+  // Starts following the keyboard when there is something to follow (a modifier held that is not
+  // the spared one, or a hotkey of this program released for the keys, `ownKeysGuarded`), or goes
+  // on with the watch of a press around this one. Whether the keyboard is followed.
+  // `rightAfterTheWait`: nothing but a glance at the window in front came between the wait and
+  // now, so the keys the wait saw let go are not asked again.
+  bool Follow(bool ownKeysGuarded, bool rightAfterTheWait);
 
   // The modifiers the user holds now, in kSidedModifiers order, but those released already.
   std::vector<std::uint8_t> HeldNow();
@@ -98,6 +100,9 @@ class HeldModifiers {
   bool started_ = false;   // this object started the watch
   bool watching_ = false;  // the keyboard is followed (by this object's watch or one around it)
   bool refused_ = false;
+  // The wait found every modifier but the spared ones let go, the moment before Follow reads them.
+  bool releasedAtWait_ = false;
+  std::vector<std::uint8_t> sparedAtWait_;
   // What Follow read of the user's modifiers, for the batch that comes right after it when no
   // watch runs (the watch's own picture costs nothing to read; the system's key state does).
   std::vector<std::uint8_t> heldAtFollow_;

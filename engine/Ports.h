@@ -145,9 +145,9 @@ class IForegroundTarget {
   virtual std::uint32_t WindowProcess(WindowHandle window) = 0;
   virtual std::u16string WindowClass(WindowHandle window) = 0;
 
-  // The process of the foreground window, with its integrity level where it can be read; and
-  // this program's own level.
-  virtual TargetProcess ForegroundProcess() = 0;
+  // The process `process` that owns `window` (as WindowProcess told a moment ago), with its start
+  // time and its integrity level where it can be read; and this program's own level.
+  virtual TargetProcess ProcessOf(WindowHandle window, std::uint32_t process) = 0;
   virtual std::optional<std::uint32_t> OwnIntegrity() = 0;
 
   // Send one message to `target` and wait at most kSendTimeoutMs for it to be handled.

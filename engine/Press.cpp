@@ -97,7 +97,8 @@ void PressRunner::Deliver(const PressRequest& request, const MethodTraits& trait
     outcome.windowChanged = true;
     return;
   }
-  const TargetProcess target = ports_.target.ForegroundProcess();
+  // The process of the pinned window: every send below goes only while that window is in front.
+  const TargetProcess target = ports_.target.ProcessOf(pin.window, pin.process);
   const std::optional<std::uint32_t> own = ports_.target.OwnIntegrity();
   outcome.notReached = IsProtectedFrom(target, own);
   // Told before the delivery that cannot reach it, unless a press around this one follows the
@@ -216,7 +217,7 @@ void PressRunner::PasteKeys(const PressRequest& request, const TargetProcess& ta
     outcome.windowChanged = true;
     return;
   }
-  held.Follow(request.ownHotKeysReleased);
+  held.Follow(request.ownHotKeysReleased, true);
 
   // What the user still holds. Alt, a Windows key, or the modifier of the other paste
   // combination down with the paste keys would make them another combination (Ctrl+Alt+V is
@@ -263,7 +264,8 @@ void PressRunner::TypeKeys(const PressRequest& request, const TargetProcess& tar
   // program's; Caps Lock is read once, since the text's own keys never press it.
   const std::vector<Keystroke> plan =
       PlanKeystrokes(request.text, layouts_, layouts_.Foreground(), ports_.keyboard.IsCapsLockOn());
-  const bool watching = held.Follow(request.ownHotKeysReleased);
+  // The plan took a moment: what the user holds is asked again.
+  const bool watching = held.Follow(request.ownHotKeysReleased, false);
 
   const std::uint32_t delayMs = request.options.typingDelayMs;
   const std::size_t perBatch = delayMs > 0 ? 1 : kKeystrokesPerBatch;

@@ -60,24 +60,20 @@ std::optional<std::uint32_t> ProcessIntegrity(DWORD processId) {
   return IntegrityOf(process.Get());
 }
 
-TargetProcess ForegroundTarget::ForegroundProcess() {
-  TargetProcess target;
-  HWND foreground = ::GetForegroundWindow();
-  DWORD id = 0;
-  if (!foreground || !::GetWindowThreadProcessId(foreground, &id) || id == 0)
-    return target;
-  target.id = id;
-  if (foreground == lastWindow_ && id == lastProcess_.id)
+TargetProcess ForegroundTarget::ProcessOf(WindowHandle window, std::uint32_t process) {
+  if (window == 0 || process == 0)
+    return {};
+  if (window == lastWindow_ && process == lastProcess_.id)
     return lastProcess_;
-  target = ProcessOf(id);
+  const TargetProcess target = AskProcess(process);
   // Only a whole answer is kept: a process that kept this program out, or whose start time could
   // not be read, is asked again at the next press.
-  lastWindow_ = target.started != 0 ? foreground : nullptr;
+  lastWindow_ = target.started != 0 ? window : 0;
   lastProcess_ = target;
   return target;
 }
 
-TargetProcess ForegroundTarget::ProcessOf(std::uint32_t id) {
+TargetProcess ForegroundTarget::AskProcess(std::uint32_t id) {
   TargetProcess target;
   target.id = id;
   // The limited right is granted for processes of higher integrity too; a process that refuses
@@ -121,15 +117,28 @@ WindowHandle ForegroundTarget::ForegroundWindow() {
 std::uint32_t ForegroundTarget::WindowProcess(WindowHandle window) {
   DWORD id = 0;
   if (!::GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &id))
-    return 0;
+    id = 0;
+  processWindow_ = window;
+  processOfWindow_ = id;
   return id;
 }
 
 std::u16string ForegroundTarget::WindowClass(WindowHandle window) {
+  // A window's class does not change while it lives: the same window of the same process (its
+  // process just asked) has the class found before.
+  if (window != 0 && window == classWindow_ && window == processWindow_ &&
+      processOfWindow_ == classProcess_ && classProcess_ != 0)
+    return class_;
   // Class names are at most 256 characters long.
   wchar_t name[257];
   const int length = ::GetClassNameW(reinterpret_cast<HWND>(window), name, 257);
-  return length > 0 ? U16(name, static_cast<std::size_t>(length)) : std::u16string();
+  std::u16string found =
+      length > 0 ? U16(name, static_cast<std::size_t>(length)) : std::u16string();
+  const bool owned = window == processWindow_ && processOfWindow_ != 0;
+  classWindow_ = owned ? window : 0;
+  classProcess_ = owned ? processOfWindow_ : 0;
+  class_ = found;
+  return found;
 }
 
 WindowHandle ForegroundTarget::FocusWindow() {

@@ -1,6 +1,7 @@
 #include "win32/SnippetClipboard.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/Error.h"
@@ -148,8 +149,11 @@ void SnippetClipboard::SetClipboardText(const std::u16string& text, ClipboardHis
   bool put = true;
   if (history == ClipboardHistory::kKeepOut) {
     const DWORD zero = 0;
-    for (const wchar_t* name : kPrivacyFormats) {
-      const UINT format = ::RegisterClipboardFormatW(name);
+    for (std::size_t i = 0; i < std::size(kPrivacyFormats); ++i) {
+      // A registered format keeps its number for the whole session: it is asked for once.
+      UINT& format = privacyFormats_[i];
+      if (format == 0)
+        format = ::RegisterClipboardFormatW(kPrivacyFormats[i]);
       put = put && format != 0 && PutClipboardBlock(format, &zero, sizeof zero);
     }
   }

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +89,8 @@ class SnippetClipboard final : public ISnippetClipboard, private Window {
   std::vector<DWORD> requesters_;
   bool emptying_ = false;      // the clipboard is emptied by this program
   bool clearPlanned_ = false;  // the clearing's timer runs
+  // The numbers of the privacy formats, registered on first use.
+  std::array<UINT, std::size(kPrivacyFormats)> privacyFormats_{};
   // The content kept for RestoreClipboard.
   std::optional<ClipboardCopy> kept_;
 };

@@ -188,7 +188,8 @@ class FakeDesktop : public ISnippetClipboard,
     if (process == foregroundProcess)
       pasted.push_back(clipboard);
   }
-  TargetProcess ForegroundProcess() override { return target; }
+  // The process in front is `target`, whatever the window and id asked about.
+  TargetProcess ProcessOf(WindowHandle, std::uint32_t) override { return target; }
   std::optional<std::uint32_t> OwnIntegrity() override { return own; }
   WindowHandle ForegroundWindow() override { return foreground; }
   std::uint32_t WindowProcess(WindowHandle window) override {

@@ -70,7 +70,7 @@ class FakeSystem : public IHotKeyHost,
   std::uint32_t WindowProcess(WindowHandle) override { return 0x77; }
   std::u16string WindowClass(WindowHandle) override { return windowClass; }
   std::u16string windowClass = u"Notepad";
-  TargetProcess ForegroundProcess() override { return {}; }
+  TargetProcess ProcessOf(WindowHandle, std::uint32_t) override { return {}; }
   std::optional<std::uint32_t> OwnIntegrity() override { return std::nullopt; }
   SendOutcome SendChar(WindowHandle, char16_t) override { return SendOutcome::kHandled; }
   SendOutcome SendSetText(WindowHandle, const std::u16string&) override {

@@ -232,7 +232,9 @@ TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
   EXPECT_EQ(desktop_->target.OwnIntegrity(), own);
   EXPECT_EQ(win32::ProcessIntegrity(target_->Id()), own);
 
-  const TargetProcess front = desktop_->target.ForegroundProcess();
+  const WindowHandle window = desktop_->target.ForegroundWindow();
+  const TargetProcess front =
+      desktop_->target.ProcessOf(window, desktop_->target.WindowProcess(window));
   EXPECT_EQ(front.id, target_->Id());
   EXPECT_NE(front.started, 0u);
   EXPECT_EQ(front.integrity, own);
