@@ -32,22 +32,22 @@ LanguageManager& WithConstants(LanguageManager& lang) {
 
 }  // namespace
 
-// The system's layouts are not asked before the window needs them, so the delegating constructors
-// may hand them over before they are made.
-Application::Application() : Application(systemLayouts_, desktop_) {}
-Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_) {}
-Application::Application(IDesktop& desktop) : Application(systemLayouts_, desktop) {}
+// The system's layouts and desktop are not asked before a press or the window needs them, so the
+// delegating constructors may hand them over before they are made.
+Application::Application() : Application(systemLayouts_, desktop_.Ports()) {}
+Application::Application(IKeyboardLayouts& layouts) : Application(layouts, desktop_.Ports()) {}
+Application::Application(const DesktopPorts& desktop) : Application(systemLayouts_, desktop) {}
 
 // The window raises the presses and asks the press path whether an action must wait; the press
 // path tells its notices by the window's tray icon. The controller, made after the window, is
 // handed to it before it exists: the window calls it only once it has been created.
-Application::Application(IKeyboardLayouts& layouts, IDesktop& desktop)
+Application::Application(IKeyboardLayouts& layouts, const DesktopPorts& desktop)
     : store_(fs_, &win32::SystemUpperCase),
       hotKeys_(hotKeyHost_),
-      insertion_(desktop),
+      pressRunner_(desktop, layouts),
       presses_(PressPath::Parts{
           .hotKeys = hotKeys_,
-          .insertion = insertion_,
+          .runner = pressRunner_,
           .store = store_,
           .lang = WithConstants(lang_),
           .showWarning =

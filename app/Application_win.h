@@ -1,8 +1,8 @@
 #pragma once
 // The composition root: builds the program's parts in the order they depend on each other (the
-// file system, the language manager with the built-in texts, the settings store, the desktop,
-// the hotkey table and the insertion), the press path and the main window, the settings
-// controller that the window shows, and the watch of the settings file.
+// file system, the language manager with the built-in texts, the settings store, the desktop's
+// ports and the keyboard layouts, the hotkey table and the press runner), the press path and the
+// main window, the settings controller that the window shows, and the watch of the settings file.
 
 #include <windows.h>
 
@@ -11,15 +11,16 @@
 #include "app/PressPath_win.h"
 #include "app/SettingsWatch_win.h"
 #include "engine/HotKeys.h"
-#include "engine/TextInsertion.h"
+#include "engine/Ports.h"
+#include "engine/Press.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow_win.h"
 #include "ui/SettingsController.h"
 #include "win32/HotKeyHost.h"
-#include "win32/Win32KeyboardLayouts.h"
-#include "win32/Win32Desktop.h"
+#include "win32/SystemDesktop.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 namespace quilvex {
 
@@ -30,7 +31,7 @@ class Application {
   // through the system's desktop, or through `desktop`.
   Application();
   explicit Application(IKeyboardLayouts& layouts);
-  explicit Application(IDesktop& desktop);
+  explicit Application(const DesktopPorts& desktop);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
   // The window goes first, while every part it routes to is there.
@@ -45,16 +46,17 @@ class Application {
   SettingsWatch& Watch() { return settingsWatch_; }
 
  private:
-  Application(IKeyboardLayouts& layouts, IDesktop& desktop);
+  Application(IKeyboardLayouts& layouts, const DesktopPorts& desktop);
 
   win32::Win32FileSystem fs_;
   LanguageManager lang_;
   SettingsStore store_;
-  win32::Win32Desktop desktop_;
+  // The one owner of the user's keyboard layouts, handed to the rows' marks and the presses.
+  win32::Win32KeyboardLayouts systemLayouts_;
+  win32::SystemDesktop desktop_;
   win32::Win32HotKeyHost hotKeyHost_;
   HotKeyTable hotKeys_;
-  TextInsertion insertion_;
-  win32::Win32KeyboardLayouts systemLayouts_;
+  PressRunner pressRunner_;
   PressPath presses_;
   MainWindow window_;
   SettingsController controller_;  // after the window, whose views it shows

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/HotKeyPress.h"
 #include "i18n/ConstantNames.h"
 #include "win32/MessageBox.h"
 
@@ -20,18 +21,24 @@ bool PressPath::WaitForPress(std::function<void()> action) {
   return true;
 }
 
-// The one place where a press enters the engine: the notices a delivery may give, then the
-// delivery of the slot's text by the current method.
+// The one place where a press enters the engine: the slot's text delivered by the current method,
+// and the notices the delivery gives told by the tray's balloon.
 void PressPath::Deliver(std::uint64_t id, std::uint32_t waitedMs) {
-  // A text that Windows keeps out of the program in front would look like a dead press: the
-  // balloon says why, and that the text waits on the clipboard.
-  parts_.insertion.SetProtectedTargetHandler(
-      [this] { Tell(kConstElevatedTitle, kConstElevatedText); });
-  // The window lost the front before the text could go: nothing was typed, and the text waits
-  // on the clipboard.
-  parts_.insertion.SetWindowChangedHandler(
-      [this] { Tell(kConstWindowChangedTitle, kConstWindowChangedText); });
-  parts_.hotKeys.WMHotKey(id, parts_.store.Value(), parts_.insertion, waitedMs);
+  parts_.runner.SetNoticeHandler([this](PressNotice notice) {
+    switch (notice) {
+      case PressNotice::kProtectedTarget:
+        // A text that Windows keeps out of the program in front would look like a dead press:
+        // the balloon says why, and that the text waits on the clipboard.
+        Tell(kConstElevatedTitle, kConstElevatedText);
+        break;
+      case PressNotice::kWindowChanged:
+        // The window lost the front before the text could go: nothing was typed, and the text
+        // waits on the clipboard.
+        Tell(kConstWindowChangedTitle, kConstWindowChangedText);
+        break;
+    }
+  });
+  PressHotKey(parts_.hotKeys, parts_.runner, parts_.store.Value(), id, waitedMs);
 }
 
 void PressPath::Tell(std::u16string_view title, std::u16string_view text) {

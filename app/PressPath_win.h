@@ -11,7 +11,7 @@
 
 #include "engine/HotKeys.h"
 #include "engine/PressGate.h"
-#include "engine/TextInsertion.h"
+#include "engine/Press.h"
 #include "i18n/LanguageManager.h"
 #include "settings/SettingsStore.h"
 
@@ -21,7 +21,7 @@ class PressPath {
  public:
   struct Parts {
     HotKeyTable& hotKeys;
-    TextInsertion& insertion;
+    PressRunner& runner;
     SettingsStore& store;  // the slots' texts and the method, as they are at the press
     LanguageManager& lang;
     // A warning balloon of the tray icon, with its title and text.

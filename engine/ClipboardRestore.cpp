@@ -16,13 +16,15 @@ bool IsRemoteSessionWindowClass(std::u16string_view className) {
   return false;
 }
 
-bool ReadsClipboard(InsertionMethod method) {
-  return method == InsertionMethod::kPasteMessage || method == InsertionMethod::kPasteKeys;
-}
-
 std::uint32_t RestoreWaitMs(InsertionMethod method, SendOutcome paste, bool remote) {
   const std::uint32_t bound = remote ? kRemoteRestoreBoundMs : kRestoreBoundMs;
   switch (method) {
+    case InsertionMethod::kTypeCharacters:
+    case InsertionMethod::kReplaceText:
+    case InsertionMethod::kTypeKeys:
+      // Characters, WM_SETTEXT and typed keys carry the text themselves: the clipboard is not
+      // read.
+      return 0;
     case InsertionMethod::kPasteMessage:
       // WM_PASTE returns once the target has pasted. A target that did not answer in time may
       // still paste when it wakes up; one the system refused never will.
@@ -31,10 +33,8 @@ std::uint32_t RestoreWaitMs(InsertionMethod method, SendOutcome paste, bool remo
       // The keys only start the paste: the target reads the clipboard whenever it gets to them.
       // Keys the system did not take paste nothing.
       return paste == SendOutcome::kHandled ? bound : 0;
-    default:
-      // Characters and WM_SETTEXT carry the text themselves: the clipboard is not read.
-      return 0;
   }
+  return 0;  // no method: nothing was sent
 }
 
 }  // namespace quilvex

@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Desktop.h"
+#include "engine/Ports.h"
 #include "engine/Slots.h"
 
 namespace quilvex {
-
-// What a press does with the clipboard after delivering, from the settings file's [Params].
-struct ClipboardAfterPress {
-  bool restore = false;  // put back what the clipboard held before the press
-  std::uint32_t clearSeconds =
-      0;  // empty it this long after the press if the snippet is still there
-};
 
 // The longest wait for the target to read the snippet before the earlier content goes back
 // anyway. Programs that paste late (Office, Electron programs, browsers) read within some hundred
@@ -32,10 +25,6 @@ inline constexpr std::uint32_t kRestorePollMs = 5;
 // Whether windows of this class show another computer's desktop or programs (Remote Desktop, its
 // RemoteApp windows, Citrix), whose paste reaches the clipboard only over the network.
 bool IsRemoteSessionWindowClass(std::u16string_view className);
-
-// Whether the method makes the target read the clipboard (so the text is offered on request and
-// the earlier content waits for the target's read).
-bool ReadsClipboard(InsertionMethod method);
 
 // How long the earlier content may wait for the target's read after a delivery by `method`: 0 puts
 // it back at once. `paste` is what became of the paste: the message (method 2), or the paste keys

@@ -2,7 +2,7 @@
 
 #include "base/ExternalNames.h"
 #include "base/Unicode.h"
-#include "engine/Desktop.h"
+#include "engine/Ports.h"
 
 namespace quilvex {
 
@@ -109,97 +109,44 @@ void HotKeyTable::UnregisterHotKeys() {
   }
 }
 
-void HotKeyTable::WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion,
-                           std::uint32_t waitedMs) {
+std::optional<int> HotKeyTable::SlotForId(std::uint64_t id) const {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
-    if (!registered_[i] ||
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(hotKeyIds_[i])) != id)
-      continue;
-    // The window the user pressed the hotkey in: the text goes there or nowhere.
-    const PressTarget pin = insertion.PinTarget(waitedMs);
-    // A copy: the settings may change while the insertion waits for the target (method 0 lets
-    // messages through between characters).
-    const std::u16string text = settings.Slot(static_cast<int>(i)).text;
-    const InsertionMethod method = settings.method;
-    const ClipboardHistory history =
-        settings.clipboardHistory ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut;
-    insertion.SetTypingDelay(settings.typingDelayMs);
-    const ClipboardAfterPress after{settings.clipboardRestore, settings.clipboardClearSeconds};
-    if (method != InsertionMethod::kPasteKeys && method != InsertionMethod::kTypeKeys) {
-      insertion.PasteInFocus(text, method, history, pin, after);
-      return;
-    }
-    // The synthesized keys must reach the program in front, not a hotkey of ours: a slot bound
-    // to them would take the keys, insert again, and so on without end. Such registrations are
-    // released while the keys go out and made again once the system has seen them.
-    const std::vector<Suspended> suspended =
-        method == InsertionMethod::kTypeKeys
-            ? SuspendTypedKeys(settings)
-            : SuspendPasteKeys(settings, pin.terminal ? kShiftInsert : kCtrlV);
-    insertion.GuardOwnKeys(!suspended.empty());
-    try {
-      insertion.PasteInFocus(text, method, history, pin, after);
-    } catch (...) {
-      insertion.GuardOwnKeys(false);
-      ResumeSuspended(suspended, settings, insertion);
-      throw;
-    }
-    insertion.GuardOwnKeys(false);
-    ResumeSuspended(suspended, settings, insertion);
-    return;
+    if (registered_[i] &&
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(hotKeyIds_[i])) == id)
+      return static_cast<int>(i);
   }
+  return std::nullopt;
 }
 
-std::vector<HotKeyTable::Suspended> HotKeyTable::SuspendPasteKeys(const Settings& settings,
-                                                                  const PasteCombination& paste) {
-  // The paste keys, and the paste keys with a modifier the user may still hold from the hotkey.
-  const std::uint32_t modifier = paste.modifier == kCtrl ? kModControl : kModShift;
-  return Suspend(settings, [&](const HotKeyCombo& combo) {
-    return combo.key == paste.key && (combo.modifiers & modifier) != 0;
-  });
-}
-
-std::vector<HotKeyTable::Suspended> HotKeyTable::SuspendTypedKeys(const Settings& settings) {
-  // Which keys a text takes depends on the layout of the window in front; what a keystroke can
-  // hold is fixed: Shift, AltGr (sent as Ctrl+Alt), both, or neither, with any key.
-  return Suspend(settings, [](const HotKeyCombo& combo) {
-    const std::uint32_t ctrlAlt = combo.modifiers & (kModControl | kModAlt);
-    return ctrlAlt == 0 || ctrlAlt == (kModControl | kModAlt);
-  });
-}
-
-std::vector<HotKeyTable::Suspended> HotKeyTable::Suspend(
-    const Settings& settings, const std::function<bool(const HotKeyCombo&)>& madeByTheKeys) {
-  std::vector<Suspended> suspended;
+HotKeySuspension::HotKeySuspension(HotKeyTable& table, const Settings& settings,
+                                   const std::function<bool(const HotKeyCombo&)>& madeByTheKeys)
+    : table_(table), settings_(settings) {
+  if (!madeByTheKeys)
+    return;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kSlotCount); ++i) {
     try {
-      if (!registered_[i])
+      if (!table_.registered_[i])
         continue;
-      if (!madeByTheKeys(ShortCutToHotKey(settings.Slot(static_cast<int>(i)).hotKey)))
+      if (!madeByTheKeys(ShortCutToHotKey(settings_.Slot(static_cast<int>(i)).hotKey)))
         continue;
-      registered_[i] = false;
-      host_.Unregister(hotKeyIds_[i]);
-      suspended.push_back({i, hotKeyIds_[i]});
+      table_.registered_[i] = false;
+      table_.host_.Unregister(table_.hotKeyIds_[i]);
+      suspended_.push_back({i, table_.hotKeyIds_[i]});
     } catch (...) {
       // One slot's failure never stops the pass.
     }
   }
-  return suspended;
 }
 
-void HotKeyTable::ResumeSuspended(const std::vector<Suspended>& suspended, const Settings& settings,
-                                  TextInsertion& insertion) {
-  if (suspended.empty())
-    return;
-  insertion.LetSynthesizedKeysPass();
-  for (const Suspended& s : suspended) {
+HotKeySuspension::~HotKeySuspension() {
+  for (const Suspended& s : suspended_) {
     try {
       // Only a registration that is still this one's: a release pass meanwhile (the settings
       // window opened) gave the atom back, and a registration pass made the slot anew.
-      if (s.id == 0 || hotKeyIds_[s.slot] != s.id || registered_[s.slot])
+      if (s.id == 0 || table_.hotKeyIds_[s.slot] != s.id || table_.registered_[s.slot])
         continue;
-      const HotKeyCombo combo = ShortCutToHotKey(settings.Slot(static_cast<int>(s.slot)).hotKey);
-      registered_[s.slot] = host_.Register(s.id, combo.modifiers, combo.key);
+      const HotKeyCombo combo = ShortCutToHotKey(settings_.Slot(static_cast<int>(s.slot)).hotKey);
+      table_.registered_[s.slot] = table_.host_.Register(s.id, combo.modifiers, combo.key);
     } catch (...) {
       // One slot's failure never stops the pass.
     }

@@ -1,16 +1,18 @@
 #pragma once
-// The global hotkeys of the slots: the registration pass, the release pass and the dispatch of
-// WM_HOTKEY to the slot that registered the identifier.
+// The global hotkeys of the slots: the registration pass, the release pass, the slot that
+// registered an identifier, and the registrations released for a while (so that the program's own
+// keys do not set them off).
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Settings.h"
+#include "engine/ShortCut.h"
 #include "engine/Slots.h"
-#include "engine/TextInsertion.h"
 
 namespace quilvex {
 
@@ -59,6 +61,8 @@ bool ReservedByWindows(ShortCut code);
 // the atom range (0xC000..0xFFFF) that the slots' identifiers come from, so it is no slot's.
 inline constexpr std::int32_t kProbeHotKeyId = 0xBFFF;
 
+class HotKeySuspension;
+
 class HotKeyTable {
  public:
   explicit HotKeyTable(IHotKeyHost& host) : host_(host) {}
@@ -72,15 +76,9 @@ class HotKeyTable {
   // slots holding nothing are left alone. Each slot is its own guarded block.
   void UnregisterHotKeys();
 
-  // Finds the lowest slot whose live registration carries `id` and inserts its current text by
-  // the current method into the window in front now (`waitedMs`: how long the hotkey message
-  // waited in the queue). An identifier of no live registration does nothing. Clipboard errors
-  // pass through. With the synthesized paste keys, the slots bound to them (Ctrl+V, or
-  // Shift+Insert for a terminal, with or without other modifiers) are released while the keys go
-  // out and registered again after, under their own identifiers, so the program's own keys never
-  // trigger its own hotkeys. A slot released or registered anew meanwhile is left as it is.
-  void WMHotKey(std::uint64_t id, const Settings& settings, TextInsertion& insertion,
-                std::uint32_t waitedMs = 0);
+  // The lowest slot whose live registration carries `id` (the identifier WM_HOTKEY brings); none
+  // for an identifier of no live registration (a late message, one of the system's own).
+  std::optional<int> SlotForId(std::uint64_t id) const;
 
   // Entry `slot` (1..kSlotCount) of hotKeyIds_: the atom the slot holds, 0 when it holds none
   // (and for a number outside 1..kSlotCount).
@@ -108,21 +106,9 @@ class HotKeyTable {
   SlotOutcome CheckHotKey(const SlotCodes& codes, int slot);
 
  private:
+  friend class HotKeySuspension;
   static bool InRange(int slot) { return slot >= 1 && slot <= kSlotCount; }
   void ReleaseSlot(std::size_t slot);
-  // A registration released for the paste keys: the slot and the identifier it had.
-  struct Suspended {
-    std::size_t slot;
-    std::int32_t id;
-  };
-  std::vector<Suspended> SuspendPasteKeys(const Settings& settings, const PasteCombination& paste);
-  // Releases the registrations that typed keystrokes could make: a key alone, with Shift, with
-  // AltGr (Ctrl+Alt) or with Shift+AltGr.
-  std::vector<Suspended> SuspendTypedKeys(const Settings& settings);
-  std::vector<Suspended> Suspend(const Settings& settings,
-                                 const std::function<bool(const HotKeyCombo&)>& madeByTheKeys);
-  void ResumeSuspended(const std::vector<Suspended>& suspended, const Settings& settings,
-                       TextInsertion& insertion);
 
   IHotKeyHost& host_;
   // Indexed by slot number 1..kSlotCount (entry 0 unused). An entry is nonzero exactly while the
@@ -133,6 +119,33 @@ class HotKeyTable {
   // The last registration pass: the code it read for each slot, and what became of it.
   SlotCodes passCodes_{};
   std::array<SlotOutcome, kSlotCount + 1> outcomes_{};
+};
+
+// The live registrations whose combination `madeByTheKeys` says a press's keys could make,
+// released for the scope of this object and registered again under their own identifiers when it
+// ends (the press has returned once its keys passed the input queue). A slot released or
+// registered anew meanwhile (the settings window opened, or opened and closed) is left as it is.
+class HotKeySuspension {
+ public:
+  // No predicate releases nothing.
+  HotKeySuspension(HotKeyTable& table, const Settings& settings,
+                   const std::function<bool(const HotKeyCombo&)>& madeByTheKeys);
+  ~HotKeySuspension();
+  HotKeySuspension(const HotKeySuspension&) = delete;
+  HotKeySuspension& operator=(const HotKeySuspension&) = delete;
+
+  // Whether nothing was released.
+  bool Empty() const { return suspended_.empty(); }
+
+ private:
+  // A registration released: the slot and the identifier it had.
+  struct Suspended {
+    std::size_t slot;
+    std::int32_t id;
+  };
+  HotKeyTable& table_;
+  const Settings& settings_;
+  std::vector<Suspended> suspended_;
 };
 
 }  // namespace quilvex

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/LineBreaks.h"
 #include "engine/Slots.h"
 
 namespace quilvex {
@@ -28,11 +29,6 @@ struct LayoutKey {
   std::uint8_t vk;
   std::uint8_t shift;  // kLayoutShift, kLayoutAltGr, or both
 };
-
-bool TokenAt(std::u16string_view text, std::size_t i) {
-  return text.size() - i >= kLineBreakToken.size() && text[i] == u'{' && text[i + 1] == u'\\' &&
-         (text[i + 2] == u'n' || text[i + 2] == u'N') && text[i + 3] == u'}';
-}
 
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
@@ -151,7 +147,7 @@ std::vector<Keystroke> PlanKeystrokes(std::u16string_view text, IKeyboardLayouts
   std::size_t i = 0;
   while (i < text.size()) {
     const char16_t c = text[i];
-    if (TokenAt(text, i)) {
+    if (LineBreakTokenAt(text, i)) {
       plan.push_back(planner.Press(kVkReturn));
       i += kLineBreakToken.size();
     } else if (c == u'\r' || c == u'\n') {

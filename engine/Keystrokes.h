@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Desktop.h"
+#include "engine/Ports.h"
 #include "engine/KeyboardLayouts.h"
 
 namespace quilvex {

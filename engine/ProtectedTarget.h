@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/Desktop.h"
+#include "engine/Ports.h"
 
 namespace quilvex {
 

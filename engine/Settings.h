@@ -1,7 +1,8 @@
 #pragma once
 // The program's settings as a value: the insertion method, the slots (a one-line text and a
-// shortcut code each) and the language. The settings file converts it to and from its INI
-// document; the hotkey passes and the insertion read it; the settings window shows it and reports
+// shortcut code each), the language, and the [Params] values that shape a press, with their
+// bounds. The settings file converts it to and from its INI
+// document; the hotkey passes and the presses read it; the settings window shows it and reports
 // the user's edits to it.
 
 #include <array>
@@ -15,6 +16,11 @@ namespace quilvex {
 
 // The built-in language, English (United States).
 inline constexpr std::int32_t kBuiltInLanguage = 1033;
+
+// The longest pause between characters typed as keystrokes that the settings file's TypingDelay
+// may ask for: a slow remote target takes a key within a few tens of milliseconds, and the
+// program answers nothing else while it types.
+inline constexpr std::uint32_t kMaxTypingDelayMs = 1000;
 
 // The longest time after which the clipboard is cleared: the system's timers run at most
 // 2^31 - 1 milliseconds (some 24 days); a larger number in the file means this.

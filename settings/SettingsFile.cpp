@@ -5,7 +5,6 @@
 #include "base/Error.h"
 #include "base/Unicode.h"
 #include "engine/ShortCut.h"
-#include "engine/TextInsertion.h"
 
 namespace quilvex {
 
@@ -134,7 +133,7 @@ Settings SettingsFile::ValueOf(const IniDocument& doc, std::int32_t currentLangu
   // A missing key keeps the language that is current now.
   value.language = doc.ReadInteger(kParamsSection, kLanguageKey, currentLanguage);
   value.clipboardHistory = doc.ReadInteger(kParamsSection, kClipboardHistoryKey, 0) != 0;
-  // A negative delay is none; a longer one than the insertion takes is cut to its bound.
+  // A negative delay is none; a longer one than a press takes is cut to its bound.
   const std::int32_t delay = doc.ReadInteger(kParamsSection, kTypingDelayKey, 0);
   value.typingDelayMs = static_cast<std::uint32_t>(
       std::clamp<std::int32_t>(delay, 0, static_cast<std::int32_t>(kMaxTypingDelayMs)));

@@ -1,5 +1,5 @@
 // The time from WM_HOTKEY to the last synthesized message or key event, for each insertion
-// method: the engine (HotKeyTable::WMHotKey -> TextInsertion on Win32Desktop) against a minimal
+// method: the engine (PressHotKey -> the press pipeline on the system desktop) against a minimal
 // handler that makes the same system calls with nothing around them. Run under Wine by hand:
 //
 //   . build/win/wine-env.sh && wine build/win/bench/engine/bench_engine.exe [runs]
@@ -24,8 +24,10 @@
 #include "tests/support/WineHelpers.h"
 #include "base/Error.h"
 #include "engine/HotKeys.h"
-#include "engine/TextInsertion.h"
-#include "win32/Win32Desktop.h"
+#include "engine/HotKeyPress.h"
+#include "engine/Press.h"
+#include "win32/SystemDesktop.h"
+#include "win32/Win32KeyboardLayouts.h"
 #include "win32/HotKeyHost.h"
 
 using namespace quilvex;
@@ -50,8 +52,9 @@ struct Bench {
   Settings slots = OneSlot();
   std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<win32::Win32Desktop> desktop;
-  std::unique_ptr<TextInsertion> insertion;
+  win32::Win32KeyboardLayouts layouts;
+  std::unique_ptr<win32::SystemDesktop> desktop;
+  std::unique_ptr<PressRunner> runner;
   bool minimal = false;
   bool handled = false;
   bool failed = false;  // the handler's calls failed
@@ -69,7 +72,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       g.failed = !minimal::Insert(w, static_cast<int>(g.slots.method));
     } else {
       try {
-        g.table->WMHotKey(static_cast<std::uint64_t>(wp), g.slots, *g.insertion);
+        PressHotKey(*g.table, *g.runner, g.slots, static_cast<std::uint64_t>(wp));
       } catch (const Error&) {
         g.failed = true;
       }
@@ -123,8 +126,8 @@ int wmain(int argc, wchar_t** argv) {
                                wc.hInstance, nullptr);
   g.host = std::make_unique<win32::Win32HotKeyHost>(g.window);
   g.table = std::make_unique<HotKeyTable>(*g.host);
-  g.desktop = std::make_unique<win32::Win32Desktop>();
-  g.insertion = std::make_unique<TextInsertion>(*g.desktop);
+  g.desktop = std::make_unique<win32::SystemDesktop>();
+  g.runner = std::make_unique<PressRunner>(g.desktop->Ports(), g.layouts);
   g.table->RegisterHotKeys(g.slots);
   if (!g.table->IsRegistered(1)) {
     std::printf("Ctrl+Alt+F12 could not be registered\n");

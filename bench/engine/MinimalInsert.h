@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/TextInsertion.h"
-#include "win32/Win32Desktop.h"
+#include "engine/HeldModifiers.h"
+#include "win32/SnippetClipboard.h"
 
 namespace minimal {
 

@@ -1,5 +1,5 @@
 // Characters per second of typing a 1,000-character snippet as keystrokes into Wine's Notepad:
-// the engine (TextInsertion with kTypeKeys on Win32Desktop: the layout lookups, the plan, the
+// the engine (a press with kTypeKeys on the system desktop: the layout lookups, the plan, the
 // pin checked between batches) against a minimal typist that makes the same SendInput calls
 // (the same keys, in batches of the same size) with nothing around them; and, for comparison,
 // the same text by method 0 (WM_CHAR per character). Each run is timed from the call until
@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "tests/support/WineHelpers.h"
-#include "engine/TextInsertion.h"
-#include "win32/Win32Desktop.h"
+#include "engine/Press.h"
+#include "win32/SystemDesktop.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 using namespace quilvex;
 using namespace quilvex::test;
@@ -100,10 +101,17 @@ int wmain(int argc, wchar_t** argv) {
   // Under Xvfb the X focus settles a moment after the window comes to the front.
   ::Sleep(1000);
 
-  win32::Win32Desktop desktop;
-  TextInsertion insertion(desktop);
+  win32::SystemDesktop desktop;
+  win32::Win32KeyboardLayouts layouts;
+  PressRunner runner(desktop.Ports(), layouts);
+  PressRequest typed;
+  typed.method = InsertionMethod::kTypeKeys;
+  PressRequest characters;
+  characters.method = InsertionMethod::kTypeCharacters;
   const std::wstring text = BenchText();
   const std::u16string text16(text.begin(), text.end());
+  typed.text = text16;
+  characters.text = text16;
 
   enum Variant { kEngine, kMinimal, kMethod0, kVariants };
   const char* names[kVariants] = {"method 5, engine", "method 5, minimal SendInput",
@@ -117,13 +125,13 @@ int wmain(int argc, wchar_t** argv) {
       bool ok = true;
       switch (v) {
         case kEngine:
-          insertion.PasteInFocus(text16, InsertionMethod::kTypeKeys);
+          runner.Run(typed);
           break;
         case kMinimal:
           ok = MinimalType(text);
           break;
         default:
-          insertion.PasteInFocus(text16, InsertionMethod::kTypeCharacters);
+          runner.Run(characters);
           break;
       }
       ok = ok && WaitFor([&] { return ControlText(notepad.edit).size() >= text.size(); }, 60000);

@@ -1,6 +1,8 @@
 #pragma once
-// A recording desktop: every call the insertion makes becomes one line of a log, so a test
-// states the exact sequence it expects.
+// A recording desktop: one fake of every port a press asks the system through (the clipboard, the
+// window in front, the keyboard, the clock), and the user's keyboard layouts beside them. Every
+// call a press makes becomes one line of one log, in order, so a test states the exact sequence
+// it expects.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,15 +16,22 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Desktop.h"
+#include "engine/Ports.h"
+#include "engine/Press.h"
 #include "tests/support/FakeKeyboardLayouts.h"
 #include "base/Error.h"
 #include "base/Unicode.h"
 
 namespace quilvex::test {
 
-class FakeDesktop : public IDesktop {
+class FakeDesktop : public ISnippetClipboard,
+                    public IForegroundTarget,
+                    public IKeyboardInput,
+                    public IClock {
  public:
+  // The ports a press runs on, all of them this one object.
+  DesktopPorts Ports() { return {*this, *this, *this, *this}; }
+
   std::vector<std::string> log;
   std::u16string clipboard = u"(earlier)";
   WindowHandle focus = 0x500;
@@ -37,7 +46,6 @@ class FakeDesktop : public IDesktop {
   std::set<std::uint8_t> held;
   std::uint64_t releaseAtMs = 0;
   std::uint64_t now = 0;
-  bool logKeyState = false;
   // Whether the key watch works, and whether it sees this program's keys pass (a hook of
   // another program may hold them up for longer than the wait).
   bool watchWorks = true;
@@ -180,7 +188,8 @@ class FakeDesktop : public IDesktop {
     if (process == foregroundProcess)
       pasted.push_back(clipboard);
   }
-  TargetProcess ForegroundProcess() override { return target; }
+  // The process in front is `target`, whatever the window and id asked about.
+  TargetProcess ProcessOf(WindowHandle, std::uint32_t) override { return target; }
   std::optional<std::uint32_t> OwnIntegrity() override { return own; }
   WindowHandle ForegroundWindow() override { return foreground; }
   std::uint32_t WindowProcess(WindowHandle window) override {
@@ -266,14 +275,9 @@ class FakeDesktop : public IDesktop {
   // The user's layouts (the first is the one of the window in front), and Caps Lock.
   FakeKeyboardLayouts layouts{InstalledUs()};
   bool capsLock = false;
-  IKeyboardLayouts& KeyboardLayouts() override { return layouts; }
   bool IsCapsLockOn() override { return capsLock; }
 
-  bool IsKeyDown(std::uint8_t vk) override {
-    if (logKeyState)
-      log.push_back("IsKeyDown " + Hex(vk));
-    return held.count(vk) != 0 && now < releaseAtMs;
-  }
+  bool IsKeyDown(std::uint8_t vk) override { return held.count(vk) != 0 && now < releaseAtMs; }
   bool StartKeyWatch() override {
     log.push_back("Watch");
     watching = watchWorks;
@@ -314,8 +318,7 @@ class FakeDesktop : public IDesktop {
     held.clear();
   }
 
-  // The log without the Sleep lines of a wait and the watch's start and end (the key-state
-  // polls, logged only while logKeyState is on, stay).
+  // The log without the Sleep lines of a wait and the watch's start and end.
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
     for (const auto& l : log) {
@@ -420,5 +423,17 @@ class FakeDesktop : public IDesktop {
   }
   std::map<std::uint8_t, bool> armed_;
 };
+
+// A press of `text` by `method`, with the options and the pin a test gives (pinned when it runs
+// without one).
+inline PressRequest Request(std::u16string text, InsertionMethod method, PressOptions options = {},
+                            std::optional<PressTarget> pin = std::nullopt) {
+  PressRequest request;
+  request.text = std::move(text);
+  request.method = method;
+  request.options = options;
+  request.pin = pin;
+  return request;
+}
 
 }  // namespace quilvex::test

@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "base/Error.h"
+#include "engine/HotKeyPress.h"
 #include "engine/HotKeys.h"
-#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
+#include "win32/SystemDesktop.h"
 #include "win32/Text.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 using namespace quilvex;
 
@@ -31,8 +33,9 @@ struct Engine {
   Settings settings;
   std::unique_ptr<win32::Win32HotKeyHost> host;
   std::unique_ptr<HotKeyTable> table;
-  std::unique_ptr<win32::Win32Desktop> desktop;
-  std::unique_ptr<TextInsertion> insertion;
+  win32::Win32KeyboardLayouts layouts;
+  std::unique_ptr<win32::SystemDesktop> desktop;
+  std::unique_ptr<PressRunner> runner;
 };
 Engine g_engine;
 
@@ -40,8 +43,8 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_HOTKEY:
       try {
-        g_engine.table->WMHotKey(static_cast<std::uint64_t>(wp), g_engine.settings,
-                                 *g_engine.insertion);
+        PressHotKey(*g_engine.table, *g_engine.runner, g_engine.settings,
+                    static_cast<std::uint64_t>(wp));
       } catch (const Error& e) {
         std::printf("error: %s\n", e.what());
         std::fflush(stdout);
@@ -80,8 +83,8 @@ int wmain(int argc, wchar_t** argv) {
   g_engine.settings = CommandLineSettings(method, code, win32::U16(argv[3]));
   g_engine.host = std::make_unique<win32::Win32HotKeyHost>(window);
   g_engine.table = std::make_unique<HotKeyTable>(*g_engine.host);
-  g_engine.desktop = std::make_unique<win32::Win32Desktop>();
-  g_engine.insertion = std::make_unique<TextInsertion>(*g_engine.desktop);
+  g_engine.desktop = std::make_unique<win32::SystemDesktop>();
+  g_engine.runner = std::make_unique<PressRunner>(g_engine.desktop->Ports(), g_engine.layouts);
   g_engine.table->UnregisterHotKeys();
   g_engine.table->RegisterHotKeys(g_engine.settings);
   if (!g_engine.table->IsRegistered(1)) {

@@ -11,16 +11,17 @@
 
 #include "tests/support/FakeDesktop.h"
 #include "engine/ClipboardRestore.h"
-#include "engine/TextInsertion.h"
+#include "engine/Press.h"
 
 namespace quilvex {
 namespace {
 
 using test::FakeDesktop;
+using test::Request;
 
 constexpr std::uint32_t kTarget = 0x77;   // the process of the window in front
 constexpr std::uint32_t kMonitor = 0x99;  // a clipboard manager that reads every new content
-constexpr ClipboardAfterPress kRestore{true, 0};
+constexpr PressOptions kRestore{.restoreClipboard = true};
 
 struct Read {
   std::uint64_t atMs;
@@ -76,8 +77,8 @@ FakeDesktop& PressOnce(FakeDesktop& desktop, const Press& p) {
     desktop.unresponsive.insert(desktop.focus);
   if (p.targetLevel)
     desktop.target.integrity = p.targetLevel;
-  TextInsertion insertion(desktop);
-  insertion.PasteInFocus(u"snippet", p.method, ClipboardHistory::kKeepOut, std::nullopt, kRestore);
+  PressRunner runner(desktop.Ports(), desktop.layouts);
+  runner.Run(Request(u"snippet", p.method, kRestore));
   desktop.TakeClipboardEvents();
   return desktop;
 }
@@ -212,28 +213,28 @@ TEST(ClipboardRestore, WaitForTheTargetsReadByMethod) {
 // own snippet there, puts back the user's content, not that snippet.
 TEST(ClipboardRestore, NeverGivesBackASnippetOfOurs) {
   FakeDesktop desktop;
-  TextInsertion insertion(desktop);
+  PressRunner runner(desktop.Ports(), desktop.layouts);
   bool told = false;
-  insertion.SetWindowChangedHandler([&] { told = true; });
+  runner.SetNoticeHandler([&](PressNotice notice) {
+    if (notice == PressNotice::kWindowChanged)
+      told = true;
+  });
   PressTarget elsewhere{0x401, kTarget, false, false};
-  insertion.PasteInFocus(u"first", InsertionMethod::kReplaceText, ClipboardHistory::kKeepOut,
-                         elsewhere, kRestore);
+  runner.Run(Request(u"first", InsertionMethod::kReplaceText, kRestore, elsewhere));
   EXPECT_TRUE(told);
   EXPECT_EQ(EncodeUtf8(desktop.clipboard), "first");
   EXPECT_FALSE(desktop.restoredAtMs.has_value());
 
-  insertion.PasteInFocus(u"second", InsertionMethod::kReplaceText, ClipboardHistory::kKeepOut,
-                         std::nullopt, kRestore);
+  runner.Run(Request(u"second", InsertionMethod::kReplaceText, kRestore));
   EXPECT_EQ(EncodeUtf8(desktop.clipboard), "(earlier)");
   EXPECT_TRUE(desktop.restoredAtMs.has_value());
 
   // A snippet left by a press without restore: nothing was kept before it, so the next press
   // with restore leaves its own text rather than give that snippet back.
   FakeDesktop fresh;
-  TextInsertion plain(fresh);
-  plain.PasteInFocus(u"left", InsertionMethod::kReplaceText);
-  plain.PasteInFocus(u"next", InsertionMethod::kReplaceText, ClipboardHistory::kKeepOut,
-                     std::nullopt, kRestore);
+  PressRunner plain(fresh.Ports(), fresh.layouts);
+  plain.Run(Request(u"left", InsertionMethod::kReplaceText));
+  plain.Run(Request(u"next", InsertionMethod::kReplaceText, kRestore));
   EXPECT_EQ(EncodeUtf8(fresh.clipboard), "next");
   EXPECT_FALSE(fresh.restoredAtMs.has_value());
 }
@@ -243,24 +244,23 @@ TEST(ClipboardRestore, NeverGivesBackASnippetOfOurs) {
 TEST(ClipboardRestore, OffKeepsNothingAndTheClearingIsPlannedForEveryPress) {
   struct Case {
     const char* what;
-    ClipboardAfterPress after;
+    PressOptions after;
     bool delivered;
     bool kept;
     std::uint32_t clearSeconds;
   };
   const Case cases[] = {
       {"nothing asked", {}, true, false, 0},
-      {"clear only", {false, 7}, true, false, 7},
-      {"clear, window changed", {false, 7}, false, false, 7},
-      {"restore and clear", {true, 3}, true, true, 3},
+      {"clear only", {.clearSeconds = 7}, true, false, 7},
+      {"clear, window changed", {.clearSeconds = 7}, false, false, 7},
+      {"restore and clear", {.restoreClipboard = true, .clearSeconds = 3}, true, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeDesktop desktop;
-    TextInsertion insertion(desktop);
+    PressRunner runner(desktop.Ports(), desktop.layouts);
     const PressTarget pin{c.delivered ? desktop.foreground : 0x401, kTarget, false, false};
-    insertion.PasteInFocus(u"snippet", InsertionMethod::kReplaceText, ClipboardHistory::kKeepOut,
-                           pin, c.after);
+    runner.Run(Request(u"snippet", InsertionMethod::kReplaceText, c.after, pin));
     const auto& log = desktop.log;
     EXPECT_EQ(std::count(log.begin(), log.end(), "Keep"), c.kept ? 1 : 0);
     EXPECT_EQ(desktop.clearSeconds, c.clearSeconds);

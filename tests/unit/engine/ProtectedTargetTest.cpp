@@ -5,12 +5,13 @@
 
 #include "tests/support/FakeDesktop.h"
 #include "engine/ProtectedTarget.h"
-#include "engine/TextInsertion.h"
+#include "engine/Press.h"
 
 namespace quilvex {
 namespace {
 
 using test::FakeDesktop;
+using test::Request;
 
 constexpr std::uint32_t kLow = 0x1000, kMedium = 0x2000, kHigh = 0x3000;
 
@@ -49,10 +50,12 @@ TEST(ProtectedTargetNotice, DecidesByTheLevelsOrARefusalOncePerProcess) {
 
 struct Delivery : ::testing::Test {
   FakeDesktop desktop;
-  TextInsertion insertion{desktop};
+  PressRunner runner{desktop.Ports(), desktop.layouts};
   int told = 0;
   void SetUp() override {
-    insertion.SetProtectedTargetHandler([this] {
+    runner.SetNoticeHandler([this](PressNotice notice) {
+      if (notice != PressNotice::kProtectedTarget)
+        return;
       ++told;
       desktop.log.push_back("Told");
     });
@@ -63,52 +66,52 @@ struct Delivery : ::testing::Test {
 // clipboard either way); told once for the process, whatever the method.
 TEST_F(Delivery, AnElevatedTargetIsToldOfBeforeTheDeliveryOnce) {
   desktop.target = {0x77, 1000, kHigh};
-  insertion.PasteInFocus(u"ab", InsertionMethod::kReplaceText);
+  runner.Run(Request(u"ab", InsertionMethod::kReplaceText));
   EXPECT_THAT(desktop.Events(),
               ::testing::ElementsAre("Clipboard ab", "Told", "Focus", "SetText ab -> 500"));
   for (int method : {0, 2, 3})
-    insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(method));
+    runner.Run(Request(u"ab", static_cast<InsertionMethod>(method)));
   EXPECT_EQ(told, 1);
   desktop.target = {0x78, 1000, kHigh};
-  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  runner.Run(Request(u"ab", InsertionMethod::kPasteKeys));
   EXPECT_EQ(told, 2) << "another elevated process";
 }
 
 TEST_F(Delivery, NothingDeliveredNothingTold) {
   desktop.target = {0x77, 1000, kHigh};
-  insertion.PasteInFocus(u"", InsertionMethod::kReplaceText);      // an empty slot
-  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(5));  // no method
-  insertion.PasteInFocus(u"ab", static_cast<InsertionMethod>(-1));
+  runner.Run(Request(u"", InsertionMethod::kReplaceText));      // an empty slot
+  runner.Run(Request(u"ab", static_cast<InsertionMethod>(5)));  // no method
+  runner.Run(Request(u"ab", static_cast<InsertionMethod>(-1)));
   EXPECT_EQ(told, 0);
 }
 
-// A refused message ends the insertion's sends to that window and tells the user, once.
+// A refused message ends the press's sends to that window and tells the user, once.
 TEST_F(Delivery, ARefusedSendIsToldOfAndEndsTheSends) {
   desktop.sendOutcome = SendOutcome::kRefused;
-  insertion.PasteInFocus(u"abc", InsertionMethod::kTypeCharacters);
+  runner.Run(Request(u"abc", InsertionMethod::kTypeCharacters));
   EXPECT_THAT(desktop.Events(),
               ::testing::ElementsAre("Clipboard abc", "Focus", "Char 61 -> 500 (refused)", "Told"));
-  insertion.PasteInFocus(u"abc", InsertionMethod::kPasteMessage);
+  runner.Run(Request(u"abc", InsertionMethod::kPasteMessage));
   EXPECT_EQ(told, 1);
 }
 
 // Synthesized keys that the system does not take, all or some, are a refusal as well: told once
 // per process, after the keys; keys taken whole tell nothing.
 TEST_F(Delivery, KeysTheSystemDoesNotTakeAreToldOfOnce) {
-  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  runner.Run(Request(u"ab", InsertionMethod::kPasteKeys));
   EXPECT_EQ(told, 0);
   desktop.keysTaken = {0};
   desktop.log.clear();
-  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  runner.Run(Request(u"ab", InsertionMethod::kPasteKeys));
   EXPECT_THAT(desktop.Events(),
               ::testing::ElementsAre("Clipboard ab", "Map 11", "Map 56", "Map 56", "Map 11",
                                      "Keys | 11 11 0, 56 56 0, 56 56 2, 11 11 2", "Told"));
   desktop.keysTaken = {0};
-  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  runner.Run(Request(u"ab", InsertionMethod::kPasteKeys));
   EXPECT_EQ(told, 1) << "the same process again";
   desktop.target = {0x78, 1000, kMedium};
   desktop.keysTaken = {2};
-  insertion.PasteInFocus(u"ab", InsertionMethod::kPasteKeys);
+  runner.Run(Request(u"ab", InsertionMethod::kPasteKeys));
   EXPECT_EQ(told, 2) << "another process, taking half of the keys";
 }
 

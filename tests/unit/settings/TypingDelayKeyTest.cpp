@@ -1,10 +1,10 @@
 // The hand-set pause between typed keystrokes: read from [Params] in milliseconds, none when
-// absent, unreadable or negative, cut to the insertion's bound, and never written.
+// absent, unreadable or negative, cut to the bound a press takes, and never written.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/TextInsertion.h"
+#include "engine/Settings.h"
 #include "settings/SettingsFile.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/SettingsRows.h"

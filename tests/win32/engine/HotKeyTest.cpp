@@ -1,5 +1,5 @@
 // Real global hotkeys: the registration pass on a window of this process, a combination pressed
-// with SendInput, WM_HOTKEY handed to WMHotKey, and the slot's text on the clipboard.
+// with SendInput, WM_HOTKEY handed to the press of its slot, and the slot's text on the clipboard.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "tests/support/WineHelpers.h"
+#include "engine/HotKeyPress.h"
 #include "engine/HotKeys.h"
-#include "win32/Win32Desktop.h"
 #include "win32/HotKeyHost.h"
+#include "win32/SystemDesktop.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 namespace quilvex {
 namespace {
@@ -47,8 +49,8 @@ class GlobalHotKeys : public ::testing::Test {
     current_ = this;
     host_ = std::make_unique<win32::Win32HotKeyHost>(window_);
     table_ = std::make_unique<HotKeyTable>(*host_);
-    desktop_ = std::make_unique<win32::Win32Desktop>();
-    insertion_ = std::make_unique<TextInsertion>(*desktop_);
+    desktop_ = std::make_unique<win32::SystemDesktop>();
+    runner_ = std::make_unique<PressRunner>(desktop_->Ports(), layouts_);
   }
   void TearDown() override {
     if (table_)
@@ -61,8 +63,8 @@ class GlobalHotKeys : public ::testing::Test {
   static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_HOTKEY && current_) {
       ++current_->hotkeyMessages_;
-      current_->table_->WMHotKey(static_cast<std::uint64_t>(wp), current_->rows_,
-                                 *current_->insertion_);
+      PressHotKey(*current_->table_, *current_->runner_, current_->rows_,
+                  static_cast<std::uint64_t>(wp));
       return 0;
     }
     return ::DefWindowProcW(w, m, wp, lp);
@@ -71,7 +73,8 @@ class GlobalHotKeys : public ::testing::Test {
   // Puts a marker on the clipboard, presses Ctrl+Alt+<key>, and gives what the clipboard then
   // holds once the hotkey message has been handled (or the marker when none came).
   std::wstring PressCtrlAlt(WORD key) {
-    desktop_->SetClipboardText(u"(marker)", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+    desktop_->clipboard.SetClipboardText(u"(marker)", ClipboardHistory::kKeepOut,
+                                         ClipboardRendering::kNow);
     const int before = hotkeyMessages_;
     PressCombination({VK_CONTROL, VK_MENU}, key);
     WaitFor([&] { return hotkeyMessages_ > before; }, 1500);
@@ -84,8 +87,9 @@ class GlobalHotKeys : public ::testing::Test {
   int hotkeyMessages_ = 0;
   std::unique_ptr<win32::Win32HotKeyHost> host_;
   std::unique_ptr<HotKeyTable> table_;
-  std::unique_ptr<win32::Win32Desktop> desktop_;
-  std::unique_ptr<TextInsertion> insertion_;
+  win32::Win32KeyboardLayouts layouts_;
+  std::unique_ptr<win32::SystemDesktop> desktop_;
+  std::unique_ptr<PressRunner> runner_;
 };
 
 constexpr ShortCut CtrlAlt(WORD key) {

@@ -1,5 +1,5 @@
-// Text insertion for real: the system clipboard, and a multi-line Edit in another process (the
-// program in front) receiving each method's messages and the synthesized Ctrl+V.
+// A press for real: the system clipboard, and a multi-line Edit in another process (the program in
+// front) receiving each method's messages and the synthesized Ctrl+V.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,10 @@
 #include "tests/support/InsertionTarget.h"
 #include "tests/support/WineHelpers.h"
 #include "base/Error.h"
-#include "engine/TextInsertion.h"
-#include "win32/Win32Desktop.h"
+#include "engine/Press.h"
+#include "win32/SystemDesktop.h"
 #include "win32/Text.h"
+#include "win32/Win32KeyboardLayouts.h"
 
 namespace quilvex {
 namespace {
@@ -40,16 +42,16 @@ class Insertion : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(top_, nullptr) << "engine_target.exe did not show its window";
-    desktop_ = std::make_unique<win32::Win32Desktop>();
-    insertion_ = std::make_unique<TextInsertion>(*desktop_);
+    desktop_ = std::make_unique<win32::SystemDesktop>();
+    runner_ = std::make_unique<PressRunner>(desktop_->Ports(), layouts_);
     ::SendMessageW(top_, kTargetReset, 0, 0);
     edit_ = reinterpret_cast<HWND>(::SendMessageW(top_, kTargetFocus, 0, 0));
     ASSERT_TRUE(WaitFor([&] {
-      return desktop_->FocusWindow() == reinterpret_cast<WindowHandle>(edit_);
+      return desktop_->target.FocusWindow() == reinterpret_cast<WindowHandle>(edit_);
     })) << "the target's Edit does not have the focus";
   }
   void TearDown() override {
-    insertion_.reset();
+    runner_.reset();
     desktop_.reset();
   }
 
@@ -65,22 +67,31 @@ class Insertion : public ::testing::Test {
   static inline std::unique_ptr<ChildProcess> target_;
   static inline HWND top_ = nullptr;
   HWND edit_ = nullptr;
-  std::unique_ptr<win32::Win32Desktop> desktop_;
-  std::unique_ptr<TextInsertion> insertion_;
+  // Presses of a text as it is, by a method.
+  void Press(const std::u16string& text, InsertionMethod method) {
+    PressRequest request;
+    request.text = text;
+    request.method = method;
+    runner_->Run(request);
+  }
+
+  win32::Win32KeyboardLayouts layouts_;
+  std::unique_ptr<win32::SystemDesktop> desktop_;
+  std::unique_ptr<PressRunner> runner_;
 };
 
 TEST_F(Insertion, ClipboardHoldsTheExpandedText) {
   // A method past the last one delivers nothing: the clipboard only. (The number after the last
   // of the older methods is typing as keystrokes, whose keys reach the target some time later.)
-  insertion_->PasteInFocus(u"A{\\n}B", static_cast<InsertionMethod>(kMethodCount));
+  Press(u"A{\\n}B", static_cast<InsertionMethod>(kMethodCount));
   EXPECT_EQ(ClipboardText(), L"A\r\nB");
   EXPECT_TRUE(CharsReceived().empty());
-  insertion_->PasteInFocus(u"", InsertionMethod::kPasteKeys);
+  Press(u"", InsertionMethod::kPasteKeys);
   EXPECT_EQ(ClipboardText(), L"");
   ASSERT_TRUE(::OpenClipboard(nullptr));
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_UNICODETEXT));
-  EXPECT_EQ(::GetClipboardOwner(), desktop_->ClipboardOwner());
-  EXPECT_NE(desktop_->ClipboardOwner(), nullptr);
+  EXPECT_EQ(::GetClipboardOwner(), desktop_->clipboard.Owner());
+  EXPECT_NE(desktop_->clipboard.Owner(), nullptr);
   ::CloseClipboard();
 }
 
@@ -104,7 +115,7 @@ TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
   for (const ClipboardRendering rendering :
        {ClipboardRendering::kNow, ClipboardRendering::kOnRequest}) {
     SCOPED_TRACE(static_cast<int>(rendering));
-    desktop_->SetClipboardText(u"secret", ClipboardHistory::kKeepOut, rendering);
+    desktop_->clipboard.SetClipboardText(u"secret", ClipboardHistory::kKeepOut, rendering);
     const std::vector<UINT> formats = ClipboardFormats();
     const auto text = std::find(formats.begin(), formats.end(), CF_UNICODETEXT);
     ASSERT_NE(text, formats.end());
@@ -116,7 +127,7 @@ TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
       EXPECT_EQ(ClipboardDword(name), std::optional<DWORD>(0));
     }
     EXPECT_EQ(ClipboardText(), L"secret");
-    desktop_->SetClipboardText(u"shared", ClipboardHistory::kAllow, rendering);
+    desktop_->clipboard.SetClipboardText(u"shared", ClipboardHistory::kAllow, rendering);
     EXPECT_EQ(ClipboardText(), L"shared");
     for (const wchar_t* name : win32::kPrivacyFormats)
       EXPECT_EQ(ClipboardDword(name), std::nullopt);
@@ -129,33 +140,85 @@ TEST_F(Insertion, TheClipboardTextIsMarkedPrivateUnlessLetIntoTheHistory) {
 // snippet, and only the snippet.
 TEST_F(Insertion, TheKeptClipboardComesBackOnlyOverTheSnippet) {
   SetClipboardText(L"the user's copy");
-  ASSERT_TRUE(desktop_->KeepClipboard());
-  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
-                             ClipboardRendering::kOnRequest);
-  EXPECT_TRUE(desktop_->SnippetOnClipboard());
+  ASSERT_TRUE(desktop_->clipboard.KeepClipboard());
+  desktop_->clipboard.SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kOnRequest);
+  EXPECT_TRUE(desktop_->clipboard.SnippetOnClipboard());
   EXPECT_EQ(ClipboardText(), L"snippet");  // made on request, for a program without a window
-  EXPECT_TRUE(desktop_->SnippetOnClipboard());
-  EXPECT_FALSE(desktop_->SnippetRequestedBy(::GetCurrentProcessId()));
-  EXPECT_TRUE(desktop_->RestoreClipboard());
+  EXPECT_TRUE(desktop_->clipboard.SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->clipboard.SnippetRequestedBy(::GetCurrentProcessId()));
+  EXPECT_TRUE(desktop_->clipboard.RestoreClipboard());
   EXPECT_EQ(ClipboardText(), L"the user's copy");
-  EXPECT_FALSE(desktop_->SnippetOnClipboard());
-  EXPECT_FALSE(desktop_->RestoreClipboard()) << "the copy is put back once";
+  EXPECT_FALSE(desktop_->clipboard.SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->clipboard.RestoreClipboard()) << "the copy is put back once";
 
   // A snippet on the clipboard with no copy from before it: nothing to give back.
-  desktop_->SetClipboardText(u"left", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
-  EXPECT_FALSE(desktop_->KeepClipboard());
-  desktop_->SetClipboardText(u"next", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
-  EXPECT_FALSE(desktop_->RestoreClipboard());
+  desktop_->clipboard.SetClipboardText(u"left", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->clipboard.KeepClipboard());
+  desktop_->clipboard.SetClipboardText(u"next", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
+  EXPECT_FALSE(desktop_->clipboard.RestoreClipboard());
   EXPECT_EQ(ClipboardText(), L"next");
 
   // A copy made after the snippet stays.
   SetClipboardText(L"before");
-  ASSERT_TRUE(desktop_->KeepClipboard());
-  desktop_->SetClipboardText(u"snippet", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  ASSERT_TRUE(desktop_->clipboard.KeepClipboard());
+  desktop_->clipboard.SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
   SetClipboardText(L"copied after");
-  EXPECT_FALSE(desktop_->SnippetOnClipboard());
-  EXPECT_FALSE(desktop_->RestoreClipboard());
+  EXPECT_FALSE(desktop_->clipboard.SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->clipboard.RestoreClipboard());
   EXPECT_EQ(ClipboardText(), L"copied after");
+}
+
+// A program may put its data on the clipboard without emptying it first: the clipboard's owner
+// stays this program's window, but the content is no longer the snippet. Nothing is put back
+// over it, and the clearing leaves it alone.
+TEST_F(Insertion, DataPutWithoutEmptyingTheClipboardIsNoLongerTheSnippet) {
+  SetClipboardText(L"the user's copy");
+  ASSERT_TRUE(desktop_->clipboard.KeepClipboard());
+  desktop_->clipboard.SetClipboardText(u"snippet", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
+  ASSERT_TRUE(desktop_->clipboard.SnippetOnClipboard());
+  const std::wstring changed = L"changed in place";
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  const std::size_t bytes = (changed.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(::GlobalLock(block), changed.c_str(), bytes);
+  ::GlobalUnlock(block);
+  const bool put = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  ::CloseClipboard();
+  ASSERT_TRUE(put);
+  ASSERT_EQ(::GetClipboardOwner(), desktop_->clipboard.Owner()) << "the owner changed";
+  EXPECT_FALSE(desktop_->clipboard.SnippetOnClipboard());
+  EXPECT_FALSE(desktop_->clipboard.RestoreClipboard());
+  EXPECT_EQ(ClipboardText(), changed);
+}
+
+// The privacy markers are read as a whole DWORD each: a block of another size in a marker's format
+// is no marker, so a marker put there with the wrong size cannot pass for one.
+TEST(ClipboardMarkerReading, OnlyAWholeDwordIsAMarker) {
+  constexpr wchar_t kFormatName[] = L"QuilvexTestMarker";
+  const UINT format = ::RegisterClipboardFormatW(kFormatName);
+  ASSERT_NE(format, 0u);
+  const struct {
+    const char* what;
+    std::size_t size;
+    std::optional<DWORD> read;
+  } cases[] = {{"a DWORD", sizeof(DWORD), DWORD{0}}, {"two bytes", 2, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.size);
+    ASSERT_NE(block, nullptr);
+    const bool put = ::SetClipboardData(format, block) != nullptr;
+    ::CloseClipboard();
+    ASSERT_TRUE(put);
+    EXPECT_EQ(ClipboardDword(kFormatName), c.read);
+  }
 }
 
 // The integrity level of a process's token: our own is a real level, a process we start shares
@@ -166,10 +229,12 @@ TEST_F(Insertion, IntegrityLevelsOfOurOwnAndTheForegroundProcess) {
   EXPECT_GE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_LOW_RID));
   EXPECT_LE(*own, static_cast<std::uint32_t>(SECURITY_MANDATORY_SYSTEM_RID));
   EXPECT_EQ(*own % 0x1000, 0u) << std::hex << *own;
-  EXPECT_EQ(desktop_->OwnIntegrity(), own);
+  EXPECT_EQ(desktop_->target.OwnIntegrity(), own);
   EXPECT_EQ(win32::ProcessIntegrity(target_->Id()), own);
 
-  const TargetProcess front = desktop_->ForegroundProcess();
+  const WindowHandle window = desktop_->target.ForegroundWindow();
+  const TargetProcess front =
+      desktop_->target.ProcessOf(window, desktop_->target.WindowProcess(window));
   EXPECT_EQ(front.id, target_->Id());
   EXPECT_NE(front.started, 0u);
   EXPECT_EQ(front.integrity, own);
@@ -186,7 +251,8 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
       << "the target could not open the clipboard";
   std::optional<std::u16string> message;
   try {
-    desktop_->SetClipboardText(u"x", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+    desktop_->clipboard.SetClipboardText(u"x", ClipboardHistory::kKeepOut,
+                                         ClipboardRendering::kNow);
   } catch (const Error& e) {
     message = e.Message();
   }
@@ -199,7 +265,8 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
   ASSERT_FALSE(reason.empty());
   EXPECT_EQ(*message, u"Cannot open clipboard: " + reason);
 
-  desktop_->SetClipboardText(u"free again", ClipboardHistory::kKeepOut, ClipboardRendering::kNow);
+  desktop_->clipboard.SetClipboardText(u"free again", ClipboardHistory::kKeepOut,
+                                       ClipboardRendering::kNow);
   EXPECT_EQ(ClipboardText(), L"free again");
 }
 
@@ -208,7 +275,7 @@ TEST_F(Insertion, AClipboardHeldByAnotherProgramGivesTheSystemsReason) {
 TEST_F(Insertion, ProcessMessagesLeavesTheQuitForTheMainLoop) {
   ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
   ::PostQuitMessage(7);
-  desktop_->ProcessMessages();
+  desktop_->clock.ProcessMessages();
   // What waited before the quit was handled; the quit itself is left in the queue.
   MSG msg;
   ASSERT_TRUE(::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit was lost";
@@ -217,31 +284,31 @@ TEST_F(Insertion, ProcessMessagesLeavesTheQuitForTheMainLoop) {
 }
 
 TEST_F(Insertion, MethodZeroTypesSixCharactersRaw) {
-  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kTypeCharacters);
+  Press(u"A{\\n}B", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(CharsReceived(), ElementsAre(u'A', u'{', u'\\', u'n', u'}', u'B'));
   EXPECT_EQ(EditText(), L"A{\\n}B");
   EXPECT_EQ(ClipboardText(), L"A\r\nB");
 }
 
 TEST_F(Insertion, MethodZeroSendsASurrogatePairHighFirst) {
-  insertion_->PasteInFocus(u"\U0001F600", InsertionMethod::kTypeCharacters);
+  Press(u"\U0001F600", InsertionMethod::kTypeCharacters);
   EXPECT_THAT(CharsReceived(), ElementsAre(0xD83Du, 0xDE00u));
 }
 
 TEST_F(Insertion, MethodOneReplacesTheWholeTextRaw) {
   ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"old text"));
-  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kReplaceText);
+  Press(u"A{\\n}B", InsertionMethod::kReplaceText);
   EXPECT_EQ(EditText(), L"A{\\n}B");
   EXPECT_TRUE(CharsReceived().empty());
 }
 
 TEST_F(Insertion, MethodTwoPastesTheExpandedText) {
-  insertion_->PasteInFocus(u"A{\\N}B", InsertionMethod::kPasteMessage);
+  Press(u"A{\\N}B", InsertionMethod::kPasteMessage);
   EXPECT_EQ(EditText(), L"A\r\nB");
 }
 
 TEST_F(Insertion, NegativeMethodSendsNothing) {
-  insertion_->PasteInFocus(u"xyz", static_cast<InsertionMethod>(-1));
+  Press(u"xyz", static_cast<InsertionMethod>(-1));
   EXPECT_EQ(ClipboardText(), L"xyz");
   EXPECT_EQ(EditText(), L"");
   EXPECT_TRUE(CharsReceived().empty());
@@ -250,7 +317,7 @@ TEST_F(Insertion, NegativeMethodSendsNothing) {
 TEST_F(Insertion, MethodThreeSynthesizesExactlyCtrlV) {
   KeyRecorder keys;
   ASSERT_TRUE(keys.Ready());
-  insertion_->PasteInFocus(u"A{\\n}B", InsertionMethod::kPasteKeys);
+  Press(u"A{\\n}B", InsertionMethod::kPasteKeys);
   ASSERT_TRUE(WaitFor([&] { return keys.Events().size() >= 4; }));
   ASSERT_TRUE(WaitFor([&] { return EditText() == L"A\r\nB"; })) << "the target did not paste";
   EXPECT_THAT(keys.EventsSoFar(), ElementsAre("down 11", "down 56", "up 56", "up 11"));
@@ -286,7 +353,7 @@ TEST_F(Insertion, MethodThreeWaitsForAltToBeReleased) {
     SendKey(VK_CONTROL, true);
     userEnded = true;
   });
-  insertion_->PasteInFocus(u"pasted", InsertionMethod::kPasteKeys);
+  Press(u"pasted", InsertionMethod::kPasteKeys);
   // The user's key events wait for the keyboard hooks, the insertion's among them, which this
   // thread runs: it keeps taking messages until the user is done, as the program's message loop
   // does after a press.
@@ -331,7 +398,7 @@ TEST_F(Insertion, HungTargetDoesNotFreezeTheProgram) {
   ::CloseHandle(hanging);
   ASSERT_EQ(entered, WAIT_OBJECT_0) << "the target did not take the message";
   const ULONGLONG start = ::GetTickCount64();
-  insertion_->PasteInFocus(u"abcdef", InsertionMethod::kTypeCharacters);
+  Press(u"abcdef", InsertionMethod::kTypeCharacters);
   const ULONGLONG waited = ::GetTickCount64() - start;
   EXPECT_LT(waited, 3ULL * kSendTimeoutMs) << "waited for more than one message";
   EXPECT_GE(waited, kSendTimeoutMs / 2);

@@ -37,7 +37,7 @@ class DeliveryNotice : public ::testing::Test {
  protected:
   void SetUp() override {
     e2e::WriteBytes(e2e::SettingsFilePath(), e2e::OneSlotSettings(3, kHotKey, "the snippet"));
-    app_ = std::make_unique<Application>(desktop_);
+    app_ = std::make_unique<Application>(desktop_.Ports());
     app_->Start();
     const std::u16string slotOne = std::u16string(external::kHotKeyAtomPrefix) + u"1";
     atom_ = ::GlobalFindAtomW(win32::W(slotOne));
@@ -89,7 +89,7 @@ TEST(StartNotice, BareHotKeysFromTheFileAreToldWithTheirRows) {
                                                .Slot(8, "same as three", VK_F13));
   test::FakeDesktop desktop;
   {
-    Application app(desktop);
+    Application app(desktop.Ports());
     app.Start();
     EXPECT_TRUE(test::WaitFor([] { return e2e::BalloonShown(L"String 3, String 7"); }, 5000))
         << "no balloon naming rows 3 and 7";

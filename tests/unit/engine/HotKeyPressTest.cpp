@@ -1,6 +1,9 @@
-// The program's own synthesized Ctrl+V never triggers its own hotkeys. A fake system holds the
-// live registrations and sees the synthesized keys: a key down that matches a live registration
-// is taken by that hotkey (as the system does), any other reaches the program in front.
+// A hotkey's press: the slot's current text by the settings' method and options, nested presses,
+// the press gate around it; and the program's own synthesized keys never triggering its own
+// hotkeys. For those, a fake system holds the live registrations and sees the synthesized keys: a
+// key down that matches a live registration is taken by that hotkey (as the system does), any
+// other reaches the program in front.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,16 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/HotKeyPress.h"
 #include "engine/HotKeys.h"
+#include "engine/PressGate.h"
 #include "engine/Terminals.h"
-#include "engine/TextInsertion.h"
 #include "tests/support/FakeKeyboardLayouts.h"
+#include "tests/unit/engine/HotKeyFixture.h"
 
 namespace quilvex {
 namespace {
 
-class FakeSystem : public IHotKeyHost, public IDesktop {
+using ::testing::ElementsAre;
+
+class FakeSystem : public IHotKeyHost,
+                   public ISnippetClipboard,
+                   public IForegroundTarget,
+                   public IKeyboardInput,
+                   public IClock {
  public:
+  DesktopPorts Ports() { return {*this, *this, *this, *this}; }
   std::map<std::int32_t, HotKeyCombo> live;  // registration id -> combination
   std::set<std::uint8_t> down;               // keys down in the input stream
   std::vector<std::int32_t> hotKeysFired;    // ids whose combination a synthesized key matched
@@ -46,7 +58,7 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
     live.erase(id);
   }
 
-  // IDesktop
+  // The desktop
   void SetClipboardText(const std::u16string&, ClipboardHistory, ClipboardRendering) override {}
   bool KeepClipboard() override { return false; }
   bool SnippetOnClipboard() override { return false; }
@@ -58,7 +70,7 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   std::uint32_t WindowProcess(WindowHandle) override { return 0x77; }
   std::u16string WindowClass(WindowHandle) override { return windowClass; }
   std::u16string windowClass = u"Notepad";
-  TargetProcess ForegroundProcess() override { return {}; }
+  TargetProcess ProcessOf(WindowHandle, std::uint32_t) override { return {}; }
   std::optional<std::uint32_t> OwnIntegrity() override { return std::nullopt; }
   SendOutcome SendChar(WindowHandle, char16_t) override { return SendOutcome::kHandled; }
   SendOutcome SendSetText(WindowHandle, const std::u16string&) override {
@@ -112,7 +124,6 @@ class FakeSystem : public IHotKeyHost, public IDesktop {
   }
   // The US layout; the fake types the key's plain character into the program in front.
   test::FakeKeyboardLayouts layouts{test::InstalledUs()};
-  IKeyboardLayouts& KeyboardLayouts() override { return layouts; }
   bool IsCapsLockOn() override { return false; }
   bool IsKeyDown(std::uint8_t) override { return false; }
   bool StartKeyWatch() override { return watchWorks; }
@@ -234,12 +245,12 @@ TEST_P(SelfPaste, SynthesizedKeysNeverTriggerOwnHotKeys) {
   slots.codes = c.codes;
   slots.method = c.method;
   HotKeyTable table(system);
-  TextInsertion insertion(system);
+  PressRunner runner(system.Ports(), system.layouts);
   table.RegisterHotKeys(slots);
   const std::map<std::int32_t, HotKeyCombo> before = system.live;
   system.calls.clear();
 
-  table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(c.pressed)), slots, insertion);
+  PressHotKey(table, runner, slots, static_cast<std::uint64_t>(table.HotKeyId(c.pressed)));
 
   EXPECT_TRUE(system.hotKeysFired.empty())
       << "a synthesized key fired hotkey " << system.hotKeysFired.front();
@@ -292,10 +303,10 @@ TEST(SelfPasteGuard, RegistersAgainOnceTheOwnKeysHavePassed) {
     Slots slots;
     slots.codes = {{1, kCtrlV}};
     HotKeyTable table(system);
-    TextInsertion insertion(system);
+    PressRunner runner(system.Ports(), system.layouts);
     table.RegisterHotKeys(slots);
     system.registeredAtMs.clear();
-    table.WMHotKey(static_cast<std::uint64_t>(table.HotKeyId(1)), slots, insertion);
+    PressHotKey(table, runner, slots, static_cast<std::uint64_t>(table.HotKeyId(1)));
     EXPECT_EQ(system.pastesDelivered, 1);
     EXPECT_TRUE(system.hotKeysFired.empty());
     ASSERT_EQ(system.registeredAtMs.size(), 1u);
@@ -309,11 +320,207 @@ TEST(SelfPasteGuard, RegistersAgainOnceTheOwnKeysHavePassed) {
 // hotkey (and would paste again, without end).
 TEST(SelfPasteFixture, ALiveCtrlVRegistrationTakesTheKeys) {
   FakeSystem system;
-  TextInsertion insertion(system);
   ASSERT_TRUE(system.Register(7, kModControl, kVkV));
-  insertion.PressKeyWithModifiers(kVkV, kCtrl, false);
+  const KeyInput plainCtrlV[] = {
+      {kVkControl, 0, 0}, {kVkV, 0, 0}, {kVkV, 0, kKeyEventKeyUp}, {kVkControl, 0, kKeyEventKeyUp}};
+  system.SendKeys(plainCtrlV);
   EXPECT_EQ(system.hotKeysFired, std::vector<std::int32_t>{7});
   EXPECT_EQ(system.pastesDelivered, 0);
+}
+
+using HotKeyPresses = test::HotKeyFixture;
+
+TEST_F(HotKeyPresses, PressDeliversTheSlotsCurrentTextByTheCurrentMethod) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
+  slots.texts = {{1, u"one"}, {2, u"two"}};
+  table.RegisterHotKeys(slots.Value());
+  slots.texts[2] = u"edited";  // the value is read when the message arrives
+  slots.method = InsertionMethod::kPasteMessage;
+  Press(0xC032);
+  EXPECT_THAT(desktop.Events(), ElementsAre("Clipboard edited", "Focus", "Paste -> 500"));
+}
+
+// The settings file's switch decides whether the text on the clipboard is kept out of the
+// clipboard history, whatever the method.
+TEST_F(HotKeyPresses, TheClipboardTextStaysOutOfTheHistoryUnlessTheSettingsLetItIn) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"secret"}};
+  table.RegisterHotKeys(slots.Value());
+  for (int method : {0, 1, 2, 3, 4}) {
+    for (bool allowed : {false, true}) {
+      SCOPED_TRACE(std::to_string(method) + (allowed ? " allowed" : " kept out"));
+      slots.method = static_cast<InsertionMethod>(method);
+      slots.clipboardHistory = allowed;
+      desktop.clipboardHistory = allowed ? ClipboardHistory::kKeepOut : ClipboardHistory::kAllow;
+      Press(0xC031);
+      EXPECT_EQ(desktop.clipboard, u"secret");
+      EXPECT_EQ(desktop.clipboardHistory,
+                allowed ? ClipboardHistory::kAllow : ClipboardHistory::kKeepOut);
+    }
+  }
+}
+
+// The settings file's restore and clearing reach every press, whatever the method.
+TEST_F(HotKeyPresses, ThePressTakesTheClipboardRestoreAndClearingFromTheSettings) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"secret"}};
+  table.RegisterHotKeys(slots.Value());
+  for (int method : {0, 1, 2, 3}) {
+    for (const auto& [restore, seconds] : {std::pair{false, 0u}, {true, 0u}, {false, 9u}}) {
+      SCOPED_TRACE(std::to_string(method) + (restore ? " restore" : "") + " clear " +
+                   std::to_string(seconds));
+      slots.method = static_cast<InsertionMethod>(method);
+      slots.clipboardRestore = restore;
+      slots.clipboardClearSeconds = seconds;
+      desktop.clipboard = u"(earlier)";
+      desktop.holdsSnippet = false;
+      desktop.clearSeconds = 77;
+      Press(0xC031);
+      EXPECT_EQ(desktop.clearSeconds, seconds);
+      EXPECT_EQ(desktop.clipboard, restore ? u"(earlier)" : u"secret");
+    }
+  }
+}
+
+TEST_F(HotKeyPresses, ClipboardErrorReachesTheCaller) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"x"}};
+  table.RegisterHotKeys(slots.Value());
+  desktop.clipboardError = u"Out of system resources";
+  EXPECT_THROW(Press(0xC031), Error);
+}
+
+// A hotkey handled between two characters of method 0 (the user pressing another slot, or the
+// auto-repeat of the same one) runs its own complete insertion in the middle.
+TEST_F(HotKeyPresses, HotKeyNestedInsideMethodZero) {
+  slots.hotkeys = {{1, 0xC031}, {2, 0xC032}};
+  slots.texts = {{1, u"ab"}, {2, u"Z"}};
+  slots.method = InsertionMethod::kTypeCharacters;
+  table.RegisterHotKeys(slots.Value());
+  bool pressed = false;
+  desktop.onProcessMessages = [&] {
+    if (!pressed) {
+      pressed = true;
+      PressHotKey(table, runner, slots.Value(), static_cast<std::uint64_t>(host.IdFor(0xC032)));
+    }
+  };
+  PressHotKey(table, runner, slots.Value(), static_cast<std::uint64_t>(host.IdFor(0xC031)));
+  EXPECT_THAT(desktop.Events(),
+              ElementsAre("Clipboard ab", "Focus", "Char 61 -> 500", "Process", "Clipboard Z",
+                          "Focus", "Char 5A -> 500", "Process", "Char 62 -> 500", "Process"));
+}
+
+// The tray icon's callbacks reach the program while a press waits for the user to let go of Alt.
+// A double-click there opens the settings window, which releases every hotkey; it runs only once
+// the press has ended, and the Ctrl+V slot released for the paste's keys is never made again
+// under another identifier (0, the entry of a released slot).
+TEST_F(HotKeyPresses, ATrayActionInsideAPressRunsAfterIt) {
+  slots.hotkeys = {{1, 0xC031}, {2, kShortCutCtrl | 'V'}};
+  slots.texts = {{1, u"hi"}};
+  slots.method = InsertionMethod::kPasteKeys;
+  table.RegisterHotKeys(slots.Value());
+  desktop.Hold({kVkLControl, kVkLMenu}, 300);
+  PressGate gate;
+  std::vector<std::string> order;
+  bool clicked = false;
+  desktop.onSleep = [&] {
+    if (!clicked) {
+      clicked = true;
+      gate.Act([&] {
+        order.push_back("settings window opened");
+        table.UnregisterHotKeys();
+      });
+    }
+  };
+  desktop.afterSendKeys = [&] {
+    if (order.empty() || order.back() != "paste")
+      order.push_back("paste");
+  };
+  gate.Press([&] { Press(0xC031); }, [] {});
+  EXPECT_TRUE(clicked);
+  EXPECT_THAT(order, ElementsAre("paste", "settings window opened"));
+  EXPECT_TRUE(host.registrations.empty());
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+  EXPECT_FALSE(gate.Busy());
+}
+
+// Even when a release pass does run inside a press (nothing may hold it back), the slots released
+// for the paste keys stay released: none is made again, under its identifier or under 0.
+TEST_F(HotKeyPresses, AReleasePassInsideAPressIsNotUndoneByIt) {
+  slots.hotkeys = {{1, 0xC031}, {2, kShortCutCtrl | 'V'}};
+  slots.texts = {{1, u"hi"}};
+  slots.method = InsertionMethod::kPasteKeys;
+  table.RegisterHotKeys(slots.Value());
+  desktop.Hold({kVkLMenu}, 300);
+  bool released = false;
+  desktop.onSleep = [&] {
+    if (!released) {
+      released = true;
+      table.UnregisterHotKeys();
+    }
+  };
+  Press(0xC031);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(host.registrations.empty());
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+  EXPECT_FALSE(table.IsRegistered(2));
+  // Registered anew meanwhile, the slot keeps that registration.
+  table.RegisterHotKeys(slots.Value());
+  released = false;
+  desktop.onSleep = [&] {
+    if (!released) {
+      released = true;
+      OpenAndClose();
+    }
+  };
+  desktop.Hold({kVkLMenu}, desktop.now + 300);
+  Press(0xC031);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(table.IsRegistered(2));
+  EXPECT_EQ(host.registrations.size(), 2u);
+  EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+}
+
+// Another program holds the clipboard for three seconds while the user holds the hotkey, which
+// repeats some thirty times a second. The error is shown once: the presses that come while its
+// box is open (its message loop lets them in) are dropped without waiting for the clipboard
+// again. Once the box is closed and the clipboard free, a press works.
+TEST_F(HotKeyPresses, ABusyClipboardIsShownOnceWhileTheHotKeyRepeats) {
+  slots.hotkeys = {{1, 0xC031}};
+  slots.texts = {{1, u"x"}};
+  table.RegisterHotKeys(slots.Value());
+  desktop.clipboardError = u"Cannot open clipboard: Access is denied.";
+  PressGate gate;
+  int attempts = 0;
+  int boxes = 0;
+  int boxesOpen = 0;
+  int mostOpen = 0;
+  std::function<void()> press;
+  const std::function<void()> showError = [&] {
+    ++boxes;
+    mostOpen = std::max(mostOpen, ++boxesOpen);
+    // A box on top of a box is the fault; the case does not stack them further.
+    for (int i = 0; i < 90 && boxesOpen == 1; ++i)
+      press();
+    --boxesOpen;
+  };
+  press = [&] {
+    gate.Press(
+        [&] {
+          ++attempts;
+          Press(0xC031);
+        },
+        showError);
+  };
+  press();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(mostOpen, 1);
+  EXPECT_EQ(attempts, 1);
+  desktop.clipboardError.clear();
+  press();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(desktop.clipboard, u"x");
+  EXPECT_EQ(boxes, 1);
 }
 
 }  // namespace

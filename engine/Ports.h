@@ -1,7 +1,10 @@
 #pragma once
-// What text insertion needs of the system: the clipboard, the focus window of the program in
-// front, messages sent to that window, the program's own message loop and synthesized keys.
-// win32/Win32Desktop.h implements it for real; tests implement it with recording fakes.
+// What a press needs of the system, as four small ports: the snippet's clipboard, the window in
+// front (its focus, its process and the messages sent to it), the keyboard (synthesized keys and
+// the watch of the user's keys) and the clock with this thread's message queue. The user's
+// keyboard layouts are a port of their own (engine/KeyboardLayouts.h). win32/SnippetClipboard,
+// win32/ForegroundTarget, win32/KeyboardInput and win32/MessageClock implement them for real;
+// the tests implement them all with one recording fake.
 
 #include <array>
 #include <cstddef>
@@ -9,8 +12,6 @@
 #include <optional>
 #include <span>
 #include <string>
-
-#include "engine/KeyboardLayouts.h"
 
 namespace quilvex {
 
@@ -32,7 +33,7 @@ struct KeyInput {
   friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 
-// Virtual keys the insertion uses.
+// Virtual keys a press uses.
 inline constexpr std::uint8_t kVkShift = 0x10;
 inline constexpr std::uint8_t kVkControl = 0x11;
 inline constexpr std::uint8_t kVkMenu = 0x12;  // Alt
@@ -96,9 +97,11 @@ struct TargetProcess {
 // frozen tray program. The system itself calls a window hung only after five seconds.
 inline constexpr std::uint32_t kSendTimeoutMs = 1000;
 
-class IDesktop {
+// The clipboard as a press uses it: one snippet at a time, with the user's earlier content kept
+// for putting back.
+class ISnippetClipboard {
  public:
-  virtual ~IDesktop() = default;
+  virtual ~ISnippetClipboard() = default;
 
   // Replaces the clipboard's content with `text` as CF_UNICODETEXT (made now, or when asked for);
   // with kKeepOut, marked first with the registered formats that keep it out of the clipboard
@@ -124,6 +127,13 @@ class IDesktop {
   // Empties the clipboard `seconds` from now if it still holds the snippet then; 0 clears never.
   // Replaces what an earlier call planned.
   virtual void ClearClipboardAfter(std::uint32_t seconds) = 0;
+};
+
+// The program in front: its window, the window with the keyboard focus in it, its process, and
+// the messages a press sends to the focus.
+class IForegroundTarget {
+ public:
+  virtual ~IForegroundTarget() = default;
 
   // The window with the keyboard focus in the thread of the foreground window; 0 when there is
   // no foreground window, no focus window, or the information cannot be had.
@@ -135,9 +145,9 @@ class IDesktop {
   virtual std::uint32_t WindowProcess(WindowHandle window) = 0;
   virtual std::u16string WindowClass(WindowHandle window) = 0;
 
-  // The process of the foreground window, with its integrity level where it can be read; and
-  // this program's own level.
-  virtual TargetProcess ForegroundProcess() = 0;
+  // The process `process` that owns `window` (as WindowProcess told a moment ago), with its start
+  // time and its integrity level where it can be read; and this program's own level.
+  virtual TargetProcess ProcessOf(WindowHandle window, std::uint32_t process) = 0;
   virtual std::optional<std::uint32_t> OwnIntegrity() = 0;
 
   // Send one message to `target` and wait at most kSendTimeoutMs for it to be handled.
@@ -145,9 +155,13 @@ class IDesktop {
   virtual SendOutcome SendSetText(WindowHandle target,
                                   const std::u16string& text) = 0;  // WM_SETTEXT
   virtual SendOutcome SendPaste(WindowHandle target) = 0;           // WM_PASTE
+};
 
-  // Handles every message already waiting in this program's queue, then returns.
-  virtual void ProcessMessages() = 0;
+// The keyboard: keys synthesized into the system's input stream, the state of the user's keys,
+// and the watch that follows both while a press sends keys.
+class IKeyboardInput {
+ public:
+  virtual ~IKeyboardInput() = default;
 
   // The scan code of a virtual key (MAPVK_VK_TO_VSC).
   virtual std::uint32_t MapVirtualKey(std::uint16_t vk) = 0;
@@ -160,9 +174,6 @@ class IDesktop {
 
   // Whether the key is down right now (asynchronous key state, not this thread's view).
   virtual bool IsKeyDown(std::uint8_t vk) = 0;
-
-  // The user's keyboard layouts, which the keys typed for a text come from.
-  virtual IKeyboardLayouts& KeyboardLayouts() = 0;
   // Whether Caps Lock is on.
   virtual bool IsCapsLockOn() = 0;
 
@@ -175,11 +186,39 @@ class IDesktop {
   virtual void StopKeyWatch() = 0;
   virtual bool IsHeldByUser(std::uint8_t vk) = 0;
   virtual std::uint32_t OwnKeysSeen() = 0;
+};
 
-  // A millisecond clock and a pause, for waiting on the keyboard with a bound. The key watch goes
-  // on seeing keys during the pause.
+// A millisecond clock and a pause, for the bounded waits of a press (the key watch goes on seeing
+// keys during the pause), and this thread's message queue, which typing characters lets run.
+class IClock {
+ public:
+  virtual ~IClock() = default;
   virtual std::uint64_t NowMs() = 0;
   virtual void SleepMs(std::uint32_t ms) = 0;
+  // Handles every message already waiting in this program's queue, then returns.
+  virtual void ProcessMessages() = 0;
+};
+
+// Waits until `done()` holds, asking it first and then every `stepMs`, for at most `boundMs` from
+// now; true when it held. Each wait has its own bound: one that used up its time does not cut the
+// next one short.
+template <typename Done>
+bool WaitUntil(IClock& clock, std::uint32_t boundMs, std::uint32_t stepMs, Done done) {
+  const std::uint64_t start = clock.NowMs();
+  while (!done()) {
+    if (clock.NowMs() - start >= boundMs)
+      return false;
+    clock.SleepMs(stepMs);
+  }
+  return true;
+}
+
+// The desktop as a press sees it: the four ports, which one object may serve together.
+struct DesktopPorts {
+  ISnippetClipboard& clipboard;
+  IForegroundTarget& target;
+  IKeyboardInput& keyboard;
+  IClock& clock;
 };
 
 }  // namespace quilvex
