@@ -7,16 +7,42 @@
 # end), so the host build and its tests run beside it instead of before it, at a lower priority
 # than the Wine tests they share the processors with. The Wine session (a fresh prefix takes a
 # while) is made while the cross build runs. The host side's output is shown once it is done.
+#
+# clang-tidy, the largest share of the processors' work, needs no build: only the sources and the
+# compile commands that configuring writes. Both its checks (the Windows side, then the portable
+# core) start as soon as both builds are configured and run beside everything else at the lowest
+# priority: they fill the time the processors would otherwise wait (a build step waiting for
+# another, a Wine test waiting for a window) and never hold up the cross build or the Wine tests.
+# ctest leaves those two tests out here, since this script runs them itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 start=$SECONDS
+tidy=""
 took() { printf '== %s: %d s\n' "$1" $((SECONDS - start)); }
 
 cmake --preset windows >/dev/null
 cmake --preset host >/dev/null
+
+tidy_checks() {
+  local status=0
+  scripts/check-tidy.sh build/win win32 || status=1
+  took "the clang-tidy check of the Windows side"
+  scripts/check-tidy.sh build/host || status=1
+  took "the clang-tidy check of the portable core"
+  return "$status"
+}
+tidy_log=build/tidy-pass.log
+# A job of its own (process group), so that an early end of this script ends it with its
+# clang-tidy processes.
+set -m
+nice -n 19 bash -c "$(declare -f took tidy_checks); start=$start; tidy_checks" >"$tidy_log" 2>&1 &
+tidy=$!
+set +m
+
 session=""
 end_session() {
+  if [ -n "$tidy" ]; then kill -- -"$tidy" 2>/dev/null || true; fi
   if [ -n "$session" ]; then wait "$session" 2>/dev/null || true; fi
   scripts/wine-session.sh stop build/win
 }
@@ -34,16 +60,24 @@ fi
 took "the cross build and the Wine session"
 
 host_log=build/host-pass.log
-(nice -n 10 cmake --build --preset host && nice -n 10 ctest --preset host) >"$host_log" 2>&1 &
+(nice -n 10 cmake --build --preset host && nice -n 10 ctest --preset host -E '^clang_tidy$') \
+  >"$host_log" 2>&1 &
 host=$!
 
 windows_status=0
-ctest --preset windows || windows_status=$?
+ctest --preset windows -E '^clang_tidy_win32$' || windows_status=$?
 took "the Windows pass"
 host_status=0
 wait "$host" || host_status=$?
 echo "== the host build and pass:"
 cat "$host_log"
 took "both passes"
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+tidy=""
+echo "== the clang-tidy checks:"
+cat "$tidy_log"
+took "all checks"
 [ "$host_status" -eq 0 ] || exit "$host_status"
+[ "$tidy_status" -eq 0 ] || exit "$tidy_status"
 exit "$windows_status"
