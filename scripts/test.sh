@@ -24,22 +24,6 @@ took() { printf '== %s: %d s\n' "$1" $((SECONDS - start)); }
 cmake --preset windows >/dev/null
 cmake --preset host >/dev/null
 
-tidy_checks() {
-  local status=0
-  scripts/check-tidy.sh build/win win32 || status=1
-  took "the clang-tidy check of the Windows side"
-  scripts/check-tidy.sh build/host || status=1
-  took "the clang-tidy check of the portable core"
-  return "$status"
-}
-tidy_log=build/tidy-pass.log
-# A job of its own (process group), so that an early end of this script ends it with its
-# clang-tidy processes.
-set -m
-nice -n 19 bash -c "$(declare -f took tidy_checks); start=$start; tidy_checks" >"$tidy_log" 2>&1 &
-tidy=$!
-set +m
-
 session=""
 end_session() {
   if [ -n "$tidy" ]; then kill -- -"$tidy" 2>/dev/null || true; fi
@@ -47,6 +31,39 @@ end_session() {
   scripts/wine-session.sh stop build/win
 }
 trap end_session EXIT
+
+# The two checks run side by side: each reads its build's dependency log (for the records of the
+# files that passed) before anything is built, and the builds wait until both have.
+tidy_check() {
+  local name=$1 status=0
+  shift
+  QUILVEX_TIDY_LOG_READ="$1/tidy-log-read" scripts/check-tidy.sh "$@" || status=1
+  took "the clang-tidy check of $name"
+  return "$status"
+}
+tidy_checks() {
+  local status=0 win host
+  tidy_check "the Windows side" build/win win32 &
+  win=$!
+  tidy_check "the portable core" build/host &
+  host=$!
+  wait "$win" || status=1
+  wait "$host" || status=1
+  return "$status"
+}
+tidy_log=build/tidy-pass.log
+rm -f build/win/tidy-log-read build/host/tidy-log-read
+# A job of its own (process group), so that an early end of this script ends it with its
+# clang-tidy processes.
+set -m
+nice -n 19 bash -c "$(declare -f took tidy_check tidy_checks); start=$((start - SECONDS)); tidy_checks" >"$tidy_log" 2>&1 &
+tidy=$!
+set +m
+while [ ! -f build/win/tidy-log-read ] || [ ! -f build/host/tidy-log-read ]; do
+  kill -0 "$tidy" 2>/dev/null || break
+  sleep 0.2
+done
+
 scripts/wine-session.sh start build/win >build/win/wine-session.log 2>&1 &
 session=$!
 cmake --build --preset windows
