@@ -9,6 +9,8 @@
 #include "app/SecondStart_win.h"
 #include "base/Error.h"
 #include "base/ExternalNames.h"
+#include "base/Swallowed.h"
+#include "win32/DebugOutput.h"
 #include "win32/Handles.h"
 #include "win32/MessageBox.h"
 #include "win32/SystemLibrary.h"
@@ -26,6 +28,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Before anything can load a library: DLLs come from the system folder, never from the
   // program's folder (a portable copy runs from wherever it was downloaded to).
   win32::RestrictDllSearch();
+  // Failures the program lives without leave a line in the debugger output; it writes no log.
+  win32::SendSwallowedNotesToDebugger();
 
   if (const std::u16string refused = TakeInstanceLock(InstanceMutex, external::kInstanceMutexName);
       !refused.empty()) {
@@ -44,7 +48,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app->Start();
   } catch (...) {
     // The set-up itself failed (the window could not be made): give up the
-    // name, report, end.
+    // name, report, end. The report is a message box, which may not show either when the window
+    // could not be made: the debugger output names the failure too.
+    NoteSwallowed("wWinMain: the set-up");
     InstanceMutex.Reset();
     win32::ShowCurrentException();
     return 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/Error.h"
+#include "base/Swallowed.h"
 #include "base/Unicode.h"
 #include "i18n/ConstantsStream.h"
 #include "i18n/LanguageFile.h"
@@ -79,6 +80,7 @@ int LanguageManager::RegisterLanguageFiles(IFileSystem& fs, const std::u16string
         continue;
       lcid = RegisteredLanguageId(fs, path);
     } catch (const Error&) {
+      NoteSwallowed("LanguageManager::RegisterLanguageFiles");
       continue;
     }
     if (lcid == 0)

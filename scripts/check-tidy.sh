@@ -101,6 +101,11 @@ for f in files:
 EOF
 )
 
+# The dependency log has been read: a build may write it again from now on (a reader of the log
+# while ninja appends to it may cut off the record being written). QUILVEX_TIDY_LOG_READ names a
+# file made at this point, for a caller that builds while the check runs.
+if [ -n "${QUILVEX_TIDY_LOG_READ:-}" ]; then touch "$QUILVEX_TIDY_LOG_READ"; fi
+
 record_of() { echo "$records/${1//\//_}"; }
 
 # One file: its output is shown only when it fails, whole, so that parallel runs do not mix.

@@ -23,21 +23,35 @@ wine_session_env() {
   export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 }
 
-# A 1024 x 768 virtual display on the first free number from $1 on (no lock file and no socket):
-# sets disp and xpid, and exports DISPLAY.
+# A 1024 x 768 virtual display on the first free number from $1 on: sets disp and xpid, and
+# exports DISPLAY. Other sessions on the machine (other build folders, the installer's cases) pick
+# numbers the same way and may start at the same moment: the display is taken only once the lock
+# file of its number names this script's Xvfb. An Xvfb that lost the number to another ends at
+# once, and the next number is tried; without the check this session would run on the other's
+# display, and lose it when that session ends (every Wine program started after that fails to
+# make a window and ends with exit code 1).
 wine_session_display() {
-  local n
+  local n owner state
   disp=""
   for n in $(seq "$1" 250); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
+    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 1 300); do
+      # An Xvfb that ended is a zombie until it is waited for: kill -0 would still find it.
+      state=$(ps -o stat= -p "$xpid" 2>/dev/null || true)
+      case $state in "" | Z*) break ;; esac
+      owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || true)
+      if [ "$owner" = "$xpid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        disp=$n
+        break 2
+      fi
+      sleep 0.1
+    done
+    kill "$xpid" 2>/dev/null || true
+    wait "$xpid" 2>/dev/null || true
   done
   [ -n "$disp" ] || { echo "no free X display number" >&2; exit 1; }
-  Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 1 100); do
-    if xdpyinfo -display ":$disp" >/dev/null 2>&1; then break; fi
-    sleep 0.1
-  done
   export DISPLAY=":$disp"
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/Error.h"
+#include "base/Swallowed.h"
 #include "base/Unicode.h"
 #include "engine/HotKeys.h"
 #include "i18n/ConstantNames.h"
@@ -190,6 +191,7 @@ unsigned SettingsController::LookAtSettingsFile() {
   try {
     changed = store_.TakeFileChange(host_.ShownLanguage());
   } catch (...) {
+    NoteSwallowed("SettingsController::LookAtSettingsFile: reading the changed file");
     return ++settingsReadTries_ < kSettingsReadTries ? kSettingsRetryMs : 0;
   }
   if (changed) {
@@ -198,6 +200,7 @@ unsigned SettingsController::LookAtSettingsFile() {
     } catch (...) {
       // The new value is shown and its hotkeys registered; a language that cannot be shown is
       // no reason for a message the user did not ask for.
+      NoteSwallowed("SettingsController::LookAtSettingsFile: following the changed file");
     }
   }
   return 0;
@@ -245,6 +248,7 @@ bool SettingsController::QueryEndSession(bool critical) {
     try {
       Save();
     } catch (...) {
+      NoteSwallowed("SettingsController::QueryEndSession: the save at a critical end");
     }
     return true;
   }
@@ -272,6 +276,7 @@ void SettingsController::EndSession(bool ending) {
     host_.ApplyAutoRun(store_.AutoRunWish(), store_.AutoRunAtStart());
   } catch (...) {
     // The process ends whatever the registry says.
+    NoteSwallowed("SettingsController::EndSession: starting with Windows");
   }
   closed_ = true;
   host_.EndProcess();

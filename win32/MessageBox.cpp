@@ -1,8 +1,9 @@
 #include "win32/MessageBox.h"
 
 #include "base/Error.h"
-#include "base/Unicode.h"
 #include "base/ErrorText.h"
+#include "base/Swallowed.h"
+#include "base/Unicode.h"
 #include "win32/Text.h"
 
 namespace quilvex::win32 {
@@ -28,6 +29,7 @@ void ShowDefaultError(const std::u16string& message) noexcept {
     ::MessageBoxW(nullptr, W(text), W(ApplicationTitle()), MB_OK | MB_ICONERROR);
   } catch (...) {
     // Out of memory while building the text: nothing sensible is left to show.
+    NoteSwallowed("ShowDefaultError");
   }
 }
 
@@ -40,6 +42,7 @@ void ShowCurrentException() noexcept {
     try {
       ShowDefaultError(Utf16(e.what()));
     } catch (...) {
+      NoteSwallowed("ShowCurrentException");
     }
   } catch (...) {
     ShowDefaultError(u"Unknown error");

@@ -274,22 +274,47 @@ class LanguageE2E : public ::testing::Test {
   // once the sequence is over; the rows are made on that first opening.)
   void Start() {
     // A copy left running by an earlier run (one stopped in a debugger after a crash, say) holds
-    // the single-instance name: this copy would only say so and end.
-    HANDLE other = ::OpenMutexW(SYNCHRONIZE, FALSE, external::kInstanceMutexName);
-    if (other)
-      ::CloseHandle(other);
-    ASSERT_EQ(other, nullptr) << "another quilvex.exe runs in this session already";
+    // the single-instance name: this copy would only say so and end. One that an earlier test
+    // has just ended may hold it a moment longer, while the system takes the process down.
+    const bool nameFree = WaitUntil(
+        [] {
+          HANDLE other = ::OpenMutexW(SYNCHRONIZE, FALSE, external::kInstanceMutexName);
+          if (other)
+            ::CloseHandle(other);
+          return other == nullptr;
+        },
+        10000);
+    ASSERT_TRUE(nameFree) << "another quilvex.exe runs in this session already";
     ASSERT_TRUE(q_.Start());
     ASSERT_TRUE(WaitUntil([&] { return q_.FindForm() != nullptr; }, 10000))
-        << "no window; the program " << (q_.Running() ? "runs" : "has ended");
+        << "no window; the program " << Fate();
     // The first opening makes the 400 controls of the rows: on a busy machine that takes seconds.
     ASSERT_TRUE(q_.OpenSettings(20000))
-        << "the settings window did not show; the program " << (q_.Running() ? "runs" : "has ended")
+        << "the settings window did not show; the program " << Fate()
         << ", its window takes sent messages: " << q_.Sync() << ProgramBoxes();
     ASSERT_TRUE(WaitUntil([&] { return q_.HotKey(100) != nullptr; }, 10000));
     ASSERT_TRUE(q_.Sync());
     probe_ = std::make_unique<Probe>(q_.Form());
     ASSERT_TRUE(probe_->Ready());
+  }
+
+  // Whether the program runs, or how it ended. A program that cannot make its window cannot show
+  // a message box either, and ends with exit code 1 at once: when this test cannot make a window
+  // now, the session's display is gone, not the program at fault.
+  std::string Fate() {
+    if (q_.Running())
+      return "runs";
+    DWORD code = 0;
+    ::GetExitCodeProcess(q_.Process(), &code);
+    std::string fate = "has ended with exit code " + std::to_string(code);
+    HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   nullptr, nullptr);
+    if (probe)
+      ::DestroyWindow(probe);
+    else
+      fate += "; this test cannot make a window either (error " + std::to_string(::GetLastError()) +
+              "): the session's display is gone";
+    return fate;
   }
 
   // A program that ended by itself during a case (a crash) fails the case, with its exit code.

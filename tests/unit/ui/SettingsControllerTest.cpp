@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/Swallowed.h"
 #include "i18n/ConstantNames.h"
 #include "settings/SettingsFile.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -366,6 +367,37 @@ TEST_F(SettingsControllerTest, TheSessionEndsAfterTheQuestionAndOnlyWhenItReally
   EXPECT_TRUE(host.processEnded);
   EXPECT_EQ(host.autoRun, std::make_pair(false, true));
   EXPECT_TRUE(controller.Closed());
+}
+
+std::vector<std::u16string>& DroppedNotes() {
+  static std::vector<std::u16string> notes;
+  return notes;
+}
+
+// A save that fails at a critical end is dropped without a word to the user, but not without a
+// trace; one that fails at an ordinary end is shown, and so is no dropped failure.
+TEST_F(SettingsControllerTest, AFailedSaveAtACriticalEndLeavesANoteOfItsFailure) {
+  const SwallowedSink before =
+      SetSwallowedSink([](const char16_t* note) noexcept { DroppedNotes().emplace_back(note); });
+  for (const bool critical : {true, false}) {
+    SCOPED_TRACE(critical ? "critical" : "ordinary");
+    DroppedNotes().clear();
+    EditSlot1();
+    fs.writeFailure = u"disk full";
+    controller.QueryEndSession(critical);
+    fs.writeFailure.clear();
+    if (critical) {
+      ASSERT_EQ(DroppedNotes().size(), 1u);
+      const std::u16string& note = DroppedNotes()[0];
+      EXPECT_NE(note.find(u"QueryEndSession"), std::u16string::npos);
+      EXPECT_NE(note.find(u"disk full"), std::u16string::npos);
+    } else {
+      EXPECT_EQ(host.errorsShown, 1);
+      EXPECT_TRUE(DroppedNotes().empty());
+    }
+    controller.Load();
+  }
+  SetSwallowedSink(before);
 }
 
 // A hotkey without Ctrl or Alt that comes from the file (a hand edit, a synchronisation) takes its
