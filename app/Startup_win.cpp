@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "base/Swallowed.h"
 #include "settings/SettingsFile.h"
 #include "win32/AutoRunRegistry.h"
 #include "win32/FileVersion.h"
@@ -14,10 +15,11 @@ namespace {
 
 // Runs a step whose failure the program lives without.
 template <typename F>
-void Optional(F&& step) noexcept {
+void Optional(std::string_view where, F&& step) noexcept {
   try {
     step();
   } catch (...) {
+    NoteSwallowed(where);
   }
 }
 
@@ -27,20 +29,21 @@ void RunStartup(const StartupParts& parts) {
   MainWindow& window = parts.window;
   std::u16string exeFolder;
   std::u16string dataFolder;
-  Optional([&] { exeFolder = win32::ExeFolder(); });
-  Optional([&] {
+  Optional("the start-up: the program's folder", [&] { exeFolder = win32::ExeFolder(); });
+  Optional("the start-up: the data folder", [&] {
     dataFolder = win32::SettleDataPath(win32::GetSpecialFolder(window.Handle(), CSIDL_APPDATA),
                                        kDataFolderName, exeFolder);
   });
-  Optional([&] {
+  Optional("the start-up: the language files", [&] {
     parts.lang.RegisterLanguageFiles(parts.fs, exeFolder, u"*.lng");
     window.ListLanguages();
   });
   window.ShowLanguageTexts();
-  Optional(
-      [&] { parts.controller.ShowAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath())); });
+  Optional("the start-up: the autorun value", [&] {
+    parts.controller.ShowAutoRunAtStart(win32::ReadAutoRun(win32::RunningExePath()));
+  });
   parts.store.SetPath(dataFolder + std::u16string(kSettingsFileName));
-  Optional([&] {
+  Optional("the start-up: the settings file's leftovers and the folder's watch", [&] {
     parts.store.RemoveWriteLeftovers();
     parts.watch.Watch(dataFolder);
   });

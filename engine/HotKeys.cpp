@@ -1,6 +1,7 @@
 #include "engine/HotKeys.h"
 
 #include "base/ExternalNames.h"
+#include "base/Swallowed.h"
 #include "base/Unicode.h"
 #include "engine/Ports.h"
 
@@ -73,6 +74,7 @@ void HotKeyTable::RegisterHotKeys(const Settings& settings) {
         outcomes_[i] = {HotKeyOutcome::kDuplicate, lower};
     } catch (...) {
       // One slot's failure never stops the pass.
+      NoteSwallowed("HotKeyTable::RegisterHotKeys");
     }
   }
 }
@@ -105,6 +107,7 @@ void HotKeyTable::UnregisterHotKeys() {
       ReleaseSlot(i);
     } catch (...) {
       // One slot's failure never stops the pass.
+      NoteSwallowed("HotKeyTable::UnregisterHotKeys");
     }
   }
 }
@@ -134,6 +137,7 @@ HotKeySuspension::HotKeySuspension(HotKeyTable& table, const Settings& settings,
       suspended_.push_back({i, table_.hotKeyIds_[i]});
     } catch (...) {
       // One slot's failure never stops the pass.
+      NoteSwallowed("the release of the hotkeys a press's keys could set off");
     }
   }
 }
@@ -149,6 +153,7 @@ HotKeySuspension::~HotKeySuspension() {
       table_.registered_[s.slot] = table_.host_.Register(s.id, combo.modifiers, combo.key);
     } catch (...) {
       // One slot's failure never stops the pass.
+      NoteSwallowed("the registration again of the hotkeys released for a press");
     }
   }
 }

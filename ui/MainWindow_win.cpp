@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "base/ExternalNames.h"
+#include "base/Swallowed.h"
 #include "i18n/ConstantNames.h"
 #include "i18n/Properties.h"
 #include "res/IconIds.h"
@@ -147,6 +148,7 @@ bool MainWindow::Confirm(const std::u16string& question) {
   try {
     return win32::ShowQuestion(question, win32::WindowText(Handle()));
   } catch (...) {
+    NoteSwallowed("MainWindow::Confirm");
     return false;
   }
 }
@@ -229,6 +231,7 @@ void MainWindow::EndProcess() {
       releaseInstance_();
     } catch (...) {
       // The process ends all the same; the system frees the name with it.
+      NoteSwallowed("the release of the single-instance name at the end of the session");
     }
   }
   tray_.Remove();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "base/Swallowed.h"
 #include "win32/Text.h"
 
 namespace quilvex::win32 {
@@ -47,6 +48,7 @@ LRESULT SnippetClipboard::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
   try {
     return OwnerMessage(message, wParam, lParam);
   } catch (...) {
+    NoteSwallowed("the clipboard owner window's messages");
     return 0;
   }
 }
