@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::e2e {
 
 struct SeenBox {
   std::wstring title;
@@ -206,4 +206,4 @@ class BoxAnswerer {
   SeenBox seen_;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::e2e

@@ -12,7 +12,7 @@
 
 #include "win32/AccessibleIds.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // The identifiers the tests use besides the program's, as values of their own (see
 // win32/AccessibleIds.h).
@@ -116,4 +116,4 @@ class RecordingService final : public IAccPropServices {
   ULONG refs_ = 1;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -10,7 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/MemoryFileSystem.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // A settings store on an in-memory file system whose settings file holds `bytes`.
 struct StoreOnFile {
@@ -61,4 +61,4 @@ struct SettingsRows {
   }
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

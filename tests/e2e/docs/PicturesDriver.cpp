@@ -75,13 +75,13 @@ int wmain() {
   wchar_t caption[256] = {};
   ::GetWindowTextW(q.Form(), caption, 256);
   ::PostMessageW(q.Form(), WM_COMMAND, quilvex::TrayMenu::kCmdAbout, 0);
-  HWND about = quilvex::testing::WaitForBox(caption);
+  HWND about = quilvex::e2e::WaitForBox(caption);
   if (about == nullptr) {
     return Fail("about box");
   }
   ::Sleep(300);
   Shot("about", WindowRect(about));
-  quilvex::testing::Press(about, IDOK);
+  quilvex::e2e::Press(about, IDOK);
   WaitUntil([&] { return !::IsWindow(about); });
 
   ::PostMessageW(q.Form(), WM_COMMAND, quilvex::TrayMenu::kCmdExit, 0);

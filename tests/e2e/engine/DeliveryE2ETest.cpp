@@ -18,13 +18,13 @@
 namespace quilvex::e2e {
 namespace {
 
+using quilvex::e2e::BoxAnswerer;
+using quilvex::e2e::WaitForBox;
 using quilvex::test::ClipboardText;
 using quilvex::test::ControlText;
 using quilvex::test::KeyRecorder;
 using quilvex::test::PressCombination;
 using quilvex::test::SendKey;
-using quilvex::testing::BoxAnswerer;
-using quilvex::testing::WaitForBox;
 
 constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";
 constexpr int kCtrlAltF11 = 0x4000 | 0x8000 | VK_F11;

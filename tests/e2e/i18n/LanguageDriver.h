@@ -463,7 +463,7 @@ class LanguageE2E : public ::testing::Test {
       DWORD pid = 0;
       ::GetWindowThreadProcessId(box, &pid);
       if (pid == q_.Pid() && ::IsWindowVisible(box))
-        out += "; the program shows the box \"" + Utf8(quilvex::testing::DialogText(box)) + "\"";
+        out += "; the program shows the box \"" + Utf8(quilvex::e2e::DialogText(box)) + "\"";
     }
     return out;
   }

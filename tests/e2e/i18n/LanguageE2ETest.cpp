@@ -108,9 +108,9 @@ TEST_F(LanguageE2E, ARejectedFileAtASwitchShowsItsMessageAndChangesNothing) {
                           "\xEF\xBB\xBF; broken\r\nLANGID=1031\r\n[$CONSTANTS]\r\nSstring=A\r\n"
                           "\r\nSSTRING=B\r\n");
   ASSERT_NO_FATAL_FAILURE(ClickLanguage(L"German"));
-  HWND box = quilvex::testing::WaitForBox(L"TQ Quilvex");
+  HWND box = quilvex::e2e::WaitForBox(L"TQ Quilvex");
   ASSERT_NE(box, nullptr) << "no error message";
-  EXPECT_EQ(Utf8(quilvex::testing::DialogText(box)),
+  EXPECT_EQ(Utf8(quilvex::e2e::DialogText(box)),
             "Loading translations failed.\r\nLine 5: Duplicate constant name (\"SSTRING\")");
   ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));

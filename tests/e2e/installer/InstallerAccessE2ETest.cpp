@@ -163,7 +163,7 @@ TEST_P(SetupRights, FirstPageSaysWhenSetupRunsAsAdministratorAndCancelStops) {
         return question != nullptr;
       },
       10000));
-  testing::Press(question, IDYES);
+  e2e::Press(question, IDYES);
   // The installer system's own code for a cancel by the user.
   EXPECT_EQ(setup.Wait(20000), std::optional<DWORD>(1));
   EXPECT_FALSE(KeyExists(kUninstallKey));

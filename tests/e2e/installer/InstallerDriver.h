@@ -310,7 +310,7 @@ inline HWND BoxOf(DWORD pid, const std::wstring& text) {
        h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(h, &owner);
-    if (owner == pid && ::IsWindowVisible(h) && testing::DialogText(h) == text)
+    if (owner == pid && ::IsWindowVisible(h) && e2e::DialogText(h) == text)
       return h;
   }
   return nullptr;

@@ -83,7 +83,7 @@ TEST_F(Installer, InstalledProgramRunsFromItsFolderWithItsIconAndKeepsItsSetting
   ::PostMessageW(q.Form(), WM_CLOSE, 0, 0);
   HWND question = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (question = BoxOf(q.Proc().Id(), L"Save changes?")); }));
-  testing::Press(question, IDYES);
+  e2e::Press(question, IDYES);
   ASSERT_TRUE(WaitUntil(
       [] { return Bytes(SettingsFilePath()).find("Text=installed") != std::string::npos; }));
   EXPECT_EQ(SettingsFilePath().rfind(Folder(CSIDL_APPDATA), 0), 0u);
@@ -130,7 +130,7 @@ TEST_F(Installer, UpgradeOverACopyWithUnsavedEditsLetsItAskItsQuestionFirst) {
   EXPECT_TRUE(setup.Running());
   EXPECT_TRUE(q.Proc().Running());
 
-  testing::Press(question, IDYES);
+  e2e::Press(question, IDYES);
   EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
   EXPECT_EQ(setup.Wait(60000), std::optional<DWORD>(0));
   EXPECT_NE(Bytes(SettingsFilePath()).find("Text=unsaved edit"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(Installer, SetupStopsWhenTheRunningCopyDoesNotExit) {
   ASSERT_NE(question, nullptr);
   EXPECT_TRUE(KeyExists(kUninstallKey));
 
-  testing::Press(question, IDNO);
+  e2e::Press(question, IDNO);
   EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Installer, SilentUninstallReportsARunningCopyThatDoesNotExit) {
   EXPECT_TRUE(Exists(InstallDir() + L"\\uninstall.exe"));
   EXPECT_TRUE(KeyExists(kUninstallKey));
 
-  testing::Press(BoxOf(q.Proc().Id(), L"Save changes?"), IDNO);
+  e2e::Press(BoxOf(q.Proc().Id(), L"Save changes?"), IDNO);
   EXPECT_EQ(q.Proc().Wait(10000), std::optional<DWORD>(0));
   ASSERT_TRUE(RunQuietUninstall());
   EXPECT_FALSE(Exists(InstallDir()));

@@ -10,7 +10,7 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::testing::BoxAnswerer;
+using quilvex::e2e::BoxAnswerer;
 
 // Shortcut codes: 0x4000 Ctrl, 0x8000 Alt, and the virtual key.
 constexpr int kCtrlAltJ = 0x4000 | 0x8000 | 'J';

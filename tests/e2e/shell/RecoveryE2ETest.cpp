@@ -11,7 +11,7 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::testing::BoxAnswerer;
+using quilvex::e2e::BoxAnswerer;
 
 constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
 constexpr wchar_t kErrorTitle[] = L"TQ Quilvex";

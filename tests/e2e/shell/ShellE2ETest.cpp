@@ -11,9 +11,9 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::testing::BoxAnswerer;
-using quilvex::testing::Describe;
-using quilvex::testing::WaitForBox;
+using quilvex::e2e::BoxAnswerer;
+using quilvex::e2e::Describe;
+using quilvex::e2e::WaitForBox;
 
 TEST_F(ShellTest, StartsHiddenWithoutTaskbarButtonAndWithTheVersionInTheCaption) {
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -11,7 +11,7 @@
 
 namespace quilvex::e2e {
 
-using quilvex::testing::BoxAnswerer;
+using quilvex::e2e::BoxAnswerer;
 
 // Edits slot 3 (a letter and Ctrl+Alt+J), closes the window and answers the question.
 void ShellTest::CloseWithChanges(int answer) {
@@ -32,8 +32,8 @@ void ShellTest::CloseWithChanges(int answer) {
 
 namespace {
 
-using quilvex::testing::Describe;
-using quilvex::testing::WaitForBox;
+using quilvex::e2e::Describe;
+using quilvex::e2e::WaitForBox;
 
 TEST_F(ShellTest, ClosingWithChangesAndYesSavesHidesAndRegistersTheHotkeys) {
   ASSERT_NO_FATAL_FAILURE(CloseWithChanges(IDYES));
@@ -139,12 +139,12 @@ TEST_F(ShellTest, ASecondCopySaysSoThenTheFirstOpensItsSettingsAndTheSecondEndsW
   EXPECT_FALSE(seen.hasYes);
   // The error icon, as the box shows it once painted; and not the warning or information icon,
   // which the comparison must tell apart from it.
-  EXPECT_TRUE(WaitUntil([&] { return quilvex::testing::ShowsSystemIcon(box, IDI_HAND); }))
+  EXPECT_TRUE(WaitUntil([&] { return quilvex::e2e::ShowsSystemIcon(box, IDI_HAND); }))
       << "the box does not show the error icon";
-  EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_EXCLAMATION));
-  EXPECT_FALSE(quilvex::testing::ShowsSystemIcon(box, IDI_ASTERISK));
+  EXPECT_FALSE(quilvex::e2e::ShowsSystemIcon(box, IDI_EXCLAMATION));
+  EXPECT_FALSE(quilvex::e2e::ShowsSystemIcon(box, IDI_ASTERISK));
   EXPECT_FALSE(Shown());
-  quilvex::testing::Press(box, IDOK);
+  quilvex::e2e::Press(box, IDOK);
   const auto code = second.WaitExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);

@@ -10,8 +10,8 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::testing::DialogText;
-using quilvex::testing::WaitForBox;
+using quilvex::e2e::DialogText;
+using quilvex::e2e::WaitForBox;
 
 // Ctrl+Alt+F9 as a shortcut code (0x4000 Ctrl, 0x8000 Alt, the virtual key).
 constexpr int kCtrlAltF9 = 0x4000 | 0x8000 | VK_F9;
@@ -78,7 +78,7 @@ TEST_P(StartupErrors, TheKnownSlotsKeepTheirHotkeys) {
     ASSERT_NE(box, nullptr) << "the error at start";
     EXPECT_EQ(DialogText(box), c.error);
     EXPECT_TRUE(HotKeyDelivers()) << "the hotkey works while the error is shown";
-    quilvex::testing::Press(box, IDOK);
+    quilvex::e2e::Press(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
   } else {
     EXPECT_EQ(::FindWindowW(L"#32770", kErrorTitle), nullptr) << "no error at start";

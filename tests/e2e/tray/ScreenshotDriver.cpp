@@ -22,7 +22,7 @@ int wmain() {
   MenuKeys(popup, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // About program
   wchar_t caption[256] = {};
   ::GetWindowTextW(q.Form(), caption, 256);
-  HWND about = quilvex::testing::WaitForBox(caption);
+  HWND about = quilvex::e2e::WaitForBox(caption);
   if (about == nullptr) {
     return Fail("about box");
   }
@@ -35,7 +35,7 @@ int wmain() {
 
   MenuKeys(popup, {VK_ESCAPE});
   WaitUntil([] { return OpenPopup() == nullptr; });
-  quilvex::testing::Press(about, IDOK);
+  quilvex::e2e::Press(about, IDOK);
   WaitUntil([&] { return !::IsWindow(about); });
   popup = OpenMenuAt(top);
   if (popup != nullptr) {

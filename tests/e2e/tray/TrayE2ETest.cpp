@@ -20,8 +20,8 @@
 namespace quilvex::e2e {
 namespace {
 
-using quilvex::testing::DialogText;
-using quilvex::testing::WaitForBox;
+using quilvex::e2e::DialogText;
+using quilvex::e2e::WaitForBox;
 
 constexpr wchar_t kCaption[] = L"TQ Quilvex 1.0.3.6";
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -225,7 +225,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtThePointerAndItsItemsWork) {
   ASSERT_NE(again, nullptr);
   MenuKeys(again, {VK_ESCAPE});
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
-  quilvex::testing::Press(about, IDOK);
+  quilvex::e2e::Press(about, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about); }));
 
   ASSERT_NO_FATAL_FAILURE(ExitFromMenu());
@@ -241,7 +241,7 @@ TEST_F(TrayTest, ExitWithUnsavedChangesAsksAndThenEndsWithZero) {
   HWND question = WaitForBox(kCaption);
   ASSERT_NE(question, nullptr) << "the question whether to save";
   EXPECT_TRUE(q_.Running()) << "the program waits for the answer";
-  quilvex::testing::Press(question, IDNO);
+  quilvex::e2e::Press(question, IDNO);
   EXPECT_EQ(q_.WaitExit(), std::optional<DWORD>(0));
   EXPECT_EQ(ReadBytes(SettingsFilePath()), std::optional<std::string>(file)) << "No saves nothing";
 }
@@ -306,7 +306,7 @@ TEST_F(TrayTest, TheQueryAsksOnlyAndTheProgramEndsWhenTheSessionDoes) {
     ASSERT_NE(question, nullptr) << "the question comes before the answer, round " << round;
     EXPECT_EQ(DialogText(question), L"Save changes?");
     EXPECT_FALSE(session.Answered()) << "no answer while the question is open";
-    quilvex::testing::Press(question, IDNO);
+    quilvex::e2e::Press(question, IDNO);
     EXPECT_EQ(session.Answer(), std::optional<DWORD_PTR>(1)) << "the session may end";
     ASSERT_TRUE(q_.Sync());
     EXPECT_TRUE(q_.Running());

@@ -32,7 +32,7 @@ TEST(ClipboardHistoryKey, IsReadFromParamsAndOffUnlessANonzeroNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(testing::LoadedFrom(c.file).clipboardHistory, c.allowed);
+    EXPECT_EQ(test::LoadedFrom(c.file).clipboardHistory, c.allowed);
   }
 }
 
@@ -84,7 +84,7 @@ TEST(ClipboardAfterPressKeys, AreReadFromParams) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const Settings value = testing::LoadedFrom(c.file);
+    const Settings value = test::LoadedFrom(c.file);
     EXPECT_EQ(value.clipboardRestore, c.restore);
     EXPECT_EQ(value.clipboardClearSeconds, c.clearSeconds);
   }

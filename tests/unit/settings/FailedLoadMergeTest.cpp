@@ -39,7 +39,7 @@ struct Saved {
   int language = 0;
 };
 
-struct Fixture : testing::StoreOnFile {
+struct Fixture : test::StoreOnFile {
   // The file, and a load that failed while another program held it.
   Fixture() : StoreOnFile(kPath, kFile) { FailedLoad(); }
   // A load while the file is held: it fails and leaves the slots empty.

@@ -50,7 +50,7 @@ struct Fields {
   }
 };
 
-struct Fixture : testing::StoreOnFile {
+struct Fixture : test::StoreOnFile {
   Fixture() : StoreOnFile(kPath, kFile) { store.Load(1033); }
   // Another program changes one value of the file (a hand edit, a synchronisation).
   void Outside(const std::u16string& section, const std::u16string& key,

@@ -14,7 +14,7 @@ namespace quilvex {
 namespace {
 
 using test::MemoryFileSystem;
-using testing::SettingsRows;
+using test::SettingsRows;
 
 const std::u16string kPath = u"C:\\Users\\u\\AppData\\Roaming\\TQ Quilvex\\quilvex.ini";
 
@@ -329,7 +329,7 @@ TEST(SettingsFileSize, AFileAbove16MiBIsAFailedLoadAndNotWrittenOver) {
   for (const std::uint64_t size : sizes) {
     SCOPED_TRACE(size);
     const std::string bytes = start + std::string(size - start.size(), 'x');
-    testing::StoreOnFile f(kPath, bytes);
+    test::StoreOnFile f(kPath, bytes);
     if (size <= kMaxReadFileBytes) {
       f.store.Load(1033);
       EXPECT_EQ(f.store.Value().Slot(1).text, u"kept");

@@ -14,7 +14,7 @@ namespace quilvex {
 namespace {
 
 using test::MemoryFileSystem;
-using testing::SettingsRows;
+using test::SettingsRows;
 
 const std::u16string kPath = u"C:\\data\\quilvex.ini";
 

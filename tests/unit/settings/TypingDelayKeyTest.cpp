@@ -36,7 +36,7 @@ TEST(TypingDelayKey, IsReadFromParamsInMilliseconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(testing::LoadedFrom(c.file).typingDelayMs, c.delayMs);
+    EXPECT_EQ(test::LoadedFrom(c.file).typingDelayMs, c.delayMs);
   }
 }
 

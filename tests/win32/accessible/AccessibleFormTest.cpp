@@ -19,7 +19,7 @@ namespace quilvex {
 namespace {
 
 namespace ids = control_ids;
-using testing::RecordingService;
+using test::RecordingService;
 
 std::u16string TextOf(HWND h) {
   const std::wstring text = e2e::Text(h);

@@ -23,11 +23,11 @@
 namespace quilvex {
 namespace {
 
-using testing::kClsidAccPropServices;
-using testing::kIidAccessible;
-using testing::kIidAccPropServices;
-using testing::kPropHelp;
-using testing::RecordingService;
+using test::kClsidAccPropServices;
+using test::kIidAccessible;
+using test::kIidAccPropServices;
+using test::kPropHelp;
+using test::RecordingService;
 
 constexpr int kBoxId = 900;
 constexpr ShortCut kCtrlAltJ = kShortCutCtrl | kShortCutAlt | 'J';

@@ -27,7 +27,7 @@ namespace quilvex {
 namespace {
 
 namespace ids = control_ids;
-using testing::RecordingService;
+using test::RecordingService;
 
 constexpr KeyboardLayoutId kGerman = test::kGermanLayoutId;
 

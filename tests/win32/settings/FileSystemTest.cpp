@@ -19,15 +19,15 @@
 namespace quilvex {
 namespace {
 
-using testing::GetFile;
-using testing::HelperProcess;
-using testing::PutFile;
+using test::GetFile;
+using test::HelperProcess;
+using test::PutFile;
 
 const std::string kOld = "\xEF\xBB\xBF[Settings]\r\nMethod=1\r\n\r\n";
 
 class Win32FileSystemTest : public ::testing::Test {
  protected:
-  testing::TempFolder folder_;
+  test::TempFolder folder_;
   win32::Win32FileSystem fs_;
   std::u16string file_ = folder_.Path() + u"quilvex.ini";
 
@@ -288,7 +288,7 @@ TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
   PutFile(file_, kOld);
   ::SetFileAttributesW(win32::W(file_), FILE_ATTRIBUTE_READONLY);
   SettingsFile settings(fs_, file_, win32::SystemUpperCase);
-  testing::SettingsRows host;
+  test::SettingsRows host;
   host.text[1] = u"unsaved";
   EXPECT_THROW(settings.Save(host.Value()), Error);
   EXPECT_EQ(GetFile(file_), kOld);
@@ -296,7 +296,7 @@ TEST_F(Win32FileSystemTest, ASaveIntoAReadOnlyFileKeepsTheEditsPending) {
 
 TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
   SettingsFile settings(fs_, file_, win32::SystemUpperCase);
-  testing::SettingsRows host;
+  test::SettingsRows host;
   host.text[3] = u"\u00C4rger {\\n} \U0001F600";
   host.hotKey[3] = 49201;
   host.methodIndex = 0;
@@ -307,7 +307,7 @@ TEST_F(Win32FileSystemTest, SettingsSaveAndLoadThroughRealFiles) {
 
   // A hand edit in other letter cases, as the system folds them.
   PutFile(file_, bytes + "[\xC3\xA4rger]\r\nx=1\r\n");
-  const testing::SettingsRows loaded = testing::SettingsRows::From(settings.Load(1033));
+  const test::SettingsRows loaded = test::SettingsRows::From(settings.Load(1033));
   EXPECT_EQ(loaded.text[3], host.text[3]);
   EXPECT_EQ(loaded.hotKey[3], 49201);
   EXPECT_EQ(loaded.methodIndex, 0);

@@ -6,7 +6,7 @@
 
 #include "tests/support/SettingsRows.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 class GenerationHost : public SettingsRows {
  public:
@@ -37,4 +37,4 @@ class GenerationHost : public SettingsRows {
   }
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

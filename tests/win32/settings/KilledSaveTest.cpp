@@ -18,8 +18,8 @@
 namespace quilvex {
 namespace {
 
-using testing::GenerationHost;
-using testing::GetFile;
+using test::GenerationHost;
+using test::GetFile;
 
 // The file a save of `generation` makes from `before`.
 std::string Expected(const std::string& before, int generation) {
@@ -34,13 +34,13 @@ std::string Expected(const std::string& before, int generation) {
 }
 
 TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   const std::u16string file = folder.Path() + u"quilvex.ini";
   // A hand-written start with a foreign section, which every save keeps.
   const std::string seed = "[Foreign]\r\nkeep=me\r\n";
-  testing::PutFile(file, seed);
+  test::PutFile(file, seed);
   const std::string first = Expected(seed, 0);
-  testing::PutFile(file, first);
+  test::PutFile(file, first);
 
   // Each round's saver starts at its own generation; the kill comes at a random moment after its
   // first save, within a few saves' time. The moments come from a seed that is printed, and
@@ -69,7 +69,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewFileNeverAMix) {
     SCOPED_TRACE(::testing::Message() << "round " << round << ", seed " << killSeed);
     const int start = (round + 1) * 1000;
     {
-      testing::HelperProcess saver(L"save", file, std::to_wstring(start));
+      test::HelperProcess saver(L"save", file, std::to_wstring(start));
       ASSERT_TRUE(saver.Started());
       if (round % 2 == 1) {
         const ULONGLONG end = ::GetTickCount64() + 2000;

@@ -36,7 +36,7 @@ TEST(Paths, AnUnknownShellFolderGivesTheEmptyText) {
 }
 
 TEST(Paths, TheDataFolderIsCreatedWithItsParents) {
-  testing::TempFolder temp;
+  test::TempFolder temp;
   const std::u16string appData = temp.Path() + u"Roaming\\deeper";
   const std::u16string dataPath = win32::SettleDataPath(appData, kDataFolderName, u"C:\\exe\\");
   EXPECT_EQ(dataPath, appData + u"\\TQ Quilvex\\");
@@ -46,9 +46,9 @@ TEST(Paths, TheDataFolderIsCreatedWithItsParents) {
 }
 
 TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
-  testing::TempFolder temp;
+  test::TempFolder temp;
   const std::u16string blocker = temp.Path() + u"a file";
-  testing::PutFile(blocker, "x");
+  test::PutFile(blocker, "x");
   EXPECT_EQ(win32::SettleDataPath(blocker, kDataFolderName, u"C:\\exe\\"), u"C:\\exe\\");
   EXPECT_FALSE(win32::ForceDirectories(blocker + u"\\sub\\"));
   EXPECT_TRUE(win32::ForceDirectories(temp.Path()));
@@ -58,7 +58,7 @@ TEST(Paths, TheProgramFolderStandsInWhenTheDataFolderCannotBeMade) {
 // user of the machine: the program's folder stands in, and nothing is made at the root.
 TEST(Paths, WithoutAnApplicationDataFolderTheProgramFolderHoldsTheFile) {
   // The root of the current drive: made C: (inside the Wine prefix) for the test.
-  testing::TempFolder temp;
+  test::TempFolder temp;
   wchar_t current[MAX_PATH + 1] = {};
   ::GetCurrentDirectoryW(MAX_PATH, current);
   ASSERT_TRUE(::SetCurrentDirectoryW(win32::W(temp.Path())));

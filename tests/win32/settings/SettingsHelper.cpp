@@ -35,7 +35,7 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"save") {
     quilvex::win32::Win32FileSystem fs;
     quilvex::SettingsFile settings(fs, path, quilvex::win32::SystemUpperCase);
-    quilvex::testing::GenerationHost host;
+    quilvex::test::GenerationHost host;
     const int first = argc > 4 ? _wtoi(argv[4]) : 1;
     for (int generation = first;; ++generation) {
       host.SetGeneration(generation);

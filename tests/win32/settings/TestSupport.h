@@ -11,7 +11,7 @@
 #include "win32/Paths.h"
 #include "win32/Text.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 class TempFolder {
  public:
@@ -144,4 +144,4 @@ class HelperProcess {
   PROCESS_INFORMATION pi_{};
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -28,7 +28,7 @@ namespace quilvex {
 namespace {
 
 namespace ids = control_ids;
-using testing::BoxAnswerer;
+using e2e::BoxAnswerer;
 
 // What this process holds. The system's own counters (GetGuiResources, GetProcessHandleCount)
 // read 0 under Wine, so the handle tables are walked: a handle value whose high word is 0 names
@@ -347,7 +347,7 @@ TEST_F(ReentrancyTest, ExitChosenWhileTheSaveQuestionWaitsSavesOnceAskedAndEnds)
     ::PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(TrayMenu::kCmdExit, 0), 0);
     HWND second = WaitForOtherBox(title_, first);
     ASSERT_NE(second, nullptr);
-    testing::Press(second, IDYES);
+    e2e::Press(second, IDYES);
   });
   ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
   user.join();
@@ -373,7 +373,7 @@ TEST_F(ReentrancyTest, WindowClosedWhileTheClearQuestionWaitsKeepsNoHotKeyOfTheE
     ASSERT_NE(clear, nullptr);
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindowVisible(hwnd_); }));
-    testing::Press(clear, IDYES);
+    e2e::Press(clear, IDYES);
   });
   ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(ids::kCmdClear, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, ids::kToolBar)));

@@ -14,7 +14,7 @@
 namespace quilvex {
 namespace {
 
-using testing::BoxAnswerer;
+using e2e::BoxAnswerer;
 
 TEST(Handles, MoveTransfersOwnershipAndClosesOnce) {
   win32::UniqueKernelHandle a(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
