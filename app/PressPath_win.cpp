@@ -8,22 +8,8 @@
 
 namespace quilvex {
 
-PressPath::PressPath(Parts parts) : parts_(std::move(parts)) {}
-
-void PressPath::HotKeyPressed(std::uint64_t id, std::uint32_t waitedMs) {
-  gate_.Press([&] { Deliver(id, waitedMs); }, [] { win32::ShowCurrentException(); });
-}
-
-bool PressPath::WaitForPress(std::function<void()> action) {
-  if (!gate_.Busy())
-    return false;
-  gate_.Act(std::move(action));
-  return true;
-}
-
-// The one place where a press enters the engine: the slot's text delivered by the current method,
-// and the notices the delivery gives told by the tray's balloon.
-void PressPath::Deliver(std::uint64_t id, std::uint32_t waitedMs) {
+// The notices a delivery gives are told by the tray's balloon, for every press.
+PressPath::PressPath(Parts parts) : parts_(std::move(parts)) {
   parts_.runner.SetNoticeHandler([this](PressNotice notice) {
     switch (notice) {
       case PressNotice::kProtectedTarget:
@@ -38,6 +24,25 @@ void PressPath::Deliver(std::uint64_t id, std::uint32_t waitedMs) {
         break;
     }
   });
+}
+
+PressPath::~PressPath() {
+  parts_.runner.SetNoticeHandler(nullptr);
+}
+
+void PressPath::HotKeyPressed(std::uint64_t id, std::uint32_t waitedMs) {
+  gate_.Press([&] { Deliver(id, waitedMs); }, [] { win32::ShowCurrentException(); });
+}
+
+bool PressPath::WaitForPress(std::function<void()> action) {
+  if (!gate_.Busy())
+    return false;
+  gate_.Act(std::move(action));
+  return true;
+}
+
+// The one place where a press enters the engine: the slot's text delivered by the current method.
+void PressPath::Deliver(std::uint64_t id, std::uint32_t waitedMs) {
   PressHotKey(parts_.hotKeys, parts_.runner, parts_.store.Value(), id, waitedMs);
 }
 

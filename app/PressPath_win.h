@@ -29,6 +29,7 @@ class PressPath {
   };
 
   explicit PressPath(Parts parts);
+  ~PressPath();
   PressPath(const PressPath&) = delete;
   PressPath& operator=(const PressPath&) = delete;
 

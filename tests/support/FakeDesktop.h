@@ -33,6 +33,15 @@ class FakeDesktop : public ISnippetClipboard,
   DesktopPorts Ports() { return {*this, *this, *this, *this}; }
 
   std::vector<std::string> log;
+  // The lines of the log that sent keys, one per batch.
+  std::vector<std::string> KeyBatches() const {
+    std::vector<std::string> batches;
+    for (const std::string& line : log) {
+      if (line.rfind("Keys", 0) == 0)
+        batches.push_back(line);
+    }
+    return batches;
+  }
   std::u16string clipboard = u"(earlier)";
   WindowHandle focus = 0x500;
   // Messages to these windows time out; the count limits how many are answered first.

@@ -22,15 +22,6 @@ using test::Request;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::vector<std::string> KeyBatches(const FakeDesktop& desktop) {
-  std::vector<std::string> batches;
-  for (const std::string& line : desktop.log) {
-    if (line.rfind("Keys", 0) == 0)
-      batches.push_back(line);
-  }
-  return batches;
-}
-
 // A Ctrl+Alt hotkey fires while Alt is still down; the Ctrl+V waits until it is let go (Alt,
 // Shift or a Windows key, either side), for a bounded time. Let go in time, exactly the four key
 // events go out after the wait, in one batch.
@@ -358,7 +349,7 @@ TEST(TypedKeys, HeldModifiersNeverTurnLettersIntoShortcuts) {
     PressRunner runner(desktop.Ports(), desktop.layouts);
     runner.Run(Request(u"ab", InsertionMethod::kTypeKeys));
     EXPECT_THAT(desktop.keyPresses, ElementsAre("41", "42"));
-    const std::vector<std::string> batches = KeyBatches(desktop);
+    const std::vector<std::string> batches = desktop.KeyBatches();
     ASSERT_FALSE(batches.empty());
     EXPECT_EQ(batches.front().rfind(c.firstBatchStart, 0), 0u) << batches.front();
     EXPECT_EQ(desktop.systemDown, desktop.held);
@@ -387,7 +378,7 @@ TEST(TypedKeys, LongTextGoesInBatchesAndTheUsersKeysOnlyBetweenThem) {
     PressRequest request = Request(text, InsertionMethod::kTypeKeys);
     request.ownHotKeysReleased = followed;
     runner.Run(request);
-    const std::vector<std::string> keys = KeyBatches(desktop);
+    const std::vector<std::string> keys = desktop.KeyBatches();
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys[1].rfind("Keys E8 E8 0, E8 E8 2, A4 A4 2, 58 2D 0", 0), 0u) << keys[1];
     // Every x went out, and none with Alt down.
@@ -435,7 +426,7 @@ TEST(TypedKeys, RefusedKeysStopTheTextAndLeaveNoKeyDown) {
         ++refusals;
     });
     runner.Run(Request(u"Ab", InsertionMethod::kTypeKeys));
-    EXPECT_THAT(KeyBatches(desktop), ElementsAreArray(c.batches));
+    EXPECT_THAT(desktop.KeyBatches(), ElementsAreArray(c.batches));
     EXPECT_TRUE(desktop.systemDown.empty());
     EXPECT_EQ(refusals, 1);
   }

@@ -23,15 +23,6 @@ using test::Request;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::vector<std::string> KeyBatches(const FakeDesktop& desktop) {
-  std::vector<std::string> batches;
-  for (const std::string& line : desktop.log) {
-    if (line.rfind("Keys", 0) == 0)
-      batches.push_back(line);
-  }
-  return batches;
-}
-
 constexpr WindowHandle kChat = 0x900;
 
 // What reached the focus window: the messages and the key batches.
@@ -389,7 +380,7 @@ TEST(TypedKeys, ClipboardFirstThenTheLayoutsKeysInOneBatch) {
   runner.Run(Request(u"aB{\\n}\t\U0001F600", InsertionMethod::kTypeKeys));
   ASSERT_FALSE(desktop.log.empty());
   EXPECT_EQ(desktop.log.front(), "Clipboard aB\r\n\t\xF0\x9F\x98\x80");
-  EXPECT_THAT(KeyBatches(desktop),
+  EXPECT_THAT(desktop.KeyBatches(),
               ElementsAre("Keys 41 1E 0, 41 1E 2, A0 2A 0, 42 30 0, 42 30 2, A0 2A 2, "
                           "0D 1C 0, 0D 1C 2, 09 0F 0, 09 0F 2, "
                           "00 D83D 4, 00 D83D 6, 00 DE00 4, 00 DE00 6"));
@@ -404,7 +395,7 @@ TEST(TypedKeys, KeysComeFromTheLayoutOfTheWindowInFront) {
   desktop.layouts = {test::InstalledGerman()};
   PressRunner runner(desktop.Ports(), desktop.layouts);
   runner.Run(Request(u"z@", InsertionMethod::kTypeKeys));
-  EXPECT_THAT(KeyBatches(desktop),
+  EXPECT_THAT(desktop.KeyBatches(),
               ElementsAre("Keys 5A 15 0, 5A 15 2, A2 1D 0, A5 38 1, 51 10 0, 51 10 2, A5 38 3, "
                           "A2 1D 2"));
   EXPECT_THAT(desktop.keyPresses, ElementsAre("5A", "Alt/Win+Ctrl+51"));
@@ -443,7 +434,7 @@ TEST(TypedKeys, PinCheckedBetweenBatches) {
   };
   runner.Run(Request(std::u16string(3 * kKeystrokesPerBatch, u'A'), InsertionMethod::kTypeKeys));
   EXPECT_EQ(desktop.keyPresses.size(), kKeystrokesPerBatch);
-  EXPECT_EQ(KeyBatches(desktop).size(), 1u);
+  EXPECT_EQ(desktop.KeyBatches().size(), 1u);
   EXPECT_EQ(notices, 1);
   EXPECT_TRUE(desktop.systemDown.empty());
 }
@@ -471,7 +462,7 @@ TEST(TypedKeys, TypingDelayBetweenCharacters) {
     Settings settings;
     settings.typingDelayMs = c.delay;
     runner.Run(Request(u"a\U0001F600b", InsertionMethod::kTypeKeys, PressOptionsFrom(settings)));
-    EXPECT_EQ(KeyBatches(desktop).size(), c.batches);
+    EXPECT_EQ(desktop.KeyBatches().size(), c.batches);
     std::vector<std::string> sleeps;
     for (const std::string& line : desktop.log) {
       if (line.rfind("Sleep", 0) == 0)
@@ -488,7 +479,7 @@ TEST(TypedKeys, NothingTypedWhereThePinFails) {
   PressRunner a(stale.Ports(), stale.layouts);
   const PressTarget pin = PinTarget(stale, kStalePressMs + 1);
   a.Run(Request(u"abc", InsertionMethod::kTypeKeys, {}, pin));
-  EXPECT_TRUE(KeyBatches(stale).empty());
+  EXPECT_TRUE(stale.KeyBatches().empty());
   EXPECT_EQ(stale.clipboard, u"abc");
 
   FakeDesktop moved;
@@ -496,7 +487,7 @@ TEST(TypedKeys, NothingTypedWhereThePinFails) {
   moved.onSleep = [&] { moved.foreground = 0x999; };
   PressRunner b(moved.Ports(), moved.layouts);
   b.Run(Request(u"abc", InsertionMethod::kTypeKeys));
-  EXPECT_TRUE(KeyBatches(moved).empty());
+  EXPECT_TRUE(moved.KeyBatches().empty());
 }
 
 TEST(Press, AfterOneTimeoutTheRestOfTheTextGoesNowhere) {
